@@ -1,0 +1,217 @@
+// The vessel classes a module derives from, and the animation transforms.
+#pragma once
+
+#include "orbiter_types.h"
+#include "sketchpad.h"
+
+// ---- animation transforms ---------------------------------------------------
+
+/// A transform of mesh groups, moved by an animation component. The host keeps
+/// a pointer to it; its owner must keep it alive while the animation exists.
+class OAPIFUNC MGROUP_TRANSFORM {
+public:
+    enum TYPE { NULLTRANSFORM, ROTATE, TRANSLATE, SCALE };
+
+    MGROUP_TRANSFORM(UINT mesh, const UINT* grp, UINT ngrp);
+    MGROUP_TRANSFORM(const MGROUP_TRANSFORM&) = delete;
+    MGROUP_TRANSFORM& operator=(const MGROUP_TRANSFORM&) = delete;
+    virtual ~MGROUP_TRANSFORM();
+    virtual TYPE Type() const { return NULLTRANSFORM; }
+
+    UINT mesh;
+    const UINT* grp;  // not owned
+    UINT ngrp;
+};
+
+class OAPIFUNC MGROUP_ROTATE : public MGROUP_TRANSFORM {
+public:
+    MGROUP_ROTATE(UINT mesh, const UINT* grp, UINT ngrp, const VECTOR3& ref, const VECTOR3& axis,
+                  float angle)
+        : MGROUP_TRANSFORM(mesh, grp, ngrp), ref(ref), axis(axis), angle(angle) {}
+    TYPE Type() const override { return ROTATE; }
+
+    VECTOR3 ref;
+    VECTOR3 axis;  // passed on as given, not normalised
+    float angle;   // rad
+};
+
+class OAPIFUNC MGROUP_TRANSLATE : public MGROUP_TRANSFORM {
+public:
+    MGROUP_TRANSLATE(UINT mesh, const UINT* grp, UINT ngrp, const VECTOR3& shift)
+        : MGROUP_TRANSFORM(mesh, grp, ngrp), shift(shift) {}
+    TYPE Type() const override { return TRANSLATE; }
+
+    VECTOR3 shift;
+};
+
+class OAPIFUNC MGROUP_SCALE : public MGROUP_TRANSFORM {
+public:
+    MGROUP_SCALE(UINT mesh, const UINT* grp, UINT ngrp, const VECTOR3& ref, const VECTOR3& scale)
+        : MGROUP_TRANSFORM(mesh, grp, ngrp), ref(ref), scale(scale) {}
+    TYPE Type() const override { return SCALE; }
+
+    VECTOR3 ref;
+    VECTOR3 scale;
+};
+
+// ---- vessels ----------------------------------------------------------------
+
+/// The host's interface to one vessel. It is a thin facade: every method
+/// forwards to the host's own vessel named by the handle.
+class OAPIFUNC VESSEL {
+public:
+    VESSEL(OBJHANDLE hVessel, int fmodel = 1);
+    VESSEL(const VESSEL&) = delete;
+    VESSEL& operator=(const VESSEL&) = delete;
+    virtual ~VESSEL();
+
+    OBJHANDLE GetHandle() const { return hVessel; }
+    /// 0 for a plain VESSEL, 1 for VESSEL2, 2 for VESSEL3.
+    int Version() const { return version; }
+    const char* GetName() const;
+    const char* GetClassName() const;
+    int GetFlightModel() const;
+
+    // Definition.
+    void SetSize(double size) const;
+    void SetEmptyMass(double m) const;
+    void SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const;
+    void SetWingAspect(double aspect) const;
+    void SetWingEffectiveness(double eff) const;
+    void SetCrossSections(const VECTOR3& cs) const;
+    void SetRotDrag(const VECTOR3& rd) const;
+    void SetPitchMomentScale(double scale) const;
+    void SetBankMomentScale(double scale) const;
+    void SetPMI(const VECTOR3& pmi) const;
+    void SetTrimScale(double scale) const;
+    void SetCameraOffset(const VECTOR3& co) const;
+    void SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const;
+    AIRFOILHANDLE CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf,
+                                double c, double S, double A) const;
+    CTRLSURFHANDLE CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl,
+                                        const VECTOR3& ref, int axis = AIRCTRL_AXIS_AUTO,
+                                        UINT anim = static_cast<UINT>(-1)) const;
+    /// The drag element reads *drag as its factor every time the host evaluates it.
+    void CreateVariableDragElement(const double* drag, double factor, const VECTOR3& ref) const;
+    PROPELLANT_HANDLE CreatePropellantResource(double maxmass, double mass = -1.0,
+                                               double efficiency = 1.0) const;
+    THRUSTER_HANDLE CreateThruster(const VECTOR3& pos, const VECTOR3& dir, double maxth0,
+                                   PROPELLANT_HANDLE hp = nullptr, double isp0 = 0.0,
+                                   double isp_ref = 0.0, double p_ref = 101.4e3) const;
+    THGROUP_HANDLE CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP_TYPE thgt) const;
+    UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos,
+                    const VECTOR3& dir, SURFHANDLE tex = nullptr) const;
+    PSTREAM_HANDLE AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
+                                    PARTICLESTREAMSPEC* pss = nullptr) const;
+    /// The host reads *bs (and its position and colour) every frame.
+    void AddBeacon(BEACONLIGHTSPEC* bs);
+
+    // Meshes.
+    UINT AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs = nullptr) const;
+    UINT InsertMesh(MESHHANDLE hMesh, UINT idx, const VECTOR3* ofs = nullptr) const;
+    bool DelMesh(UINT idx, bool retain_anim = false) const;
+    void SetMeshVisibilityMode(UINT meshidx, WORD mode) const;
+
+    // Queries.
+    double GetAirspeed() const;
+    double GetAltitude() const;
+    double GetAOA() const;
+    double GetBank() const;
+    double GetPitch() const;
+    double GetYaw() const;
+    double GetMass() const;
+    double GetMachNumber() const;
+    void GetForceVector(VECTOR3& F) const;
+    bool GetShipAirspeedVector(VECTOR3& v) const;
+    bool GetHorizonAirspeedVector(VECTOR3& v) const;
+    bool GroundContact() const;
+    double GetThrusterLevel(THRUSTER_HANDLE th) const;
+    double GetThrusterMax0(THRUSTER_HANDLE th) const;
+    double GetFuelMass() const;
+    double GetPropellantMass(PROPELLANT_HANDLE ph) const;
+    double GetPropellantMaxMass(PROPELLANT_HANDLE ph) const;
+    DWORD GetPropellantCount() const;
+    double GetControlSurfaceLevel(AIRCTRL_TYPE type) const;
+    bool GetNavmodeState(int mode) const;
+
+    // Commands.
+    void SetThrusterLevel(THRUSTER_HANDLE th, double level) const;
+    void SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const;
+    void SetThrusterGroupLevel(THGROUP_HANDLE thg, double level) const;
+    void SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) const;
+    void SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const;
+    void SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const;
+    void SetFuelMass(double m) const;
+    void SetPropellantMass(PROPELLANT_HANDLE ph, double mass) const;
+    /// Deletes the resource and sets the handle to null.
+    bool DelPropellantResource(PROPELLANT_HANDLE& ph) const;
+    bool ActivateNavmode(int mode);
+    bool DeactivateNavmode(int mode);
+    /// A force (N) at a point (m), both in the vessel frame, for the next step.
+    void AddForce(const VECTOR3& F, const VECTOR3& r) const;
+
+    // Animation.
+    UINT CreateAnimation(double initial_state) const;
+    ANIMATIONCOMPONENT_HANDLE AddAnimationComponent(UINT anim, double state0, double state1,
+                                                    MGROUP_TRANSFORM* trans,
+                                                    ANIMATIONCOMPONENT_HANDLE parent = nullptr) const;
+    bool SetAnimation(UINT anim, double state) const;
+
+    // Scenario.
+    /// The host's parser for its standard vessel lines; status is the record
+    /// that the load callback received.
+    void ParseScenarioLineEx(char* line, void* status) const;
+
+    // Status and frames.
+    void GetStatusEx(void* status) const;
+    void Local2Rel(const VECTOR3& local, VECTOR3& rel) const;
+    void GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const;
+
+    // Cockpit camera.
+    void SetCameraDefaultDirection(const VECTOR3& cd) const;
+    void SetCameraRotationRange(double left, double right, double up, double down) const;
+
+protected:
+    OBJHANDLE hVessel;
+    short flightmodel;
+    short version;
+};
+
+/// The vessel callbacks. Each default body does what the host does for a
+/// vessel that defines nothing of its own.
+class OAPIFUNC VESSEL2 : public VESSEL {
+public:
+    VESSEL2(OBJHANDLE hVessel, int fmodel = 1);
+
+    virtual void clbkSetClassCaps(FILEHANDLE cfg);
+    /// Writes the host's standard vessel lines.
+    virtual void clbkSaveState(FILEHANDLE scn);
+    /// Hands every line of the block to ParseScenarioLineEx.
+    virtual void clbkLoadStateEx(FILEHANDLE scn, void* status);
+    virtual void clbkSetStateEx(const void* status);
+    virtual void clbkPostCreation();
+    virtual void clbkFocusChanged(bool getfocus, OBJHANDLE hNewVessel, OBJHANDLE hOldVessel);
+    virtual void clbkPreStep(double simt, double simdt, double mjd);
+    virtual void clbkPostStep(double simt, double simdt, double mjd);
+    virtual int clbkConsumeDirectKey(char* kstate);
+    virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
+    virtual bool clbkLoadVC(int id);
+};
+
+class OAPIFUNC VESSEL3 : public VESSEL2 {
+public:
+    VESSEL3(OBJHANDLE hVessel, int fmodel = 1);
+
+    /// Draws the host's default HUD elements; returns true.
+    virtual bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp);
+};
+
+// ---- module entry points ----------------------------------------------------
+
+/// What a vessel module exports, as the host looks them up.
+using OvcInitFunc = VESSEL* (*)(OBJHANDLE hvessel, int flightmodel);
+using OvcExitFunc = void (*)(VESSEL* vessel);
+using ModuleVersionFunc = int (*)();
+using ModuleDateFunc = const char* (*)();
+/// Optional module exports called when the library is detached.
+using ModuleExitFunc = void (*)(HINSTANCE hDLL);

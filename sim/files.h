@@ -1,0 +1,61 @@
+// The host's text files: scenarios and class configs.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "error.h"
+
+namespace sim {
+
+/// One vessel of a scenario's ships section.
+struct ScenarioShip {
+    std::string name;
+    std::string className;
+    std::vector<std::string> lines;  // the block's lines, trimmed, comments removed, without END
+    int firstLine = 0;               // file line of the first block line, for messages
+};
+
+/// A scenario file. Blocks the host does not interpret are kept verbatim so
+/// that they are written back unchanged.
+struct Scenario {
+    std::string description;  // BEGIN_DESC ... END_DESC, lines joined with '\n'
+    std::string system = "Sol";
+    double mjd = 51544.5;
+    std::string focus;   // ship name, empty when none
+    std::string hudType;  // "Orbit", "Surface", "Docking" or empty
+    std::vector<std::vector<std::string>> otherBlocks;  // each with its BEGIN_/END_ lines
+    std::vector<ScenarioShip> ships;
+};
+
+/// Parses scenario text; `file` is used in error messages.
+Result<Scenario> parseScenario(const std::string& text, const std::string& file);
+Result<Scenario> readScenario(const std::filesystem::path& file);
+/// Writes a scenario; ships' lines are written as given, indented by two blanks.
+std::string formatScenario(const Scenario& scenario);
+
+/// A class config: "key = value" lines, keys compared without regard to case.
+struct ClassConfig {
+    std::filesystem::path file;
+    std::map<std::string, std::string> values;  // keys lower-cased
+    int moduleLine = 0;                         // line of the Module key, for messages
+
+    std::optional<std::string> get(const std::string& key) const;
+    std::optional<double> getNumber(const std::string& key) const;
+};
+
+/// The config of a class under the host's root folder: Config/Vessels/<class>.cfg,
+/// else Config/<class>.cfg. A backslash in the class name is a folder separator.
+Result<ClassConfig> readClassConfig(const std::filesystem::path& root, const std::string& className);
+
+/// Module library file of a module name, under root: Modules/<name>.so (.dll on Windows).
+std::filesystem::path moduleLibraryPath(const std::filesystem::path& root, const std::string& name);
+
+/// A mesh or wave file named in the simulator's notation ("TXV\\X"), under a folder.
+std::filesystem::path dataFile(const std::filesystem::path& folder, const std::string& name,
+                               const std::string& extension);
+
+}  // namespace sim

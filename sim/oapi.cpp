@@ -1,0 +1,182 @@
+// The host's free functions, acting on the current simulation.
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "scenario_stream.h"
+#include "sim.h"
+#include "standard_lines.h"
+
+namespace {
+
+sim::Sim& current() { return *sim::Sim::current(); }
+
+/// Records a call that concerns no particular vessel.
+template <class R, class... A>
+void note(const char* call, const R& result, const A&... args) {
+    sim::Sim& s = current();
+    if (s.calls.enabled) s.calls.record(s.frameCount(), "", call, result, args...);
+}
+
+}  // namespace
+
+MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
+    MESHHANDLE h = fname ? current().loadMeshGlobal(fname) : nullptr;
+    note("oapiLoadMeshGlobal", h != nullptr, fname);
+    return h;
+}
+
+SURFHANDLE oapiRegisterExhaustTexture(const char* name) {
+    SURFHANDLE h = name ? current().registerTexture(name) : nullptr;
+    note("oapiRegisterExhaustTexture", h != nullptr, name);
+    return h;
+}
+
+double oapiGetInducedDrag(double cl, double A, double e) {
+    const double r = cl * cl / (std::numbers::pi * A * e);
+    note("oapiGetInducedDrag", r, cl, A, e);
+    return r;
+}
+
+OBJHANDLE oapiGetFocusObject() {
+    sim::Vessel* f = current().focus();
+    note("oapiGetFocusObject", f ? f->name.c_str() : nullptr);
+    return f;
+}
+
+VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
+    sim::Vessel* v = current().find(hVessel);
+    if (!v && hVessel) current().misuse(nullptr, "oapiGetVesselInterface for a handle that names no vessel");
+    note("oapiGetVesselInterface", v ? v->name.c_str() : nullptr);
+    return v ? v->iface : nullptr;
+}
+
+BOOL oapiGetFocusHeading(double* heading) {
+    const sim::Vessel* f = current().focus();
+    if (f && heading) *heading = f->pins.yaw ? *f->pins.yaw : f->heading();
+    note("oapiGetFocusHeading", f != nullptr, heading ? *heading : 0.0);
+    return f != nullptr;
+}
+
+bool oapiCameraInternal() {
+    const bool r = current().cameraInternal;
+    note("oapiCameraInternal", r);
+    return r;
+}
+
+int oapiCockpitMode() {
+    const int r = current().cockpitMode;
+    note("oapiCockpitMode", r);
+    return r;
+}
+
+int oapiGetHUDMode() {
+    const int r = current().hudMode;
+    note("oapiGetHUDMode", r);
+    return r;
+}
+
+bool oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec) {
+    sim::Sim& s = current();
+    const bool ok = spec && mfd >= 0;
+    if (ok) s.vc.mfds[mfd] = *spec;
+    note("oapiVCRegisterMFD", ok, mfd, spec ? static_cast<int>(spec->nmesh) : -1,
+         spec ? static_cast<int>(spec->ngroup) : -1);
+    return ok;
+}
+
+void oapiVCRegisterHUD(const VCHUDSPEC* spec) {
+    sim::Sim& s = current();
+    if (spec) s.vc.hud = *spec;
+    note("oapiVCRegisterHUD", nullptr, spec ? static_cast<int>(spec->nmesh) : -1,
+         spec ? static_cast<int>(spec->ngroup) : -1);
+}
+
+double oapiGetTimeAcceleration() {
+    const double r = current().timeAcceleration();
+    note("oapiGetTimeAcceleration", r);
+    return r;
+}
+
+void oapiSetTimeAcceleration(double warp) {
+    current().setTimeAcceleration(warp);
+    note("oapiSetTimeAcceleration", nullptr, warp);
+}
+
+OBJHANDLE oapiCreateVesselEx(const char* name, const char* classname, const void* status) {
+    sim::Sim& s = current();
+    OBJHANDLE made = nullptr;
+    if (!name || !classname || !status) {
+        s.misuse(nullptr, "oapiCreateVesselEx needs a name, a class and a status record");
+    } else {
+        sim::Result<sim::Vessel*> v =
+            s.createVessel(name, classname, nullptr, static_cast<const VESSELSTATUS2*>(status));
+        if (v)
+            made = *v;
+        else
+            s.log("oapiCreateVesselEx refused \"" + std::string(name) + "\": " + v.error().text());
+    }
+    note("oapiCreateVesselEx", made != nullptr, name, classname);
+    return made;
+}
+
+bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
+    auto* reader = dynamic_cast<sim::BlockReader*>(scn);
+    bool more = false;
+    if (reader && reader->lines && reader->next < reader->lines->size()) {
+        reader->current = (*reader->lines)[reader->next++];
+        line = reader->current.data();
+        more = true;
+    }
+    note("oapiReadScenario_nextline", more, more ? line : nullptr);
+    return more;
+}
+
+void oapiWriteScenario_int(FILEHANDLE scn, const char* item, int i) {
+    if (auto* out = dynamic_cast<sim::BlockWriter*>(scn); out && item)
+        out->text += sim::formatScenarioInt(item, i) + "\n";
+    note("oapiWriteScenario_int", nullptr, item, i);
+}
+
+void oapiWriteScenario_float(FILEHANDLE scn, const char* item, double d) {
+    if (auto* out = dynamic_cast<sim::BlockWriter*>(scn); out && item)
+        out->text += sim::formatScenarioReal(item, d) + "\n";
+    note("oapiWriteScenario_float", nullptr, item, d);
+}
+
+void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* string) {
+    if (auto* out = dynamic_cast<sim::BlockWriter*>(scn); out && item && string)
+        out->text += std::string("  ") + item + " " + string + "\n";
+    note("oapiWriteScenario_string", nullptr, item, string);
+}
+
+void InitLib(HINSTANCE hModule) {
+    // A library attaching outside any simulation (a tool loading it) has no
+    // one to tell.
+    if (sim::Sim* s = sim::Sim::current()) {
+        s->noteInitLib(hModule);
+        if (s->calls.enabled) s->calls.record(s->frameCount(), "", "InitLib", nullptr);
+    }
+}
+
+int Date2Int(const char* date) {
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    int result = 0;
+    if (date && std::strlen(date) >= 11) {
+        int month = 0;
+        for (int m = 0; m < 12; ++m)
+            if (std::strncmp(date, months[m], 3) == 0) month = m + 1;
+        const auto digit = [&](int i) {
+            const char c = date[i];
+            return c == ' ' ? 0 : (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : -100);
+        };
+        const int day = digit(4) * 10 + digit(5);
+        const int year = digit(7) * 1000 + digit(8) * 100 + digit(9) * 10 + digit(10);
+        if (month > 0 && day > 0 && year >= 0) result = (year % 100) * 10000 + month * 100 + day;
+    }
+    note("Date2Int", result, date);
+    return result;
+}

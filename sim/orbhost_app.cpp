@@ -1,0 +1,190 @@
+#include "orbhost_app.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <system_error>
+
+#include "files.h"
+#include "sim.h"
+
+namespace orbhost {
+
+namespace {
+
+sim::Error usage(const std::string& message) {
+    return sim::Error{"", 0, message + " (see orbhost --help)"};
+}
+
+/// Writes a file through a temporary name, so that a failed write never
+/// leaves half a file where a good one stood.
+sim::Status writeFile(const std::filesystem::path& file, const std::string& text) {
+    const std::filesystem::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out << text;
+        out.flush();
+        if (!out) return sim::Error{temp.string(), 0, "cannot be written; check the folder"};
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) return sim::Error{file.string(), 0, "cannot be replaced: " + ec.message()};
+    return sim::Ok{};
+}
+
+std::filesystem::path scenarioPath(const std::filesystem::path& given,
+                                   const std::filesystem::path& root) {
+    if (std::filesystem::exists(given) || given.is_absolute()) return given;
+    const std::filesystem::path underRoot = root / "Scenarios" / given;
+    return std::filesystem::exists(underRoot) ? underRoot : given;
+}
+
+}  // namespace
+
+std::string helpText() {
+    return R"(orbhost: the headless host for Orbiter vessel modules.
+
+usage:
+  orbhost run SCENARIO [options]   load SCENARIO, fly it headless, write the results
+  orbhost --help                   show this text
+
+SCENARIO is a scenario file; a relative name not found from the current folder
+is looked up under the host folder's Scenarios/.
+
+options of run:
+  --frames N      frames to run, at 60 frames per second (default 600, 10 s)
+  --out DIR       folder for the outputs (default ./out): the final scenario
+                  (final.scn) and the host's log (orbhost.log)
+  --record FILE   write every host call the modules make to FILE, one JSON
+                  object a line: frame, vessel, call, arguments, result
+  --root DIR      the host folder with Config/, Meshes/, Modules/, Sound/
+                  (default: $ORBHOST_ROOT, else ../root beside the program)
+
+exit status: 0 on success, 1 when the scenario or a file it needs is missing
+or malformed (one line file:line: problem on standard error), 2 on bad usage.
+)";
+}
+
+sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
+    Command cmd;
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") return cmd;
+    if (args[0] != "run") return usage("unknown command \"" + args[0] + "\"");
+    cmd.kind = Command::Kind::Run;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            cmd.kind = Command::Kind::Help;
+            return cmd;
+        }
+        const bool takesValue = a == "--frames" || a == "--out" || a == "--record" || a == "--root";
+        if (takesValue) {
+            if (i + 1 >= args.size()) return usage("option " + a + " needs a value");
+            const std::string& value = args[++i];
+            if (a == "--frames") {
+                long n = 0;
+                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+                if (ec != std::errc() || end != value.data() + value.size() || n < 0)
+                    return usage("--frames takes a whole number of frames, not \"" + value + "\"");
+                cmd.run.frames = n;
+            } else if (a == "--out") {
+                cmd.run.outDir = value;
+            } else if (a == "--record") {
+                cmd.run.recordFile = value;
+            } else {
+                cmd.run.root = value;
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            return usage("unknown option \"" + a + "\"");
+        } else if (cmd.run.scenario.empty()) {
+            cmd.run.scenario = a;
+        } else {
+            return usage("more than one scenario given (\"" + a + "\")");
+        }
+    }
+    if (cmd.run.scenario.empty()) return usage("run needs a scenario file");
+    return cmd;
+}
+
+std::filesystem::path findRoot(const std::filesystem::path& option,
+                               const std::filesystem::path& programPath) {
+    if (!option.empty()) return option;
+    if (const char* env = std::getenv("ORBHOST_ROOT"); env && *env) return env;
+    std::error_code ec;
+    const std::filesystem::path beside =
+        std::filesystem::weakly_canonical(programPath, ec).parent_path().parent_path() / "root";
+    if (!ec && std::filesystem::is_directory(beside / "Config")) return beside;
+    return "root";
+}
+
+int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.outDir, ec);
+    if (ec) {
+        err << options.outDir.string() << ": cannot create the output folder: " << ec.message()
+            << "\n";
+        return 1;
+    }
+    const std::filesystem::path logFile = options.outDir / "orbhost.log";
+    sim::Sim sim({.root = options.root, .logFile = logFile});
+    sim.calls.enabled = options.recordFile.has_value();
+
+    const std::filesystem::path scenario = scenarioPath(options.scenario, options.root);
+    if (sim::Status loaded = sim.loadScenario(scenario); !loaded) {
+        err << loaded.error().text() << "\n";
+        return 1;
+    }
+    for (const sim::Error& e : sim.problems()) err << e.text() << "\n";
+    if (!sim.problems().empty()) return 1;
+
+    sim.run(options.frames);
+
+    const std::filesystem::path finalScenario = options.outDir / "final.scn";
+    if (sim::Status s = writeFile(finalScenario, sim::formatScenario(sim.saveScenario())); !s) {
+        err << s.error().text() << "\n";
+        return 1;
+    }
+    if (options.recordFile) {
+        std::string text;
+        for (const sim::CallRecord& r : sim.calls.records()) text += sim::CallLog::jsonLine(r) + "\n";
+        if (sim::Status s = writeFile(*options.recordFile, text); !s) {
+            err << s.error().text() << "\n";
+            return 1;
+        }
+    }
+
+    std::map<std::string, int> classes;
+    for (const auto& v : sim.vessels()) ++classes[v->className];
+    out << "orbhost: " << scenario.string() << "\n";
+    out << "  vessels: " << sim.vessels().size() << "\n";
+    for (const auto& v : sim.vessels())
+        out << "    " << v->name << " (" << v->className << ", "
+            << (v->module ? "module " + v->module->name : std::string("plain vessel")) << ")\n";
+    out << "  modules: " << sim.modules().size() << "\n";
+    for (const auto& m : sim.modules()) out << "    " << m->name << ": " << m->path.string() << "\n";
+    out << "  frames: " << sim.frameCount() << " (" << sim.simTime() << " s simulated)\n";
+    out << "  misuse reports: " << sim.misuses().size() << "\n";
+    out << "  final scenario: " << finalScenario.string() << "\n";
+    out << "  log: " << logFile.string() << "\n";
+    if (options.recordFile) out << "  call log: " << options.recordFile->string() << "\n";
+    return 0;
+}
+
+int main(const std::vector<std::string>& args, const std::filesystem::path& programPath,
+         std::ostream& out, std::ostream& err) {
+    sim::Result<Command> cmd = parseCommandLine(args);
+    if (!cmd) {
+        err << "orbhost: " << cmd.error().text() << "\n";
+        return 2;
+    }
+    if (cmd->kind == Command::Kind::Help) {
+        out << helpText();
+        return 0;
+    }
+    RunOptions options = cmd->run;
+    options.root = findRoot(options.root, programPath);
+    return run(options, out, err);
+}
+
+}  // namespace orbhost

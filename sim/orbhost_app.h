@@ -1,0 +1,44 @@
+// orbhost, the command-line host: options, the run, the report.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "error.h"
+
+namespace orbhost {
+
+struct RunOptions {
+    std::filesystem::path scenario;
+    std::filesystem::path root;      // host folder tree; empty: found next to the program
+    std::filesystem::path outDir = "out";
+    std::optional<std::filesystem::path> recordFile;  // call log, JSON lines
+    long frames = 600;                                // 10 s at 60 frames per second
+};
+
+struct Command {
+    enum class Kind { Help, Run } kind = Kind::Help;
+    RunOptions run;
+};
+
+/// Parses the arguments after the program name; errors say which argument is wrong.
+sim::Result<Command> parseCommandLine(const std::vector<std::string>& args);
+
+std::string helpText();
+
+/// The host folder tree: the option, else ORBHOST_ROOT, else ../root beside the
+/// program, else ./root.
+std::filesystem::path findRoot(const std::filesystem::path& option,
+                               const std::filesystem::path& programPath);
+
+/// Runs a scenario and writes the outputs; returns the exit status.
+int run(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+/// The whole program: parse, dispatch, report.
+int main(const std::vector<std::string>& args, const std::filesystem::path& programPath,
+         std::ostream& out, std::ostream& err);
+
+}  // namespace orbhost

@@ -1,0 +1,487 @@
+#include "sim.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "frames.h"
+#include "module_loader.h"
+#include "scenario_stream.h"
+
+namespace sim {
+
+namespace {
+
+Sim* currentSim = nullptr;
+
+std::string lowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+VESSEL2* callbacks(const Vessel& v) {
+    // Only objects of the callback classes carry a version above 0.
+    return v.iface && v.iface->Version() >= 1 ? static_cast<VESSEL2*>(v.iface) : nullptr;
+}
+
+}  // namespace
+
+void Sim::noteCallback(const Vessel& v, const char* callback) {
+    if (calls.enabled) calls.record(frame_, v.name.c_str(), callback, nullptr);
+}
+
+Sim::Sim(SimOptions options) : options_(std::move(options)) {
+    currentSim = this;
+    if (!options_.logFile.empty()) logFile_ = std::fopen(options_.logFile.string().c_str(), "w");
+}
+
+Sim::~Sim() {
+    while (!vessels_.empty()) deleteVessel(vessels_.back().get());
+    graveyard_.clear();
+    unloadModules();
+    if (logFile_) std::fclose(logFile_);
+    if (currentSim == this) currentSim = nullptr;
+}
+
+Sim* Sim::current() { return currentSim; }
+
+// ---- vessels ---------------------------------------------------------------------
+
+Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& className,
+                                  const ScenarioShip* block, const VESSELSTATUS2* status) {
+    return createVessel(name, className, block, status, true);
+}
+
+Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& className,
+                                  const ScenarioShip* block, const VESSELSTATUS2* status,
+                                  bool runPostCreation) {
+    if (find(name)) return Error{"", 0, "a vessel named \"" + name + "\" exists already"};
+    Result<ClassConfig> config = readClassConfig(options_.root, className);
+    if (!config) return config.error();
+
+    vessels_.push_back(std::make_unique<Vessel>(*this, name, className));
+    Vessel& v = *vessels_.back();
+    if (auto fm = config->getNumber("FlightModel")) v.flightModel = static_cast<int>(*fm);
+
+    if (auto moduleName = config->get("Module")) {
+        Result<ModuleLibrary*> lib = loadModule(*moduleName, *config);
+        if (lib) {
+            v.module = *lib;
+            noteCallback(v, "ovcInit");
+            v.iface = v.module->ovcInit(&v, v.flightModel);
+            if (!v.iface) {
+                problem(Error{config->file.string(), config->moduleLine,
+                              "module \"" + *moduleName + "\" did not create vessel \"" + name +
+                                  "\" (ovcInit returned null); it flies as a plain vessel"});
+                v.module = nullptr;
+            }
+        } else {
+            problem(lib.error());
+        }
+    }
+    if (!v.iface) {
+        v.iface = new VESSEL2(&v, v.flightModel);
+        v.ownsIface = true;
+    }
+    if (!focus_) focus_ = &v;
+
+    VESSEL2* cb = callbacks(v);
+    ConfigFile cfg;
+    cfg.config = &*config;
+    if (cb) {
+        noteCallback(v, "clbkSetClassCaps");
+        cb->clbkSetClassCaps(&cfg);
+    }
+    applyConfig(v, *config);
+
+    if (block) {
+        VESSELSTATUS2 vs{};
+        vs.version = 2;
+        BlockReader reader;
+        reader.lines = &block->lines;
+        if (cb) {
+            noteCallback(v, "clbkLoadStateEx");
+            cb->clbkLoadStateEx(&reader, &vs);
+        }
+        settle(v);
+    } else if (status) {
+        if (cb) {
+            noteCallback(v, "clbkSetStateEx");
+            cb->clbkSetStateEx(status);
+        }
+        settle(v);
+    }
+    if (runPostCreation && cb) postCreate(v, *cb);
+    log("created vessel " + name + " of class " + className +
+        (v.module ? " (module " + v.module->name + ")" : " (plain vessel)"));
+    return &v;
+}
+
+void Sim::deleteVessel(Vessel* vessel) {
+    auto it = std::find_if(vessels_.begin(), vessels_.end(),
+                           [vessel](const auto& p) { return p.get() == vessel; });
+    if (it == vessels_.end()) return;
+    std::unique_ptr<Vessel> owned = std::move(*it);
+    vessels_.erase(it);
+    owned->deleted = true;
+    if (owned->module && owned->iface) {
+        noteCallback(*owned, "ovcExit");
+        owned->module->ovcExit(owned->iface);
+    }
+    if (owned->module) owned->iface = nullptr;
+    if (focus_ == vessel) focus_ = vessels_.empty() ? nullptr : vessels_.front().get();
+    // A vessel deleted while a frame runs may still be on the frame's stack.
+    if (inFrame_) graveyard_.push_back(std::move(owned));
+}
+
+Vessel* Sim::find(const std::string& name) const {
+    for (const auto& v : vessels_)
+        if (v->name == name) return v.get();
+    return nullptr;
+}
+
+Vessel* Sim::find(OBJHANDLE handle) const {
+    for (const auto& v : vessels_)
+        if (static_cast<OBJHANDLE>(v.get()) == handle) return v.get();
+    return nullptr;
+}
+
+void Sim::applyConfig(Vessel& v, const ClassConfig& config) {
+    if (auto size = config.getNumber("Size")) v.size = *size;
+    if (auto mass = config.getNumber("Mass")) v.emptyMass = *mass;
+    if (auto mesh = config.get("MeshName")) {
+        MeshSlot slot;
+        slot.mesh = loadMeshGlobal(*mesh);
+        slot.used = true;
+        v.meshes.push_back(slot);
+    }
+}
+
+void Sim::applyStatus(Vessel& v, const VESSELSTATUS2& s) {
+    if (s.version != 2) {
+        misuse(&v, "a status record of version " + std::to_string(s.version) + " (2 expected)");
+        return;
+    }
+    v.state.status = s.status;
+    v.state.rpos = s.rpos;
+    v.state.rvel = s.rvel;
+    v.state.vrot = s.vrot;
+    v.state.arot = s.arot;
+    v.state.surfLng = s.surf_lng;
+    v.state.surfLat = s.surf_lat;
+    v.state.surfHdg = s.surf_hdg;
+}
+
+void Sim::settle(Vessel& v) {
+    // A landed vessel is placed by its surface position: it stands level on
+    // its touchdown points.
+    if (v.state.status != 1) return;
+    const double lowest = std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
+    v.state.rpos = positionFromSurface(v.state.surfLng, v.state.surfLat, earthRadiusM - lowest);
+    v.state.rvel = {0.0, 0.0, 0.0};
+    v.state.vrot = {0.0, 0.0, 0.0};
+    v.state.arot = eulerFromRotation(levelAttitude(v.state.rpos, v.state.surfHdg));
+}
+
+// ---- scenarios -------------------------------------------------------------------
+
+Status Sim::loadScenario(const std::filesystem::path& file) {
+    Result<Scenario> scenario = readScenario(file);
+    if (!scenario) return scenario.error();
+    return loadScenario(*scenario, file.string());
+}
+
+Status Sim::loadScenario(const Scenario& scenario, const std::string& file) {
+    loaded_ = scenario;
+    loaded_.ships.clear();
+    mjd_ = scenario.mjd;
+    if (scenario.hudType == "Orbit") hudMode = HUD_ORBIT;
+    if (scenario.hudType == "Surface") hudMode = HUD_SURFACE;
+    if (scenario.hudType == "Docking") hudMode = HUD_DOCKING;
+    std::vector<Vessel*> created;
+    for (const ScenarioShip& ship : scenario.ships) {
+        Result<Vessel*> v = createVessel(ship.name, ship.className, &ship, nullptr, false);
+        if (!v) {
+            Error e = v.error();
+            if (e.file.empty()) e = Error{file, ship.firstLine - 1, e.message};
+            return e;
+        }
+        created.push_back(*v);
+    }
+    if (!scenario.focus.empty()) {
+        Vessel* f = find(scenario.focus);
+        if (!f)
+            return Error{file, 0, "the focus ship \"" + scenario.focus +
+                                      "\" is not among the ships; name one of them in BEGIN_FOCUS"};
+        focus_ = f;
+    }
+    for (Vessel* v : created)
+        if (VESSEL2* cb = callbacks(*v)) postCreate(*v, *cb);
+    return Ok{};
+}
+
+std::string Sim::vesselBlock(Vessel& v) {
+    BlockWriter writer;
+    if (VESSEL2* cb = callbacks(v)) {
+        noteCallback(v, "clbkSaveState");
+        cb->clbkSaveState(&writer);
+    }
+    return writer.text;
+}
+
+Scenario Sim::saveScenario() {
+    Scenario out = loaded_;
+    out.mjd = mjd_;
+    out.focus = focus_ ? focus_->name : "";
+    static constexpr const char* hudNames[] = {"", "Orbit", "Surface", "Docking"};
+    out.hudType = hudMode >= 0 && hudMode <= 3 ? hudNames[hudMode] : "";
+    for (const auto& v : vessels_) {
+        ScenarioShip ship;
+        ship.name = v->name;
+        ship.className = v->className;
+        const std::string text = vesselBlock(*v);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos) ship.lines.push_back(line.substr(first));
+            start = end + 1;
+        }
+        out.ships.push_back(std::move(ship));
+    }
+    return out;
+}
+
+// ---- frames ------------------------------------------------------------------------
+
+void Sim::frame() {
+    inFrame_ = true;
+    ++frame_;
+    const double dt = stepLength();
+    // Vessels created during the frame (a store released in a post-step) get
+    // their first step in the next frame.
+    const std::size_t count = vessels_.size();
+    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
+        if (VESSEL2* cb = callbacks(*vessels_[i])) {
+            noteCallback(*vessels_[i], "clbkPreStep");
+            cb->clbkPreStep(simTime_, dt, mjd_);
+        }
+    }
+    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
+        Vessel& v = *vessels_[i];
+        v.pendingForce = {0.0, 0.0, 0.0};
+        v.pendingTorque = {0.0, 0.0, 0.0};
+    }
+    simTime_ += dt;
+    mjd_ += dt / 86400.0;
+    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
+        if (VESSEL2* cb = callbacks(*vessels_[i])) {
+            noteCallback(*vessels_[i], "clbkPostStep");
+            cb->clbkPostStep(simTime_, dt, mjd_);
+        }
+    }
+    deliverKeys();
+    inFrame_ = false;
+    graveyard_.clear();
+}
+
+void Sim::run(long frames) {
+    for (long i = 0; i < frames; ++i) frame();
+}
+
+void Sim::postCreate(Vessel& v, VESSEL2& cb) {
+    noteCallback(v, "clbkPostCreation");
+    cb.clbkPostCreation();
+}
+
+void Sim::setTimeAcceleration(double warp) {
+    if (std::isnan(warp)) return;
+    timeAccel_ = std::clamp(warp, 0.1, 100000.0);
+}
+
+void Sim::setFocus(Vessel* vessel) {
+    if (vessel == focus_) return;
+    Vessel* old = focus_;
+    focus_ = vessel;
+    if (old)
+        if (VESSEL2* cb = callbacks(*old)) cb->clbkFocusChanged(false, vessel, old);
+    if (vessel)
+        if (VESSEL2* cb = callbacks(*vessel)) cb->clbkFocusChanged(true, vessel, old);
+}
+
+// ---- nav modes -----------------------------------------------------------------------
+
+bool Sim::activateNavmode(Vessel& v, int mode) {
+    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
+    if (mode == NAVMODE_HOLDALT) {
+        // Always accepted, and re-engaging takes the altitude of this moment.
+        v.navModes[mode] = true;
+        v.holdAltitudeM = v.pins.altitude ? *v.pins.altitude : v.altitudeM();
+        return true;
+    }
+    if (v.navModes[mode]) return false;
+    for (int m = NAVMODE_KILLROT; m <= NAVMODE_ANTINORMAL; ++m) {
+        const bool compatible = (mode == NAVMODE_KILLROT && m == NAVMODE_HLEVEL) ||
+                                (mode == NAVMODE_HLEVEL && m == NAVMODE_KILLROT);
+        if (m != mode && !compatible) v.navModes[m] = false;
+    }
+    v.navModes[mode] = true;
+    return true;
+}
+
+bool Sim::deactivateNavmode(Vessel& v, int mode) {
+    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
+    const bool was = v.navModes[mode];
+    v.navModes[mode] = false;
+    return was;
+}
+
+// ---- keys ------------------------------------------------------------------------------
+
+void Sim::keyEvent(DWORD key, bool down) {
+    if (key < keyState_.size()) keyQueue_.push_back({key, down});
+}
+
+void Sim::holdKey(DWORD key, bool held) {
+    if (key < keyState_.size()) keyState_[key] = held ? static_cast<char>(0x80) : 0;
+}
+
+void Sim::deliverKeys() {
+    VESSEL2* cb = focus_ ? callbacks(*focus_) : nullptr;
+    if (cb) {
+        noteCallback(*focus_, "clbkConsumeDirectKey");
+        cb->clbkConsumeDirectKey(keyState_.data());
+    }
+    // The events are taken off the queue first: a key callback may queue more.
+    std::vector<KeyEvent> events;
+    events.swap(keyQueue_);
+    for (const KeyEvent& e : events) {
+        cb = focus_ ? callbacks(*focus_) : nullptr;
+        if (!cb) continue;
+        noteCallback(*focus_, "clbkConsumeBufferedKey");
+        const int taken = cb->clbkConsumeBufferedKey(e.key, e.down, keyState_.data());
+        if (calls.enabled) calls.latest().result = jsonValue(taken);
+    }
+}
+
+// ---- meshes and textures -------------------------------------------------------------------
+
+MESHHANDLE Sim::loadMeshGlobal(const std::string& name) {
+    const std::string key = lowerCase(name);
+    if (auto it = meshes_.find(key); it != meshes_.end()) return it->second.get();
+    if (std::find(failedMeshes_.begin(), failedMeshes_.end(), key) != failedMeshes_.end())
+        return nullptr;
+    const std::filesystem::path file = dataFile(options_.root / "Meshes", name, ".msh");
+    Result<Mesh> mesh = readMesh(file);
+    if (!mesh) {
+        failedMeshes_.push_back(key);
+        problem(mesh.error());
+        return nullptr;
+    }
+    mesh->name = name;
+    auto owned = std::make_unique<Mesh>(std::move(*mesh));
+    Mesh* made = owned.get();
+    meshes_.emplace(key, std::move(owned));
+    return made;
+}
+
+const Mesh* Sim::mesh(MESHHANDLE handle) const {
+    for (const auto& [name, m] : meshes_)
+        if (static_cast<MESHHANDLE>(m.get()) == handle) return m.get();
+    return nullptr;
+}
+
+SURFHANDLE Sim::registerTexture(const std::string& name) {
+    for (const auto& t : textures_)
+        if (t->name == name) return t.get();
+    textures_.push_back(std::make_unique<HostSurface>(HostSurface{name}));
+    return textures_.back().get();
+}
+
+const char* Sim::textureName(SURFHANDLE texture) const {
+    for (const auto& t : textures_)
+        if (t.get() == texture) return t->name.c_str();
+    return nullptr;
+}
+
+// ---- modules ---------------------------------------------------------------------------
+
+Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfig& config) {
+    for (const auto& m : modules_)
+        if (m->name == name) return m.get();
+    const std::filesystem::path path = moduleLibraryPath(options_.root, name);
+    const std::string where = config.file.string();
+    if (!std::filesystem::exists(path))
+        return Error{where, config.moduleLine,
+                     "module \"" + name + "\" not found: no file " + path.string() +
+                         "; build the modules or correct the Module line"};
+    lastInitLib_ = nullptr;
+    std::string loadError;
+    void* handle = loader::open(path, loadError);
+    if (!handle)
+        return Error{where, config.moduleLine,
+                     "module \"" + name + "\" could not be loaded: " + loadError};
+    auto lib = std::make_unique<ModuleLibrary>();
+    lib->name = name;
+    lib->path = path;
+    lib->handle = handle;
+    lib->initLibCalled = lastInitLib_ == handle;
+    lib->ovcInit = reinterpret_cast<OvcInitFunc>(loader::symbol(handle, "ovcInit"));
+    lib->ovcExit = reinterpret_cast<OvcExitFunc>(loader::symbol(handle, "ovcExit"));
+    lib->getModuleVersion =
+        reinterpret_cast<ModuleVersionFunc>(loader::symbol(handle, "GetModuleVersion"));
+    lib->moduleDate = reinterpret_cast<ModuleDateFunc>(loader::symbol(handle, "ModuleDate"));
+    if (!lib->ovcInit || !lib->ovcExit) {
+        loader::close(handle);
+        return Error{where, config.moduleLine,
+                     "module \"" + name + "\" (" + path.string() + ") lacks the export " +
+                         (lib->ovcInit ? "ovcExit" : "ovcInit") +
+                         "; it is not a vessel module of this interface"};
+    }
+    log("loaded module " + name + " from " + path.string());
+    modules_.push_back(std::move(lib));
+    return modules_.back().get();
+}
+
+void Sim::registerModule(const std::string& name, OvcInitFunc init, OvcExitFunc exit) {
+    auto lib = std::make_unique<ModuleLibrary>();
+    lib->name = name;
+    lib->ovcInit = init;
+    lib->ovcExit = exit;
+    modules_.push_back(std::move(lib));
+}
+
+void Sim::unloadModules() {
+    meshes_.clear();
+    while (!modules_.empty()) {
+        if (modules_.back()->handle) loader::close(modules_.back()->handle);
+        modules_.pop_back();
+    }
+}
+
+void Sim::noteInitLib(HINSTANCE handle) { lastInitLib_ = handle; }
+
+// ---- checks and log -----------------------------------------------------------------------
+
+void Sim::misuse(const Vessel* vessel, const std::string& what) {
+    std::string line = (vessel ? "vessel " + vessel->name + ": " : std::string()) + what;
+    misuses_.push_back(line);
+    log("misuse: " + line);
+}
+
+void Sim::problem(const Error& error) {
+    problems_.push_back(error);
+    log("error: " + error.text());
+}
+
+void Sim::log(const std::string& line) {
+    log_.push_back(line);
+    if (logFile_) {
+        std::fputs(line.c_str(), logFile_);
+        std::fputc('\n', logFile_);
+        std::fflush(logFile_);
+    }
+}
+
+}  // namespace sim

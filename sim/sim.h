@@ -1,0 +1,186 @@
+// The headless host: vessels, modules, frames, keys, files, checks.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "error.h"
+#include "files.h"
+#include "mesh.h"
+#include "vessel.h"
+
+struct HostSurface {
+    std::string name;
+};
+
+namespace sim {
+
+/// A module library, loaded once per simulation and unloaded when it ends.
+struct ModuleLibrary {
+    std::string name;
+    std::filesystem::path path;
+    void* handle = nullptr;
+    OvcInitFunc ovcInit = nullptr;
+    OvcExitFunc ovcExit = nullptr;
+    ModuleVersionFunc getModuleVersion = nullptr;
+    ModuleDateFunc moduleDate = nullptr;
+    bool initLibCalled = false;  // the library's entry routine called InitLib with its handle
+};
+
+struct SimOptions {
+    std::filesystem::path root;       // the host folder: Config/, Meshes/, Modules/, Sound/
+    std::filesystem::path logFile;    // empty: log kept in memory only
+    double frameRate = 60.0;          // frames per second
+};
+
+/// One simulation. Only one exists at a time: the host's free functions act
+/// on the current one.
+class Sim {
+public:
+    explicit Sim(SimOptions options);
+    ~Sim();
+    Sim(const Sim&) = delete;
+    Sim& operator=(const Sim&) = delete;
+
+    static Sim* current();
+
+    const SimOptions& options() const { return options_; }
+
+    // ---- vessels ----
+    /// Creates a vessel of a class through the whole lifecycle: config, module,
+    /// ovcInit, clbkSetClassCaps, the scenario block (when given), post-creation.
+    Result<Vessel*> createVessel(const std::string& name, const std::string& className,
+                                 const ScenarioShip* block = nullptr,
+                                 const VESSELSTATUS2* status = nullptr);
+    /// ovcExit and removal; the vessel's handle is invalid afterwards.
+    void deleteVessel(Vessel* vessel);
+    Vessel* find(const std::string& name) const;
+    Vessel* find(OBJHANDLE handle) const;  // null unless the handle is a live vessel
+    const std::vector<std::unique_ptr<Vessel>>& vessels() const { return vessels_; }
+
+    // ---- scenarios ----
+    /// Creates every ship of a scenario, then post-creates them all.
+    Status loadScenario(const std::filesystem::path& file);
+    Status loadScenario(const Scenario& scenario, const std::string& file);
+    /// The current simulation as a scenario, each vessel's block from clbkSaveState.
+    Scenario saveScenario();
+    std::string vesselBlock(Vessel& vessel);  // one vessel's saved lines
+
+    // ---- frames ----
+    void frame();
+    void run(long frames);
+    long frameCount() const { return frame_; }
+    double simTime() const { return simTime_; }
+    double stepLength() const { return timeAccel_ / options_.frameRate; }
+    double mjd() const { return mjd_; }
+
+    // ---- environment the modules query ----
+    double timeAcceleration() const { return timeAccel_; }
+    void setTimeAcceleration(double warp);  // limited to 0.1 .. 100000
+    Vessel* focus() const { return focus_; }
+    void setFocus(Vessel* vessel);
+    bool cameraInternal = true;
+    int cockpitMode = COCKPIT_VIRTUAL;
+    int hudMode = HUD_SURFACE;
+    /// The displays a vessel registered for the virtual cockpit.
+    struct VirtualCockpit {
+        std::map<int, VCMFDSPEC> mfds;
+        std::optional<VCHUDSPEC> hud;
+    } vc;
+
+    /// Nav modes as the simulator runs them; see the .cpp for the rules.
+    bool activateNavmode(Vessel& vessel, int mode);
+    bool deactivateNavmode(Vessel& vessel, int mode);
+
+    /// The reference body every vessel moves about.
+    OBJHANDLE referenceBody() { return &earth_; }
+    /// Sets a vessel's state from a status record (version 2).
+    void applyStatus(Vessel& vessel, const VESSELSTATUS2& status);
+
+    // ---- keys ----
+    /// Queues a buffered key event for the focus vessel, delivered in the next frame.
+    void keyEvent(DWORD key, bool down);
+    /// Holds or releases a key of the direct keyboard state.
+    void holdKey(DWORD key, bool held);
+
+    // ---- meshes ----
+    /// The global mesh of a name, loaded once; null when it cannot be loaded.
+    MESHHANDLE loadMeshGlobal(const std::string& name);
+    const Mesh* mesh(MESHHANDLE handle) const;
+    /// A registered exhaust texture; its name, or null for none.
+    SURFHANDLE registerTexture(const std::string& name);
+    const char* textureName(SURFHANDLE texture) const;
+
+    // ---- modules ----
+    const std::vector<std::unique_ptr<ModuleLibrary>>& modules() const { return modules_; }
+    /// Makes a module name resolve to entry points linked into the caller
+    /// instead of a library file (white-box tests of module sources).
+    void registerModule(const std::string& name, OvcInitFunc init, OvcExitFunc exit);
+    /// Called by InitLib during a library's attach.
+    void noteInitLib(HINSTANCE handle);
+
+    // ---- checks and log ----
+    /// Reports a misuse a real simulator would crash on or ignore.
+    void misuse(const Vessel* vessel, const std::string& what);
+    const std::vector<std::string>& misuses() const { return misuses_; }
+    void clearMisuses() { misuses_.clear(); }
+    void log(const std::string& line);
+    const std::vector<std::string>& logLines() const { return log_; }
+    /// Problems a user must act on (a module or mesh that failed to load):
+    /// the simulator carries on without them, orbhost reports them.
+    const std::vector<Error>& problems() const { return problems_; }
+
+    CallLog calls;
+
+private:
+    Result<Vessel*> createVessel(const std::string& name, const std::string& className,
+                                 const ScenarioShip* block, const VESSELSTATUS2* status,
+                                 bool runPostCreation);
+    void settle(Vessel& vessel);
+    void postCreate(Vessel& vessel, VESSEL2& callbacks);
+    /// Records a callback the host makes into a module, in the call log.
+    void noteCallback(const Vessel& vessel, const char* callback);
+    void problem(const Error& error);
+    Result<ModuleLibrary*> loadModule(const std::string& name, const ClassConfig& config);
+    void unloadModules();
+    void applyConfig(Vessel& vessel, const ClassConfig& config);
+    void deliverKeys();
+
+    SimOptions options_;
+    std::vector<std::unique_ptr<Vessel>> vessels_;
+    std::vector<std::unique_ptr<Vessel>> graveyard_;  // deleted during a frame, freed after it
+    std::vector<std::unique_ptr<ModuleLibrary>> modules_;
+    std::map<std::string, std::unique_ptr<Mesh>> meshes_;  // by lower-cased name
+    std::vector<std::string> failedMeshes_;
+    std::vector<std::string> misuses_;
+    std::vector<std::string> log_;
+    std::vector<Error> problems_;
+    struct Body : HostObject {
+        std::string name = "Earth";
+    } earth_;
+    std::vector<std::unique_ptr<HostSurface>> textures_;
+    HINSTANCE lastInitLib_ = nullptr;
+    std::FILE* logFile_ = nullptr;
+    Vessel* focus_ = nullptr;
+    long frame_ = 0;
+    double simTime_ = 0.0;
+    double mjd_ = 51544.5;
+    double timeAccel_ = 1.0;
+    std::array<char, 256> keyState_{};
+    struct KeyEvent {
+        DWORD key;
+        bool down;
+    };
+    std::vector<KeyEvent> keyQueue_;
+    bool inFrame_ = false;
+    Scenario loaded_;  // environment of the loaded scenario, written back on save
+};
+
+}  // namespace sim

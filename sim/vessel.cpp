@@ -1,0 +1,121 @@
+#include "vessel.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "atmosphere.h"
+#include "frames.h"
+#include "sim.h"
+
+namespace sim {
+
+namespace {
+int liveTransformCount = 0;
+}
+
+int liveTransforms() { return liveTransformCount; }
+void countTransform(int delta) { liveTransformCount += delta; }
+
+Vessel::Vessel(Sim& sim, std::string name, std::string className)
+    : sim(sim), name(std::move(name)), className(std::move(className)) {}
+
+Vessel::~Vessel() {
+    if (ownsIface) delete iface;
+}
+
+namespace {
+
+template <class T, class H>
+T* findIn(const std::vector<std::unique_ptr<T>>& items, H handle) {
+    for (const auto& item : items)
+        if (static_cast<H>(item.get()) == handle) return item.get();
+    return nullptr;
+}
+
+}  // namespace
+
+Thruster* Vessel::thruster(THRUSTER_HANDLE h) const {
+    if (Thruster* t = findIn(thrusters, h)) return t;
+    sim.misuse(this, h ? "a thruster handle that is not one of this vessel's" : "a null thruster handle");
+    return nullptr;
+}
+
+Propellant* Vessel::propellant(PROPELLANT_HANDLE h) const {
+    if (Propellant* p = findIn(propellants, h)) return p;
+    sim.misuse(this, h ? "a propellant handle that is not one of this vessel's (deleted, or another vessel's)"
+                       : "a null propellant handle");
+    return nullptr;
+}
+
+ThrusterGroup* Vessel::group(THGROUP_HANDLE h) const {
+    if (ThrusterGroup* g = findIn(groups, h)) return g;
+    sim.misuse(this, "a thruster group handle that is not one of this vessel's");
+    return nullptr;
+}
+
+ThrusterGroup* Vessel::group(THGROUP_TYPE type) const {
+    for (const auto& g : groups)
+        if (g->type == type) return g.get();
+    return nullptr;
+}
+
+ControlSurface* Vessel::controlSurface(AIRCTRL_TYPE type) const {
+    for (const auto& c : controlSurfaces)
+        if (c->type == type) return c.get();
+    return nullptr;
+}
+
+AnimationComponent* Vessel::component(ANIMATIONCOMPONENT_HANDLE h) const {
+    if (!h) return nullptr;
+    if (AnimationComponent* c = findIn(components, h)) return c;
+    sim.misuse(this, "an animation component handle that is not one of this vessel's");
+    return nullptr;
+}
+
+double Vessel::fuelMass() const {
+    double m = 0.0;
+    for (const auto& p : propellants) m += p->mass;
+    return m;
+}
+
+double Vessel::totalMass() const { return emptyMass + fuelMass(); }
+
+MATRIX3 Vessel::attitude() const { return rotationFromEuler(state.arot); }
+double Vessel::altitudeM() const { return length(state.rpos) - earthRadiusM; }
+double Vessel::airspeedMps() const { return length(state.rvel); }
+VECTOR3 Vessel::shipAirspeed() const { return tmul(attitude(), state.rvel); }
+
+VECTOR3 Vessel::horizonAirspeed() const {
+    const Horizon h = horizonAt(state.rpos);
+    return {dot(state.rvel, h.east), dot(state.rvel, h.up), dot(state.rvel, h.north)};
+}
+
+double Vessel::angleOfAttack() const {
+    const VECTOR3 v = shipAirspeed();
+    return -std::atan2(v.y, v.z);
+}
+
+double Vessel::pitch() const {
+    const VECTOR3 up = tmul(attitude(), unit(state.rpos));
+    return std::asin(up.z < -1.0 ? -1.0 : (up.z > 1.0 ? 1.0 : up.z));
+}
+
+double Vessel::bank() const {
+    const VECTOR3 up = tmul(attitude(), unit(state.rpos));
+    return std::atan2(up.x, up.y);
+}
+
+double Vessel::heading() const {
+    const Horizon h = horizonAt(state.rpos);
+    const VECTOR3 nose = mul(attitude(), VECTOR3{0.0, 0.0, 1.0});
+    const double hdg = std::atan2(dot(nose, h.east), dot(nose, h.north));
+    return hdg < 0.0 ? hdg + 2.0 * std::numbers::pi : hdg;
+}
+
+double Vessel::machNumber() const {
+    return airspeedMps() / standardAtmosphere(altitudeM()).speedOfSoundMps;
+}
+
+bool Vessel::groundContact() const { return state.status == 1; }
+
+}  // namespace sim

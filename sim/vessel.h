@@ -1,0 +1,215 @@
+// The host's own record of a vessel: everything its module defined, its
+// state, its pins. Tests read it to see what a module did.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mesh.h"
+#include "orbiter.h"
+
+struct HostObject {
+    virtual ~HostObject() = default;
+};
+struct HostThruster {};
+struct HostThrusterGroup {};
+struct HostPropellant {};
+struct HostAirfoil {};
+struct HostControlSurface {};
+struct HostAnimationComponent {};
+struct HostParticleStream {};
+
+namespace sim {
+
+class Sim;
+
+/// Animation transforms alive in the process (the host counts their
+/// construction and destruction), for checking who allocates what.
+int liveTransforms();
+struct ModuleLibrary;
+
+struct Airfoil : HostAirfoil {
+    int id;  // creation index within the vessel, stable for logs
+    AIRFOIL_ORIENTATION align;
+    VECTOR3 ref;
+    AirfoilCoeffFunc coeff;
+    double chord, area, aspect;
+};
+
+struct ControlSurface : HostControlSurface {
+    int id;  // creation index within the vessel, stable for logs
+    AIRCTRL_TYPE type;
+    double area, dCl;
+    VECTOR3 ref;
+    int axis;
+    UINT anim;  // animation driven with (level + 1) / 2, or UINT(-1)
+    double level = 0.0;
+};
+
+struct DragElement {
+    const double* factor;  // read every time the element is evaluated
+    double coeff;
+    VECTOR3 ref;
+};
+
+struct Propellant : HostPropellant {
+    int id;  // creation index within the vessel, stable for logs
+    double maxMass, mass, efficiency;
+};
+
+struct Thruster : HostThruster {
+    int id;  // creation index within the vessel, stable for logs
+    VECTOR3 pos, dir;
+    double max0;
+    Propellant* tank;  // null: no propellant, no thrust
+    double isp0, ispRef, pRef;
+    double level = 0.0;
+};
+
+struct ThrusterGroup : HostThrusterGroup {
+    int id;  // creation index within the vessel, stable for logs
+    THGROUP_TYPE type;
+    std::vector<Thruster*> thrusters;
+};
+
+struct Exhaust {
+    Thruster* thruster;
+    double lscale, wscale;
+    VECTOR3 pos, dir;
+    SURFHANDLE texture;
+};
+
+struct ParticleStream : HostParticleStream {
+    int id;  // creation index within the vessel, stable for logs
+    Thruster* thruster;
+    VECTOR3 pos;
+    PARTICLESTREAMSPEC spec;  // copied at creation, as the host does
+};
+
+struct MeshSlot {
+    MESHHANDLE mesh = nullptr;  // null for a slot whose mesh failed to load or was deleted
+    std::optional<VECTOR3> offset;
+    WORD visibility = MESHVIS_EXTERNAL;
+    bool used = false;  // false once deleted
+};
+
+struct AnimationComponent : HostAnimationComponent {
+    int id;  // creation index within the vessel, stable for logs
+    UINT animation;
+    double state0, state1;
+    MGROUP_TRANSFORM* transform;  // owned by the module
+    AnimationComponent* parent;
+};
+
+struct Animation {
+    double defaultState;
+    double state;
+    std::vector<AnimationComponent*> components;
+};
+
+struct TouchdownPoints {
+    VECTOR3 front, left, right;
+};
+
+/// Queries a test (or a script) can pin to a value; an unset pin answers from
+/// the vessel's state.
+struct Pins {
+    std::optional<double> airspeed, altitude, aoa, bank, pitch, yaw, mass, mach;
+    std::optional<bool> groundContact;
+    std::optional<VECTOR3> shipAirspeed, horizonAirspeed, force;
+};
+
+/// Position and motion relative to the reference body.
+struct VesselState {
+    int status = 0;  // 0 free flight, 1 landed
+    VECTOR3 rpos{6371010.0, 0.0, 0.0};  // m, global frame of the reference body
+    VECTOR3 rvel{0.0, 0.0, 0.0};        // m/s
+    VECTOR3 arot{0.0, 0.0, 0.0};        // Euler angles, rad
+    VECTOR3 vrot{0.0, 0.0, 0.0};        // rad/s, vessel frame
+    double surfLng = 0.0, surfLat = 0.0, surfHdg = 0.0;  // rad, for landed vessels
+    double surfAlt = 0.0;                                // m above the surface
+    int afcMode = 7;  // bits 1 elevator, 2 rudder, 4 ailerons
+    std::string navFreq, xpdr;  // kept as read, written back unchanged
+};
+
+/// The host's definition of a vessel and its state.
+class Vessel : public HostObject {
+public:
+    Vessel(Sim& sim, std::string name, std::string className);
+    ~Vessel() override;
+
+    Sim& sim;
+    std::string name;
+    std::string className;
+    int flightModel = 1;
+    ModuleLibrary* module = nullptr;  // null for a plain vessel
+    VESSEL* iface = nullptr;          // what ovcInit returned, or the host's own plain VESSEL2
+    bool ownsIface = false;           // true when iface is the host's own plain vessel
+    bool deleted = false;
+
+    // Definition.
+    double size = 1.0;
+    double emptyMass = 1000.0;
+    std::array<double, 4> cw{0.1, 0.1, 0.1, 0.1};  // forward, backward, lateral, vertical
+    double wingAspect = 1.0, wingEffectiveness = 2.8;
+    VECTOR3 crossSections{1.0, 1.0, 1.0};
+    VECTOR3 rotDrag{0.1, 0.1, 0.1};
+    double pitchMomentScale = 0.0, bankMomentScale = 0.0;
+    VECTOR3 pmi{1.0, 1.0, 1.0};
+    double trimScale = 0.0;
+    VECTOR3 cameraOffset{0.0, 0.0, 0.0};
+    VECTOR3 cameraDirection{0.0, 0.0, 1.0};
+    std::array<double, 4> cameraRange{0.0, 0.0, 0.0, 0.0};  // left, right, up, down, rad
+    TouchdownPoints touchdown{{0.0, -1.0, 1.0}, {-1.0, -1.0, -1.0}, {1.0, -1.0, -1.0}};
+    double frictionLng = 0.1, frictionLat = 0.5;
+    std::vector<std::unique_ptr<Airfoil>> airfoils;
+    std::vector<std::unique_ptr<ControlSurface>> controlSurfaces;
+    std::vector<DragElement> dragElements;
+    std::vector<std::unique_ptr<Propellant>> propellants;  // creation order; deleted ones removed
+    std::vector<std::unique_ptr<Thruster>> thrusters;
+    std::vector<std::unique_ptr<ThrusterGroup>> groups;
+    std::vector<Exhaust> exhausts;
+    std::vector<std::unique_ptr<ParticleStream>> streams;
+    std::vector<BEACONLIGHTSPEC*> beacons;  // read through the pointers
+    std::vector<MeshSlot> meshes;
+    std::vector<Animation> animations;
+    std::vector<std::unique_ptr<AnimationComponent>> components;
+    std::array<bool, 8> navModes{};  // index = mode number
+    double holdAltitudeM = 0.0;      // target of the hold-altitude mode
+
+    // State.
+    VesselState state;
+    Pins pins;
+    VECTOR3 pendingForce{0.0, 0.0, 0.0};   // sum of AddForce since the last step, N
+    VECTOR3 pendingTorque{0.0, 0.0, 0.0};  // their moment about the centre of mass, N m
+    VECTOR3 lastForce{0.0, 0.0, 0.0};      // total force of the last step, vessel frame, N
+
+    // What the queries answer from the state, before pins.
+    MATRIX3 attitude() const;            // vessel frame to global frame
+    double altitudeM() const;            // centre of mass above the mean radius
+    double airspeedMps() const;          // the atmosphere does not turn with the planet
+    VECTOR3 shipAirspeed() const;        // vessel frame
+    VECTOR3 horizonAirspeed() const;     // x east, y up, z north
+    double angleOfAttack() const;        // -atan2(v_y, v_z)
+    double pitch() const;                // of the nose above the horizon
+    double bank() const;
+    double heading() const;              // of the nose, clockwise from north
+    double machNumber() const;
+    bool groundContact() const;
+
+    // Lookups that validate a handle against this vessel.
+    Thruster* thruster(THRUSTER_HANDLE h) const;
+    Propellant* propellant(PROPELLANT_HANDLE h) const;
+    ThrusterGroup* group(THGROUP_HANDLE h) const;
+    ThrusterGroup* group(THGROUP_TYPE type) const;
+    ControlSurface* controlSurface(AIRCTRL_TYPE type) const;
+    AnimationComponent* component(ANIMATIONCOMPONENT_HANDLE h) const;
+
+    double fuelMass() const;   // all propellant
+    double totalMass() const;  // empty mass + propellant
+};
+
+}  // namespace sim

@@ -1,0 +1,772 @@
+// The vessel interface a module sees: each method forwards to the host's own
+// vessel, checks what a real simulator would crash on, and records the call.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "frames.h"
+#include "scenario_stream.h"
+#include "sim.h"
+#include "standard_lines.h"
+
+using sim::Vessel;
+
+namespace sim {
+void countTransform(int delta);
+}
+
+namespace {
+
+Vessel& self(OBJHANDLE h) { return *static_cast<Vessel*>(h); }
+
+bool isNan(double v) { return std::isnan(v); }
+bool isNan(const VECTOR3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+template <class T>
+bool isNan(const T&) {
+    return false;
+}
+
+/// Records a call and reports NaN arguments, which a real simulator would
+/// carry into its state without complaint.
+template <class R, class... A>
+void note(const Vessel& v, const char* call, const R& result, const A&... args) {
+    if ((isNan(args) || ...)) v.sim.misuse(&v, std::string(call) + " was passed a NaN");
+    if (v.sim.calls.enabled)
+        v.sim.calls.record(v.sim.frameCount(), v.name.c_str(), call, result, args...);
+}
+
+template <class T>
+sim::HandleRef handleRef(const char* kind, const T* item) {
+    return {kind, item ? item->id : -1};
+}
+
+const char* meshName(const Vessel& v, MESHHANDLE h) {
+    const sim::Mesh* m = v.sim.mesh(h);
+    return m ? m->name.c_str() : nullptr;
+}
+
+/// Each group an animation component addresses must exist in the mesh at its
+/// index; a missing group would be silently ignored by the simulator.
+void checkGroups(const Vessel& v, const sim::AnimationComponent& c) {
+    const MGROUP_TRANSFORM* t = c.transform;
+    if (!t || t->mesh >= v.meshes.size()) return;
+    const sim::MeshSlot& slot = v.meshes[t->mesh];
+    const sim::Mesh* mesh = slot.used ? v.sim.mesh(slot.mesh) : nullptr;
+    if (!mesh) return;
+    for (UINT i = 0; i < t->ngrp; ++i) {
+        if (t->grp[i] >= mesh->groups.size()) {
+            v.sim.misuse(&v, "animation component " + std::to_string(c.id) + " moves group " +
+                                 std::to_string(t->grp[i]) + " of mesh " + std::to_string(t->mesh) +
+                                 " (\"" + mesh->name + "\"), which has " +
+                                 std::to_string(mesh->groups.size()) + " groups");
+        }
+    }
+}
+
+void checkMeshIndex(const Vessel& v, UINT idx) {
+    for (const auto& c : v.components)
+        if (c->transform && c->transform->mesh == idx) checkGroups(v, *c);
+}
+
+/// A control surface linked to an animation drives it with (level + 1) / 2;
+/// several surfaces on one animation add their levels.
+void driveSurfaceAnimation(Vessel& v, UINT anim) {
+    if (anim >= v.animations.size()) return;
+    double level = 0.0;
+    for (const auto& c : v.controlSurfaces)
+        if (c->anim == anim) level += c->level;
+    level = std::clamp(level, -1.0, 1.0);
+    v.animations[anim].state = (level + 1.0) / 2.0;
+}
+
+template <class T>
+double pinned(const std::optional<T>& pin, T value) {
+    return pin ? *pin : value;
+}
+
+}  // namespace
+
+// ---- transforms ---------------------------------------------------------------
+
+MGROUP_TRANSFORM::MGROUP_TRANSFORM(UINT mesh, const UINT* grp, UINT ngrp)
+    : mesh(mesh), grp(grp), ngrp(ngrp) {
+    sim::countTransform(1);
+}
+
+MGROUP_TRANSFORM::~MGROUP_TRANSFORM() { sim::countTransform(-1); }
+
+// ---- sketchpad defaults ----------------------------------------------------------
+
+namespace oapi {
+
+Sketchpad::Sketchpad(SURFHANDLE surface) : surf(surface) {}
+Sketchpad::~Sketchpad() = default;
+bool Sketchpad::Text(int, int, const char*, int) { return false; }
+void Sketchpad::Ellipse(int, int, int, int) {}
+void Sketchpad::Line(int, int, int, int) {}
+void Sketchpad::Rectangle(int, int, int, int) {}
+void Sketchpad::MoveTo(int, int) {}
+void Sketchpad::LineTo(int, int) {}
+DWORD Sketchpad::SetTextColor(DWORD) { return 0; }
+void Sketchpad::SetTextAlign(TAlign_horizontal, TAlign_vertical) {}
+
+}  // namespace oapi
+
+// ---- VESSEL -----------------------------------------------------------------------
+
+VESSEL::VESSEL(OBJHANDLE hVessel, int fmodel)
+    : hVessel(hVessel), flightmodel(static_cast<short>(fmodel)), version(0) {}
+
+VESSEL::~VESSEL() = default;
+
+const char* VESSEL::GetName() const { return self(hVessel).name.c_str(); }
+const char* VESSEL::GetClassName() const { return self(hVessel).className.c_str(); }
+
+int VESSEL::GetFlightModel() const {
+    note(self(hVessel), "GetFlightModel", static_cast<int>(flightmodel));
+    return flightmodel;
+}
+
+void VESSEL::SetSize(double size) const {
+    Vessel& v = self(hVessel);
+    v.size = size;
+    note(v, "SetSize", nullptr, size);
+}
+
+void VESSEL::SetEmptyMass(double m) const {
+    Vessel& v = self(hVessel);
+    v.emptyMass = m;
+    note(v, "SetEmptyMass", nullptr, m);
+}
+
+void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
+    Vessel& v = self(hVessel);
+    v.cw = {cw_z_pos, cw_z_neg, cw_x, cw_y};
+    note(v, "SetCW", nullptr, cw_z_pos, cw_z_neg, cw_x, cw_y);
+}
+
+void VESSEL::SetWingAspect(double aspect) const {
+    Vessel& v = self(hVessel);
+    v.wingAspect = aspect;
+    note(v, "SetWingAspect", nullptr, aspect);
+}
+
+void VESSEL::SetWingEffectiveness(double eff) const {
+    Vessel& v = self(hVessel);
+    v.wingEffectiveness = eff;
+    note(v, "SetWingEffectiveness", nullptr, eff);
+}
+
+void VESSEL::SetCrossSections(const VECTOR3& cs) const {
+    Vessel& v = self(hVessel);
+    v.crossSections = cs;
+    note(v, "SetCrossSections", nullptr, cs);
+}
+
+void VESSEL::SetRotDrag(const VECTOR3& rd) const {
+    Vessel& v = self(hVessel);
+    v.rotDrag = rd;
+    note(v, "SetRotDrag", nullptr, rd);
+}
+
+void VESSEL::SetPitchMomentScale(double scale) const {
+    Vessel& v = self(hVessel);
+    v.pitchMomentScale = scale;
+    note(v, "SetPitchMomentScale", nullptr, scale);
+}
+
+void VESSEL::SetBankMomentScale(double scale) const {
+    Vessel& v = self(hVessel);
+    v.bankMomentScale = scale;
+    note(v, "SetBankMomentScale", nullptr, scale);
+}
+
+void VESSEL::SetPMI(const VECTOR3& pmi) const {
+    Vessel& v = self(hVessel);
+    v.pmi = pmi;
+    note(v, "SetPMI", nullptr, pmi);
+}
+
+void VESSEL::SetTrimScale(double scale) const {
+    Vessel& v = self(hVessel);
+    v.trimScale = scale;
+    note(v, "SetTrimScale", nullptr, scale);
+}
+
+void VESSEL::SetCameraOffset(const VECTOR3& co) const {
+    Vessel& v = self(hVessel);
+    v.cameraOffset = co;
+    note(v, "SetCameraOffset", nullptr, co);
+}
+
+void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const {
+    Vessel& v = self(hVessel);
+    v.touchdown = {pt1, pt2, pt3};
+    note(v, "SetTouchdownPoints", nullptr, pt1, pt2, pt3);
+}
+
+AIRFOILHANDLE VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref,
+                                    AirfoilCoeffFunc cf, double c, double S, double A) const {
+    Vessel& v = self(hVessel);
+    auto airfoil = std::make_unique<sim::Airfoil>();
+    airfoil->id = static_cast<int>(v.airfoils.size());
+    airfoil->align = align;
+    airfoil->ref = ref;
+    airfoil->coeff = cf;
+    airfoil->chord = c;
+    airfoil->area = S;
+    airfoil->aspect = A;
+    sim::Airfoil* made = airfoil.get();
+    v.airfoils.push_back(std::move(airfoil));
+    if (!cf) v.sim.misuse(&v, "CreateAirfoil without a coefficient function");
+    note(v, "CreateAirfoil", handleRef("airfoil", made), static_cast<int>(align), ref, c, S, A);
+    return made;
+}
+
+CTRLSURFHANDLE VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl,
+                                            const VECTOR3& ref, int axis, UINT anim) const {
+    Vessel& v = self(hVessel);
+    auto surface = std::make_unique<sim::ControlSurface>();
+    surface->id = static_cast<int>(v.controlSurfaces.size());
+    surface->type = type;
+    surface->area = area;
+    surface->dCl = dCl;
+    surface->ref = ref;
+    surface->axis = axis;
+    surface->anim = anim;
+    sim::ControlSurface* made = surface.get();
+    v.controlSurfaces.push_back(std::move(surface));
+    if (anim != static_cast<UINT>(-1) && anim >= v.animations.size())
+        v.sim.misuse(&v, "CreateControlSurface names animation " + std::to_string(anim) +
+                             ", which does not exist");
+    note(v, "CreateControlSurface", handleRef("control surface", made), static_cast<int>(type), area, dCl,
+         ref, axis, anim);
+    return made;
+}
+
+void VESSEL::CreateVariableDragElement(const double* drag, double factor, const VECTOR3& ref) const {
+    Vessel& v = self(hVessel);
+    v.dragElements.push_back({drag, factor, ref});
+    if (!drag) v.sim.misuse(&v, "CreateVariableDragElement with a null factor pointer");
+    note(v, "CreateVariableDragElement", nullptr, drag ? *drag : 0.0, factor, ref);
+}
+
+PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass,
+                                                   double efficiency) const {
+    Vessel& v = self(hVessel);
+    auto tank = std::make_unique<sim::Propellant>();
+    tank->id = v.propellants.empty() ? 0 : v.propellants.back()->id + 1;
+    tank->maxMass = maxmass;
+    tank->mass = mass < 0.0 ? maxmass : std::min(mass, maxmass);  // -1: full
+    tank->efficiency = efficiency;
+    sim::Propellant* made = tank.get();
+    v.propellants.push_back(std::move(tank));
+    note(v, "CreatePropellantResource", handleRef("propellant", made), maxmass, mass, efficiency);
+    return made;
+}
+
+THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, double maxth0,
+                                       PROPELLANT_HANDLE hp, double isp0, double isp_ref,
+                                       double p_ref) const {
+    Vessel& v = self(hVessel);
+    sim::Propellant* tank = hp ? v.propellant(hp) : nullptr;
+    auto th = std::make_unique<sim::Thruster>();
+    th->id = static_cast<int>(v.thrusters.size());
+    th->pos = pos;
+    th->dir = dir;
+    th->max0 = maxth0;
+    th->tank = tank;
+    th->isp0 = isp0;
+    th->ispRef = isp_ref;
+    th->pRef = p_ref;
+    sim::Thruster* made = th.get();
+    v.thrusters.push_back(std::move(th));
+    note(v, "CreateThruster", handleRef("thruster", made), pos, dir, maxth0, handleRef("propellant", tank), isp0,
+         isp_ref, p_ref);
+    return made;
+}
+
+THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP_TYPE thgt) const {
+    Vessel& v = self(hVessel);
+    auto group = std::make_unique<sim::ThrusterGroup>();
+    group->id = static_cast<int>(v.groups.size());
+    group->type = thgt;
+    std::string members;
+    for (int i = 0; i < nth; ++i) {
+        if (sim::Thruster* t = v.thruster(th[i])) {
+            group->thrusters.push_back(t);
+            members += (members.empty() ? "" : " ") + std::to_string(t->id);
+        }
+    }
+    sim::ThrusterGroup* made = group.get();
+    v.groups.push_back(std::move(group));
+    note(v, "CreateThrusterGroup", handleRef("thruster group", made), std::string_view(members), nth,
+         static_cast<int>(thgt));
+    return made;
+}
+
+UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos,
+                        const VECTOR3& dir, SURFHANDLE tex) const {
+    Vessel& v = self(hVessel);
+    sim::Thruster* t = v.thruster(th);
+    const UINT index = static_cast<UINT>(v.exhausts.size());
+    v.exhausts.push_back({t, lscale, wscale, pos, dir, tex});
+    note(v, "AddExhaust", index, handleRef("thruster", t), lscale, wscale, pos, dir,
+         v.sim.textureName(tex));
+    return index;
+}
+
+PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
+                                        PARTICLESTREAMSPEC* pss) const {
+    Vessel& v = self(hVessel);
+    sim::Thruster* t = v.thruster(th);
+    auto stream = std::make_unique<sim::ParticleStream>();
+    stream->id = static_cast<int>(v.streams.size());
+    stream->thruster = t;
+    stream->pos = pos;
+    stream->spec = pss ? *pss : PARTICLESTREAMSPEC{};
+    sim::ParticleStream* made = stream.get();
+    v.streams.push_back(std::move(stream));
+    note(v, "AddExhaustStream", handleRef("particle stream", made), handleRef("thruster", t), pos);
+    return made;
+}
+
+void VESSEL::AddBeacon(BEACONLIGHTSPEC* bs) {
+    Vessel& v = self(hVessel);
+    if (bs && (!bs->pos || !bs->col)) v.sim.misuse(&v, "AddBeacon with a null position or colour");
+    if (bs) v.beacons.push_back(bs);
+    note(v, "AddBeacon", nullptr, bs ? static_cast<int>(v.beacons.size() - 1) : -1);
+}
+
+// ---- meshes ---------------------------------------------------------------------
+
+UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
+    Vessel& v = self(hVessel);
+    const UINT index = static_cast<UINT>(v.meshes.size());
+    sim::MeshSlot slot;
+    slot.mesh = hMesh;
+    if (ofs) slot.offset = *ofs;
+    slot.used = true;
+    v.meshes.push_back(slot);
+    checkMeshIndex(v, index);
+    note(v, "AddMesh", index, meshName(v, hMesh), ofs ? *ofs : VECTOR3{0, 0, 0});
+    return index;
+}
+
+UINT VESSEL::InsertMesh(MESHHANDLE hMesh, UINT idx, const VECTOR3* ofs) const {
+    Vessel& v = self(hVessel);
+    if (idx >= v.meshes.size()) v.meshes.resize(idx + 1);
+    sim::MeshSlot slot;  // a new entry: default visibility, as for AddMesh
+    slot.mesh = hMesh;
+    if (ofs) slot.offset = *ofs;
+    slot.used = true;
+    v.meshes[idx] = slot;
+    checkMeshIndex(v, idx);
+    note(v, "InsertMesh", idx, meshName(v, hMesh), idx, ofs ? *ofs : VECTOR3{0, 0, 0});
+    return idx;
+}
+
+bool VESSEL::DelMesh(UINT idx, bool retain_anim) const {
+    Vessel& v = self(hVessel);
+    const bool ok = idx < v.meshes.size() && v.meshes[idx].used;
+    if (ok) v.meshes[idx] = sim::MeshSlot{};
+    note(v, "DelMesh", ok, idx, retain_anim);
+    return ok;
+}
+
+void VESSEL::SetMeshVisibilityMode(UINT meshidx, WORD mode) const {
+    Vessel& v = self(hVessel);
+    if (meshidx < v.meshes.size() && v.meshes[meshidx].used)
+        v.meshes[meshidx].visibility = mode;
+    else
+        v.sim.misuse(&v, "SetMeshVisibilityMode for mesh index " + std::to_string(meshidx) +
+                             ", which holds no mesh");
+    note(v, "SetMeshVisibilityMode", nullptr, meshidx, static_cast<int>(mode));
+}
+
+// ---- queries ----------------------------------------------------------------------
+
+double VESSEL::GetAirspeed() const {
+    const Vessel& v = self(hVessel);
+    const double r = pinned(v.pins.airspeed, v.airspeedMps());
+    note(v, "GetAirspeed", r);
+    return r;
+}
+
+double VESSEL::GetAltitude() const {
+    const Vessel& v = self(hVessel);
+    const double r = pinned(v.pins.altitude, v.altitudeM());
+    note(v, "GetAltitude", r);
+    return r;
+}
+
+double VESSEL::GetAOA() const {
+    const Vessel& v = self(hVessel);
+    const double r = pinned(v.pins.aoa, v.angleOfAttack());
+    note(v, "GetAOA", r);
+    return r;
+}
+
+double VESSEL::GetBank() const {
+    const Vessel& v = self(hVessel);
+    const double r = pinned(v.pins.bank, v.bank());
+    note(v, "GetBank", r);
+    return r;
+}
+
+double VESSEL::GetPitch() const {
+    const Vessel& v = self(hVessel);
+    const double r = pinned(v.pins.pitch, v.pitch());
+    note(v, "GetPitch", r);
+    return r;
+}
+
+double VESSEL::GetYaw() const {
+    const Vessel& v = self(hVessel);
+    const double r = pinned(v.pins.yaw, v.heading());
+    note(v, "GetYaw", r);
+    return r;
+}
+
+double VESSEL::GetMass() const {
+    const Vessel& v = self(hVessel);
+    const double r = pinned(v.pins.mass, v.totalMass());
+    note(v, "GetMass", r);
+    return r;
+}
+
+double VESSEL::GetMachNumber() const {
+    const Vessel& v = self(hVessel);
+    const double r = pinned(v.pins.mach, v.machNumber());
+    note(v, "GetMachNumber", r);
+    return r;
+}
+
+void VESSEL::GetForceVector(VECTOR3& F) const {
+    const Vessel& v = self(hVessel);
+    F = v.pins.force ? *v.pins.force : v.lastForce;
+    note(v, "GetForceVector", F);
+}
+
+bool VESSEL::GetShipAirspeedVector(VECTOR3& speed) const {
+    const Vessel& v = self(hVessel);
+    speed = v.pins.shipAirspeed ? *v.pins.shipAirspeed : v.shipAirspeed();
+    note(v, "GetShipAirspeedVector", speed);
+    return true;
+}
+
+bool VESSEL::GetHorizonAirspeedVector(VECTOR3& speed) const {
+    const Vessel& v = self(hVessel);
+    speed = v.pins.horizonAirspeed ? *v.pins.horizonAirspeed : v.horizonAirspeed();
+    note(v, "GetHorizonAirspeedVector", speed);
+    return true;
+}
+
+bool VESSEL::GroundContact() const {
+    const Vessel& v = self(hVessel);
+    const bool r = v.pins.groundContact ? *v.pins.groundContact : v.groundContact();
+    note(v, "GroundContact", r);
+    return r;
+}
+
+double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
+    const Vessel& v = self(hVessel);
+    const sim::Thruster* t = v.thruster(th);
+    const double r = t ? t->level : 0.0;
+    note(v, "GetThrusterLevel", r, handleRef("thruster", t));
+    return r;
+}
+
+double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
+    const Vessel& v = self(hVessel);
+    const sim::Thruster* t = v.thruster(th);
+    const double r = t ? t->max0 : 0.0;
+    note(v, "GetThrusterMax0", r, handleRef("thruster", t));
+    return r;
+}
+
+double VESSEL::GetFuelMass() const {
+    const Vessel& v = self(hVessel);
+    const double r = v.propellants.empty() ? 0.0 : v.propellants.front()->mass;
+    note(v, "GetFuelMass", r);
+    return r;
+}
+
+double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
+    const Vessel& v = self(hVessel);
+    const sim::Propellant* p = v.propellant(ph);
+    const double r = p ? p->mass : 0.0;
+    note(v, "GetPropellantMass", r, handleRef("propellant", p));
+    return r;
+}
+
+double VESSEL::GetPropellantMaxMass(PROPELLANT_HANDLE ph) const {
+    const Vessel& v = self(hVessel);
+    const sim::Propellant* p = v.propellant(ph);
+    const double r = p ? p->maxMass : 0.0;
+    note(v, "GetPropellantMaxMass", r, handleRef("propellant", p));
+    return r;
+}
+
+DWORD VESSEL::GetPropellantCount() const {
+    const Vessel& v = self(hVessel);
+    const DWORD r = static_cast<DWORD>(v.propellants.size());
+    note(v, "GetPropellantCount", static_cast<unsigned>(r));
+    return r;
+}
+
+double VESSEL::GetControlSurfaceLevel(AIRCTRL_TYPE type) const {
+    const Vessel& v = self(hVessel);
+    const sim::ControlSurface* c = v.controlSurface(type);
+    const double r = c ? c->level : 0.0;
+    note(v, "GetControlSurfaceLevel", r, static_cast<int>(type));
+    return r;
+}
+
+bool VESSEL::GetNavmodeState(int mode) const {
+    const Vessel& v = self(hVessel);
+    const bool r = mode > 0 && mode < static_cast<int>(v.navModes.size()) && v.navModes[mode];
+    note(v, "GetNavmodeState", r, mode);
+    return r;
+}
+
+// ---- commands ---------------------------------------------------------------------
+
+void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) const {
+    Vessel& v = self(hVessel);
+    sim::Thruster* t = v.thruster(th);
+    if (t && !std::isnan(level)) t->level = std::clamp(level, 0.0, 1.0);
+    note(v, "SetThrusterLevel", nullptr, handleRef("thruster", t), level);
+}
+
+void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const {
+    Vessel& v = self(hVessel);
+    if (sim::ThrusterGroup* g = v.group(thgt); g && !std::isnan(level))
+        for (sim::Thruster* t : g->thrusters) t->level = std::clamp(level, 0.0, 1.0);
+    note(v, "SetThrusterGroupLevel", nullptr, static_cast<int>(thgt), level);
+}
+
+void VESSEL::SetThrusterGroupLevel(THGROUP_HANDLE thg, double level) const {
+    Vessel& v = self(hVessel);
+    sim::ThrusterGroup* g = v.group(thg);
+    if (g && !std::isnan(level))
+        for (sim::Thruster* t : g->thrusters) t->level = std::clamp(level, 0.0, 1.0);
+    note(v, "SetThrusterGroupLevel", nullptr, handleRef("thruster group", g), level);
+}
+
+void VESSEL::SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) const {
+    Vessel& v = self(hVessel);
+    sim::Thruster* t = v.thruster(th);
+    if (t) t->max0 = maxth0;
+    note(v, "SetThrusterMax0", nullptr, handleRef("thruster", t), maxth0);
+}
+
+void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
+    Vessel& v = self(hVessel);
+    v.frictionLng = mu_lng;
+    v.frictionLat = mu_lat;
+    note(v, "SetSurfaceFrictionCoeff", nullptr, mu_lng, mu_lat);
+}
+
+void VESSEL::SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const {
+    Vessel& v = self(hVessel);
+    if (!std::isnan(level)) {
+        for (const auto& c : v.controlSurfaces) {
+            if (c->type != type) continue;
+            c->level = std::clamp(level, -1.0, 1.0);
+            driveSurfaceAnimation(v, c->anim);
+        }
+    }
+    note(v, "SetControlSurfaceLevel", nullptr, static_cast<int>(type), level);
+}
+
+void VESSEL::SetFuelMass(double m) const {
+    Vessel& v = self(hVessel);
+    if (!v.propellants.empty() && !std::isnan(m)) {
+        sim::Propellant& p = *v.propellants.front();
+        p.mass = std::clamp(m, 0.0, p.maxMass);
+    }
+    note(v, "SetFuelMass", nullptr, m);
+}
+
+void VESSEL::SetPropellantMass(PROPELLANT_HANDLE ph, double mass) const {
+    Vessel& v = self(hVessel);
+    sim::Propellant* p = v.propellant(ph);
+    if (p && !std::isnan(mass)) p->mass = std::clamp(mass, 0.0, p->maxMass);
+    note(v, "SetPropellantMass", nullptr, handleRef("propellant", p), mass);
+}
+
+bool VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {
+    Vessel& v = self(hVessel);
+    sim::Propellant* p = ph ? v.propellant(ph) : nullptr;
+    const sim::HandleRef which = handleRef("propellant", p);
+    if (p) {
+        for (const auto& t : v.thrusters)
+            if (t->tank == p) t->tank = nullptr;
+        std::erase_if(v.propellants, [p](const auto& item) { return item.get() == p; });
+        ph = nullptr;
+    }
+    note(v, "DelPropellantResource", p != nullptr, which);
+    return p != nullptr;
+}
+
+bool VESSEL::ActivateNavmode(int mode) {
+    Vessel& v = self(hVessel);
+    const bool r = v.sim.activateNavmode(v, mode);
+    note(v, "ActivateNavmode", r, mode);
+    return r;
+}
+
+bool VESSEL::DeactivateNavmode(int mode) {
+    Vessel& v = self(hVessel);
+    const bool r = v.sim.deactivateNavmode(v, mode);
+    note(v, "DeactivateNavmode", r, mode);
+    return r;
+}
+
+void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
+    Vessel& v = self(hVessel);
+    if (!isNan(F) && !isNan(r)) {
+        v.pendingForce = v.pendingForce + F;
+        v.pendingTorque = v.pendingTorque + sim::cross(r, F);
+    }
+    note(v, "AddForce", nullptr, F, r);
+}
+
+// ---- animation ----------------------------------------------------------------------
+
+UINT VESSEL::CreateAnimation(double initial_state) const {
+    Vessel& v = self(hVessel);
+    const UINT id = static_cast<UINT>(v.animations.size());
+    v.animations.push_back({initial_state, initial_state, {}});
+    note(v, "CreateAnimation", id, initial_state);
+    return id;
+}
+
+ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0, double state1,
+                                                        MGROUP_TRANSFORM* trans,
+                                                        ANIMATIONCOMPONENT_HANDLE parent) const {
+    Vessel& v = self(hVessel);
+    if (anim >= v.animations.size() || !trans) {
+        v.sim.misuse(&v, !trans ? "AddAnimationComponent without a transform"
+                                : "AddAnimationComponent for animation " + std::to_string(anim) +
+                                      ", which does not exist");
+        note(v, "AddAnimationComponent", sim::HandleRef{"component", -1}, anim, state0, state1);
+        return nullptr;
+    }
+    auto c = std::make_unique<sim::AnimationComponent>();
+    c->id = static_cast<int>(v.components.size());
+    c->animation = anim;
+    c->state0 = state0;
+    c->state1 = state1;
+    c->transform = trans;
+    c->parent = v.component(parent);
+    sim::AnimationComponent* made = c.get();
+    v.components.push_back(std::move(c));
+    v.animations[anim].components.push_back(made);
+    checkGroups(v, *made);
+    note(v, "AddAnimationComponent", handleRef("component", made), anim, state0, state1,
+         handleRef("component", made->parent));
+    return made;
+}
+
+bool VESSEL::SetAnimation(UINT anim, double state) const {
+    Vessel& v = self(hVessel);
+    const bool ok = anim < v.animations.size();
+    if (ok)
+        v.animations[anim].state = state;
+    else
+        v.sim.misuse(&v, "SetAnimation for animation " + std::to_string(anim) +
+                             ", which does not exist");
+    note(v, "SetAnimation", ok, anim, state);
+    return ok;
+}
+
+// ---- scenario, status, frames ---------------------------------------------------------
+
+void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
+    Vessel& v = self(hVessel);
+    const bool known = line && sim::parseStandardLine(v, line, static_cast<VESSELSTATUS2*>(status));
+    if (line && !known) v.sim.log("vessel " + v.name + ": ignored scenario line \"" + line + "\"");
+    note(v, "ParseScenarioLineEx", known, line);
+}
+
+void VESSEL::GetStatusEx(void* status) const {
+    const Vessel& v = self(hVessel);
+    auto* s = static_cast<VESSELSTATUS2*>(status);
+    if (!s || s->version != 2) {
+        v.sim.misuse(&v, "GetStatusEx needs a status record of version 2");
+        note(v, "GetStatusEx", false);
+        return;
+    }
+    s->rbody = v.sim.referenceBody();
+    s->base = nullptr;
+    s->port = 0;
+    s->status = v.state.status;
+    s->rpos = v.state.rpos;
+    s->rvel = v.state.rvel;
+    s->vrot = v.state.vrot;
+    s->arot = v.state.arot;
+    s->surf_lng = v.state.surfLng;
+    s->surf_lat = v.state.surfLat;
+    s->surf_hdg = v.state.surfHdg;
+    note(v, "GetStatusEx", true);
+}
+
+void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
+    const Vessel& v = self(hVessel);
+    rel = sim::mul(v.attitude(), local) + v.state.rpos;
+    note(v, "Local2Rel", rel, local);
+}
+
+void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
+    const Vessel& v = self(hVessel);
+    rglob = sim::mul(v.attitude(), rloc);
+    note(v, "GlobalRot", rglob, rloc);
+}
+
+void VESSEL::SetCameraDefaultDirection(const VECTOR3& cd) const {
+    Vessel& v = self(hVessel);
+    v.cameraDirection = cd;
+    note(v, "SetCameraDefaultDirection", nullptr, cd);
+}
+
+void VESSEL::SetCameraRotationRange(double left, double right, double up, double down) const {
+    Vessel& v = self(hVessel);
+    v.cameraRange = {left, right, up, down};
+    note(v, "SetCameraRotationRange", nullptr, left, right, up, down);
+}
+
+// ---- VESSEL2, VESSEL3 defaults ---------------------------------------------------------
+
+VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) { version = 1; }
+
+void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
+
+void VESSEL2::clbkSaveState(FILEHANDLE scn) {
+    if (auto* out = dynamic_cast<sim::BlockWriter*>(scn))
+        sim::writeStandardLines(self(hVessel), out->text);
+}
+
+void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {
+    char* line = nullptr;
+    while (oapiReadScenario_nextline(scn, line)) ParseScenarioLineEx(line, status);
+}
+
+void VESSEL2::clbkSetStateEx(const void* status) {
+    Vessel& v = self(hVessel);
+    v.sim.applyStatus(v, *static_cast<const VESSELSTATUS2*>(status));
+}
+
+void VESSEL2::clbkPostCreation() {}
+void VESSEL2::clbkFocusChanged(bool, OBJHANDLE, OBJHANDLE) {}
+void VESSEL2::clbkPreStep(double, double, double) {}
+void VESSEL2::clbkPostStep(double, double, double) {}
+int VESSEL2::clbkConsumeDirectKey(char*) { return 0; }
+int VESSEL2::clbkConsumeBufferedKey(DWORD, bool, char*) { return 0; }
+bool VESSEL2::clbkLoadVC(int) { return false; }
+
+VESSEL3::VESSEL3(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) { version = 2; }
+
+bool VESSEL3::clbkDrawHUD(int, const HUDPAINTSPEC*, oapi::Sketchpad*) { return true; }

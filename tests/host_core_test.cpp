@@ -1,0 +1,224 @@
+// The host library on its own: class configs, plain vessels, pins, the call
+// log, the misuse checks, nav modes and the library glue's date reading.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "frames.h"
+#include "host_fixture.h"
+
+namespace {
+
+using test::ScratchDir;
+
+/// A host folder of its own, for configs and files made up by the test.
+class ScratchHostTest : public ::testing::Test {
+protected:
+    ScratchHostTest() {
+        dir.write("Config/Box.cfg", "; a plain vessel\nClassName = Box\nSize = 2.5\nMass = 750\n");
+        dir.write("Config/Vessels/Deep.cfg", "Size = 4\n");
+        dir.write("Config/Deep.cfg", "Size = 9\n");
+        dir.write("Config/Ghost.cfg", "Module = NoSuchModule\n");
+        dir.write("Config/Junk.cfg", "Size = 1\nModule = Junk\n");
+        dir.write(std::string("Modules/Junk") + (WIN32_BUILD ? ".dll" : ".so"), "not a library");
+    }
+
+#if defined(_WIN32)
+    static constexpr bool WIN32_BUILD = true;
+#else
+    static constexpr bool WIN32_BUILD = false;
+#endif
+
+    ScratchDir dir;
+    sim::Sim sim{{.root = dir.path()}};
+};
+
+TEST_F(ScratchHostTest, PlainVesselTakesItsDefinitionFromTheClassConfig) {
+    sim::Result<sim::Vessel*> v = sim.createVessel("B1", "Box");
+    ASSERT_TRUE(v) << v.error().text();
+    EXPECT_EQ((*v)->module, nullptr);
+    EXPECT_DOUBLE_EQ((*v)->size, 2.5);
+    EXPECT_DOUBLE_EQ((*v)->emptyMass, 750.0);
+    EXPECT_EQ((*v)->iface->Version(), 1) << "a plain vessel still answers the callbacks";
+    EXPECT_EQ(sim.focus(), *v) << "the first vessel gets the focus";
+}
+
+TEST_F(ScratchHostTest, ConfigUnderVesselsFolderWinsOverTheTopLevelOne) {
+    sim::Result<sim::Vessel*> v = sim.createVessel("D1", "Deep");
+    ASSERT_TRUE(v) << v.error().text();
+    EXPECT_DOUBLE_EQ((*v)->size, 4.0);
+}
+
+TEST_F(ScratchHostTest, MissingConfigIsAnErrorThatNamesWhereItLooked) {
+    sim::Result<sim::Vessel*> v = sim.createVessel("N1", "Nothing");
+    ASSERT_FALSE(v);
+    EXPECT_THAT(v.error().text(), ::testing::HasSubstr("Nothing"));
+    EXPECT_EQ(sim.find("N1"), nullptr);
+}
+
+TEST_F(ScratchHostTest, ModuleThatCannotBeLoadedLeavesAPlainVesselAndAProblem) {
+    struct Case {
+        const char* className;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"Ghost", "not found"}, Case{"Junk", "could not be loaded"}}) {
+        sim::Result<sim::Vessel*> v = sim.createVessel(std::string("V") + c.className, c.className);
+        ASSERT_TRUE(v) << c.className << ": " << v.error().text();
+        EXPECT_EQ((*v)->module, nullptr) << c.className;
+        ASSERT_FALSE(sim.problems().empty()) << c.className;
+        const sim::Error& e = sim.problems().back();
+        EXPECT_THAT(e.file, ::testing::HasSubstr(std::string(c.className) + ".cfg")) << c.className;
+        EXPECT_GT(e.line, 0) << "the Module line is named: " << e.text();
+        EXPECT_THAT(e.message, ::testing::HasSubstr(c.expected));
+    }
+}
+
+TEST_F(ScratchHostTest, PinsOverrideWhatTheStateAnswers) {
+    sim::Vessel& v = *sim.createVessel("B1", "Box").value();
+    v.state.rpos = {sim::earthRadiusM + 1200.0, 0.0, 0.0};
+    v.state.rvel = {0.0, 30.0, 40.0};
+    EXPECT_NEAR(v.iface->GetAltitude(), 1200.0, 1e-6);
+    EXPECT_NEAR(v.iface->GetAirspeed(), 50.0, 1e-9);
+    EXPECT_FALSE(v.iface->GroundContact());
+
+    v.pins.altitude = 3.5;
+    v.pins.airspeed = std::nan("");
+    v.pins.groundContact = true;
+    v.pins.horizonAirspeed = VECTOR3{1, -2, 3};
+    EXPECT_DOUBLE_EQ(v.iface->GetAltitude(), 3.5);
+    EXPECT_TRUE(std::isnan(v.iface->GetAirspeed())) << "a pin may hold any value, NaN included";
+    EXPECT_TRUE(v.iface->GroundContact());
+    VECTOR3 hv{};
+    EXPECT_TRUE(v.iface->GetHorizonAirspeedVector(hv));
+    EXPECT_EQ(hv.y, -2.0);
+
+    v.pins = {};
+    EXPECT_NEAR(v.iface->GetAltitude(), 1200.0, 1e-6);
+}
+
+TEST_F(ScratchHostTest, AttitudeQueriesFollowTheState) {
+    sim::Vessel& v = *sim.createVessel("B1", "Box").value();
+    // Level, nose north, then pitched up by 0.3 rad about the vessel's x axis.
+    v.state.rpos = sim::positionFromSurface(0.2, 0.4, sim::earthRadiusM + 500.0);
+    const MATRIX3 level = sim::levelAttitude(v.state.rpos, 0.0);
+    v.state.arot = sim::eulerFromRotation(level);
+    EXPECT_NEAR(v.iface->GetPitch(), 0.0, 1e-9);
+    EXPECT_NEAR(v.iface->GetBank(), 0.0, 1e-9);
+    EXPECT_NEAR(v.iface->GetYaw(), 0.0, 1e-9);
+
+    const sim::Horizon h = sim::horizonAt(v.state.rpos);
+    v.state.rvel = h.north * 100.0 + h.up * 10.0;  // climbing along the nose
+    VECTOR3 ship{};
+    v.iface->GetShipAirspeedVector(ship);
+    EXPECT_NEAR(ship.z, 100.0, 1e-6);
+    EXPECT_NEAR(ship.y, 10.0, 1e-6);
+    EXPECT_NEAR(v.iface->GetAOA(), -std::atan2(10.0, 100.0), 1e-9);
+    VECTOR3 hv{};
+    v.iface->GetHorizonAirspeedVector(hv);
+    EXPECT_NEAR(hv.x, 0.0, 1e-6);
+    EXPECT_NEAR(hv.y, 10.0, 1e-6);
+    EXPECT_NEAR(hv.z, 100.0, 1e-6);
+}
+
+TEST_F(ScratchHostTest, CallLogRecordsCallsInOrderWithArgumentsAndResults) {
+    sim::Vessel& v = *sim.createVessel("B1", "Box").value();
+    sim.calls.enabled = true;
+    const PROPELLANT_HANDLE tank = v.iface->CreatePropellantResource(100.0);
+    v.iface->SetCW(0.3, 0.3, 0.6, 0.9);
+    v.iface->GetFuelMass();
+
+    const auto& r = sim.calls.records();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(sim::CallLog::jsonLine(r[0]),
+              R"({"frame":0,"vessel":"B1","call":"CreatePropellantResource","args":[100,-1,1],)"
+              R"("result":"propellant 0"})");
+    EXPECT_EQ(r[1].call, "SetCW");
+    EXPECT_THAT(r[1].args, ::testing::ElementsAre("0.29999999999999999", "0.29999999999999999",
+                                                  "0.59999999999999998", "0.90000000000000002"));
+    EXPECT_EQ(r[2].result, "100");
+    EXPECT_NE(tank, nullptr);
+
+    sim.calls.enabled = false;
+    v.iface->GetFuelMass();
+    EXPECT_EQ(sim.calls.records().size(), 3u) << "nothing is recorded while the log is off";
+}
+
+TEST_F(ScratchHostTest, MisuseIsReportedForForeignHandlesUnknownAnimationsAndNaN) {
+    sim::Vessel& a = *sim.createVessel("A", "Box").value();
+    sim::Vessel& b = *sim.createVessel("B", "Box").value();
+    const THRUSTER_HANDLE th = a.iface->CreateThruster({0, 0, 0}, {0, 0, 1}, 10.0);
+
+    b.iface->SetThrusterLevel(th, 1.0);
+    b.iface->SetAnimation(3, 0.5);
+    a.iface->SetSize(std::nan(""));
+    PROPELLANT_HANDLE tank = a.iface->CreatePropellantResource(10.0);
+    PROPELLANT_HANDLE copy = tank;
+    EXPECT_TRUE(a.iface->DelPropellantResource(tank));
+    EXPECT_EQ(tank, nullptr) << "deleting a resource clears the caller's handle";
+    a.iface->GetPropellantMass(copy);
+
+    EXPECT_EQ(a.thrusters[0]->level, 0.0) << "another vessel's call must not reach the thruster";
+    ASSERT_EQ(sim.misuses().size(), 4u) << test::joined(sim.misuses());
+    EXPECT_THAT(sim.misuses()[0], ::testing::HasSubstr("vessel B: a thruster handle"));
+    EXPECT_THAT(sim.misuses()[1], ::testing::HasSubstr("animation 3"));
+    EXPECT_THAT(sim.misuses()[2], ::testing::HasSubstr("SetSize was passed a NaN"));
+    EXPECT_THAT(sim.misuses()[3], ::testing::HasSubstr("propellant handle"));
+}
+
+TEST_F(ScratchHostTest, NavModesFollowTheSimulatorsRules) {
+    sim::Vessel& v = *sim.createVessel("B1", "Box").value();
+    VESSEL& iface = *v.iface;
+    EXPECT_TRUE(iface.ActivateNavmode(NAVMODE_PROGRADE));
+    EXPECT_FALSE(iface.ActivateNavmode(NAVMODE_PROGRADE)) << "already active";
+    EXPECT_TRUE(iface.ActivateNavmode(NAVMODE_RETROGRADE));
+    EXPECT_FALSE(iface.GetNavmodeState(NAVMODE_PROGRADE)) << "exclusive modes end each other";
+    EXPECT_TRUE(iface.ActivateNavmode(NAVMODE_KILLROT));
+    EXPECT_TRUE(iface.ActivateNavmode(NAVMODE_HLEVEL));
+    EXPECT_TRUE(iface.GetNavmodeState(NAVMODE_KILLROT)) << "kill rotation runs with horizon level";
+
+    v.pins.altitude = 800.0;
+    EXPECT_TRUE(iface.ActivateNavmode(NAVMODE_HOLDALT));
+    v.pins.altitude = 900.0;
+    EXPECT_TRUE(iface.ActivateNavmode(NAVMODE_HOLDALT)) << "hold altitude is always accepted";
+    EXPECT_DOUBLE_EQ(v.holdAltitudeM, 900.0) << "and holds the altitude of that moment";
+    EXPECT_TRUE(iface.DeactivateNavmode(NAVMODE_HOLDALT));
+    EXPECT_FALSE(iface.DeactivateNavmode(NAVMODE_HOLDALT));
+    EXPECT_FALSE(iface.GetNavmodeState(NAVMODE_HOLDALT));
+}
+
+TEST_F(ScratchHostTest, TimeAccelerationStaysWithinTheSimulatorsRange) {
+    struct Case {
+        double set, expected;
+    };
+    for (const Case& c : {Case{0.01, 0.1}, Case{10.0, 10.0}, Case{1e9, 100000.0}}) {
+        oapiSetTimeAcceleration(c.set);
+        EXPECT_DOUBLE_EQ(oapiGetTimeAcceleration(), c.expected) << "set " << c.set;
+    }
+}
+
+TEST(Date2Int, ReadsTheMonthDayAndYearOfABuildDate) {
+    ScratchDir dir;
+    sim::Sim sim{{.root = dir.path()}};
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    for (const Case& c : {Case{"Aug 30 2010", 100830}, Case{"Apr 25 2006", 60425},
+                          Case{"Dec  1 2026", 261201}, Case{"Foo 12 2010", 0},
+                          Case{"Aug 3", 0}, Case{"Aug xx 2010", 0}}) {
+        EXPECT_EQ(Date2Int(c.text), c.expected) << c.text;
+    }
+    EXPECT_EQ(Date2Int(nullptr), 0);
+}
+
+TEST(InducedDrag, IsLiftSquaredOverPiAspectAndEfficiency) {
+    ScratchDir dir;
+    sim::Sim sim{{.root = dir.path()}};
+    EXPECT_DOUBLE_EQ(oapiGetInducedDrag(0.5, 2.266, 0.6), 0.25 / (std::numbers::pi * 2.266 * 0.6));
+    EXPECT_DOUBLE_EQ(oapiGetInducedDrag(0.0, 1.5, 0.6), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// What most tests share: a simulation on the build's host folder tree, a
+// scratch folder, and a check that no test leaves a misuse unnoticed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "sim.h"
+
+namespace test {
+
+inline constexpr const char* droptankerClass = "T-Q9B-Vantor-v2-Droptanker";
+
+/// The build's host folder tree (Config/, Meshes/, Modules/, ...).
+inline std::filesystem::path hostRoot() {
+    const char* root = std::getenv("ORBHOST_ROOT");
+    return root && *root ? std::filesystem::path(root) : std::filesystem::path("root");
+}
+
+/// A fresh folder under the system's temporary folder, removed afterwards.
+class ScratchDir {
+public:
+    ScratchDir() {
+        static int counter = 0;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "orbhost-test-";
+        if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
+        name += "-" + std::to_string(++counter);
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    /// Writes a file below the folder, creating its folders.
+    std::filesystem::path write(const std::string& relative, const std::string& text) const {
+        const std::filesystem::path file = path_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += "\n  " + l;
+    return out;
+}
+
+/// A simulation on the build's host folder; the test fails if the modules
+/// misused the host.
+class HostTest : public ::testing::Test {
+protected:
+    explicit HostTest(std::filesystem::path root = hostRoot()) : sim({.root = std::move(root)}) {}
+
+    void TearDown() override {
+        EXPECT_TRUE(sim.misuses().empty()) << "host misuse reports:" << joined(sim.misuses());
+    }
+
+    sim::Vessel& create(const std::string& name, const std::string& className) {
+        sim::Result<sim::Vessel*> v = sim.createVessel(name, className);
+        if (!v) ADD_FAILURE() << "creating " << name << ": " << v.error().text();
+        return *v.value();
+    }
+
+    sim::Sim sim;
+};
+
+}  // namespace test
