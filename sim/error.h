@@ -16,11 +16,11 @@ struct Error {
     std::string text() const {
         std::string out;
         if (!file.empty()) {
-            out += file;
-            if (line > 0) out += ":" + std::to_string(line);
-            out += ": ";
+            out.append(file);
+            if (line > 0) out.append(":").append(std::to_string(line));
+            out.append(": ");
         }
-        return out + message;
+        return out.append(message);
     }
 };
 

@@ -127,7 +127,7 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const std::filesystem::path logFile = options.outDir / "orbhost.log";
-    sim::Sim sim({.root = options.root, .logFile = logFile});
+    sim::Sim sim({options.root, logFile});
     sim.calls.enabled = options.recordFile.has_value();
 
     const std::filesystem::path scenario = scenarioPath(options.scenario, options.root);

@@ -35,9 +35,13 @@ struct ModuleLibrary {
 };
 
 struct SimOptions {
-    std::filesystem::path root;       // the host folder: Config/, Meshes/, Modules/, Sound/
-    std::filesystem::path logFile;    // empty: log kept in memory only
-    double frameRate = 60.0;          // frames per second
+    SimOptions(std::filesystem::path root = {}, std::filesystem::path logFile = {},
+               double frameRate = 60.0)
+        : root(std::move(root)), logFile(std::move(logFile)), frameRate(frameRate) {}
+
+    std::filesystem::path root;     // the host folder: Config/, Meshes/, Modules/, Sound/
+    std::filesystem::path logFile;  // empty: log kept in memory only
+    double frameRate;               // frames per second
 };
 
 /// One simulation. Only one exists at a time: the host's free functions act

@@ -108,8 +108,10 @@ double Vessel::bank() const {
 double Vessel::heading() const {
     const Horizon h = horizonAt(state.rpos);
     const VECTOR3 nose = mul(attitude(), VECTOR3{0.0, 0.0, 1.0});
-    const double hdg = std::atan2(dot(nose, h.east), dot(nose, h.north));
-    return hdg < 0.0 ? hdg + 2.0 * std::numbers::pi : hdg;
+    double hdg = std::atan2(dot(nose, h.east), dot(nose, h.north));
+    if (hdg < 0.0) hdg += 2.0 * std::numbers::pi;
+    // A heading a hair west of north rounds up to a full turn.
+    return hdg >= 2.0 * std::numbers::pi ? 0.0 : hdg;
 }
 
 double Vessel::machNumber() const {

@@ -33,7 +33,7 @@ protected:
 #endif
 
     ScratchDir dir;
-    sim::Sim sim{{.root = dir.path()}};
+    sim::Sim sim{sim::SimOptions(dir.path())};
 };
 
 TEST_F(ScratchHostTest, PlainVesselTakesItsDefinitionFromTheClassConfig) {
@@ -201,7 +201,7 @@ TEST_F(ScratchHostTest, TimeAccelerationStaysWithinTheSimulatorsRange) {
 
 TEST(Date2Int, ReadsTheMonthDayAndYearOfABuildDate) {
     ScratchDir dir;
-    sim::Sim sim{{.root = dir.path()}};
+    sim::Sim sim{sim::SimOptions(dir.path())};
     struct Case {
         const char* text;
         int expected;
@@ -216,7 +216,7 @@ TEST(Date2Int, ReadsTheMonthDayAndYearOfABuildDate) {
 
 TEST(InducedDrag, IsLiftSquaredOverPiAspectAndEfficiency) {
     ScratchDir dir;
-    sim::Sim sim{{.root = dir.path()}};
+    sim::Sim sim{sim::SimOptions(dir.path())};
     EXPECT_DOUBLE_EQ(oapiGetInducedDrag(0.5, 2.266, 0.6), 0.25 / (std::numbers::pi * 2.266 * 0.6));
     EXPECT_DOUBLE_EQ(oapiGetInducedDrag(0.0, 1.5, 0.6), 0.0);
 }

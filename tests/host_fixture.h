@@ -66,7 +66,7 @@ inline std::string joined(const std::vector<std::string>& lines) {
 /// misused the host.
 class HostTest : public ::testing::Test {
 protected:
-    explicit HostTest(std::filesystem::path root = hostRoot()) : sim({.root = std::move(root)}) {}
+    explicit HostTest(std::filesystem::path root = hostRoot()) : sim(sim::SimOptions(std::move(root))) {}
 
     void TearDown() override {
         EXPECT_TRUE(sim.misuses().empty()) << "host misuse reports:" << joined(sim.misuses());
