@@ -1,0 +1,120 @@
+// orbhost from the command line: options, the run's outputs, and one clear
+// line for every file a user must mend.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host_fixture.h"
+#include "orbhost_app.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using test::ScratchDir;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome orbhostWith(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = orbhost::main(args, "orbhost", out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(OrbhostCommandLine, HelpExplainsEveryOption) {
+    for (const auto& args : {std::vector<std::string>{}, {"--help"}, {"run", "x.scn", "-h"}}) {
+        const Outcome o = orbhostWith(args);
+        EXPECT_EQ(o.status, 0);
+        for (const char* option : {"run SCENARIO", "--frames", "--out", "--record", "--root"})
+            EXPECT_THAT(o.out, HasSubstr(option));
+    }
+}
+
+TEST(OrbhostCommandLine, BadUsageSaysWhatIsWrongAndExitsWithTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"fly"}, "unknown command \"fly\""},
+        {{"run"}, "run needs a scenario file"},
+        {{"run", "a.scn", "--frames"}, "--frames needs a value"},
+        {{"run", "a.scn", "--frames", "ten"}, "whole number of frames, not \"ten\""},
+        {{"run", "a.scn", "--frames", "-4"}, "whole number"},
+        {{"run", "a.scn", "--speed", "2"}, "unknown option \"--speed\""},
+        {{"run", "a.scn", "b.scn"}, "more than one scenario"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = orbhostWith(c.args);
+        EXPECT_EQ(o.status, 2) << c.message;
+        EXPECT_THAT(o.err, HasSubstr(c.message));
+        EXPECT_THAT(o.err, HasSubstr("orbhost --help"));
+    }
+}
+
+TEST(OrbhostRun, FliesTheDemoAndWritesScenarioLogAndCallLog) {
+    ScratchDir out;
+    const std::filesystem::path record = out.path() / "calls.jsonl";
+    const Outcome o = orbhostWith({"run", "Demo.scn", "--frames", "30", "--root",
+                                   test::hostRoot().string(), "--out", out.path().string(),
+                                   "--record", record.string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_THAT(o.out, HasSubstr(test::droptankerClass));
+    EXPECT_THAT(o.out, HasSubstr("frames: 30"));
+
+    const std::string final = readFile(out.path() / "final.scn");
+    EXPECT_THAT(final, HasSubstr("BEGIN_SHIPS"));
+    EXPECT_THAT(final, HasSubstr(std::string(":") + test::droptankerClass));
+    EXPECT_THAT(final, HasSubstr("STATUS Landed"));
+    EXPECT_THAT(readFile(out.path() / "orbhost.log"), HasSubstr("loaded module"));
+
+    const std::string calls = readFile(record);
+    EXPECT_THAT(calls, HasSubstr(R"("call":"ovcInit")"));
+    EXPECT_THAT(calls, HasSubstr(R"("call":"oapiLoadMeshGlobal","args":["TXV\\T-Q9B-Vantor-v2"])"));
+    EXPECT_FALSE(std::filesystem::exists(out.path() / "final.scn.tmp"));
+}
+
+TEST(OrbhostRun, EveryBrokenInputGivesOneFileLineMessageAndExitOne) {
+    ScratchDir dir;
+    dir.write("Config/Plain.cfg", "Size = 2\n");
+    dir.write("Config/NoModule.cfg", "Size = 2\nModule = Missing\n");
+    dir.write("Config/BadMesh.cfg", "MeshName = Broken\n");
+    dir.write("Meshes/Broken.msh", "MSHX1\nGROUPS 1\nGEOM 3 1\n0 0 0\n");
+    struct Case {
+        const char* name;
+        const char* scenario;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unterminated ship", "BEGIN_SHIPS\nP:Plain\nSTATUS Landed Earth\n", ".scn:"},
+        {"unknown class", "BEGIN_SHIPS\nP:Nowhere\nEND\nEND_SHIPS\n", "Nowhere"},
+        {"missing module", "BEGIN_SHIPS\nP:NoModule\nEND\nEND_SHIPS\n", "NoModule.cfg:2:"},
+        {"malformed mesh", "BEGIN_SHIPS\nP:BadMesh\nEND\nEND_SHIPS\n", "Broken.msh:"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path scn = dir.write(std::string(c.name) + ".scn", c.scenario);
+        const Outcome o = orbhostWith({"run", scn.string(), "--root", dir.path().string(), "--out",
+                                       (dir.path() / "out").string(), "--frames", "1"});
+        EXPECT_EQ(o.status, 1) << c.name;
+        EXPECT_THAT(o.err, HasSubstr(c.expected)) << c.name;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.name << ": " << o.err;
+    }
+    const Outcome missing = orbhostWith({"run", (dir.path() / "none.scn").string(), "--root",
+                                         dir.path().string(), "--out", (dir.path() / "out").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.err, HasSubstr("none.scn"));
+}
+
+}  // namespace
