@@ -24,6 +24,10 @@ OAPIFUNC bool oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec);
 OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* spec);
 
 // Time.
+/// Simulated time since the start of the simulation, s.
+OAPIFUNC double oapiGetSimTime();
+/// Real time since the start of the simulation, s: what sounds play against.
+OAPIFUNC double oapiGetSysTime();
 OAPIFUNC double oapiGetTimeAcceleration();
 OAPIFUNC void oapiSetTimeAcceleration(double warp);
 

@@ -94,6 +94,21 @@ void oapiVCRegisterHUD(const VCHUDSPEC* spec) {
          spec ? static_cast<int>(spec->ngroup) : -1);
 }
 
+double oapiGetSimTime() {
+    const double r = current().simTime();
+    note("oapiGetSimTime", r);
+    return r;
+}
+
+double oapiGetSysTime() {
+    // The host runs headless at a fixed frame rate: a frame lasts 1/rate of
+    // real time, whatever the machine's speed, so runs repeat exactly.
+    const sim::Sim& s = current();
+    const double r = static_cast<double>(s.frameCount()) / s.options().frameRate;
+    note("oapiGetSysTime", r);
+    return r;
+}
+
 double oapiGetTimeAcceleration() {
     const double r = current().timeAcceleration();
     note("oapiGetTimeAcceleration", r);
