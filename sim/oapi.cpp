@@ -13,11 +13,12 @@ namespace {
 
 sim::Sim& current() { return *sim::Sim::current(); }
 
-/// Records a call that concerns no particular vessel.
+/// Records a call that concerns no particular vessel. The pure functions
+/// (dates, drag) also serve a library used outside any simulation.
 template <class R, class... A>
 void note(const char* call, const R& result, const A&... args) {
-    sim::Sim& s = current();
-    if (s.calls.enabled) s.calls.record(s.frameCount(), "", call, result, args...);
+    sim::Sim* s = sim::Sim::current();
+    if (s && s->calls.enabled) s->calls.record(s->frameCount(), "", call, result, args...);
 }
 
 }  // namespace
@@ -170,10 +171,8 @@ void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* stri
 void InitLib(HINSTANCE hModule) {
     // A library attaching outside any simulation (a tool loading it) has no
     // one to tell.
-    if (sim::Sim* s = sim::Sim::current()) {
-        s->noteInitLib(hModule);
-        if (s->calls.enabled) s->calls.record(s->frameCount(), "", "InitLib", nullptr);
-    }
+    if (sim::Sim* s = sim::Sim::current()) s->noteInitLib(hModule);
+    note("InitLib", nullptr);
 }
 
 int Date2Int(const char* date) {

@@ -174,12 +174,18 @@ void Sim::applyStatus(Vessel& v, const VESSELSTATUS2& s) {
 void Sim::settle(Vessel& v) {
     // A landed vessel is placed by its surface position: it stands level on
     // its touchdown points.
-    if (v.state.status != 1) return;
-    const double lowest = std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
-    v.state.rpos = positionFromSurface(v.state.surfLng, v.state.surfLat, earthRadiusM - lowest);
-    v.state.rvel = {0.0, 0.0, 0.0};
-    v.state.vrot = {0.0, 0.0, 0.0};
-    v.state.arot = eulerFromRotation(levelAttitude(v.state.rpos, v.state.surfHdg));
+    if (v.state.status == 1) {
+        const double lowest =
+            std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
+        v.state.surfAlt = -lowest;
+        v.state.rpos =
+            positionFromSurface(v.state.surfLng, v.state.surfLat, earthRadiusM - lowest);
+        v.state.rvel = {0.0, 0.0, 0.0};
+        v.state.vrot = {0.0, 0.0, 0.0};
+        v.state.arot = eulerFromRotation(levelAttitude(v.state.rpos, v.state.surfHdg));
+    }
+    // A hold-altitude mode read from the scenario holds where the vessel is.
+    if (v.navModes[NAVMODE_HOLDALT]) v.holdAltitudeM = v.altitudeM();
 }
 
 // ---- scenarios -------------------------------------------------------------------

@@ -124,7 +124,8 @@ struct Pins {
 
 /// Position and motion relative to the reference body.
 struct VesselState {
-    int status = 0;  // 0 free flight, 1 landed
+    int status = 0;              // 0 free flight, 1 landed
+    std::string body = "Earth";  // as the scenario names it; every body flies as Earth
     VECTOR3 rpos{6371010.0, 0.0, 0.0};  // m, global frame of the reference body
     VECTOR3 rvel{0.0, 0.0, 0.0};        // m/s
     VECTOR3 arot{0.0, 0.0, 0.0};        // Euler angles, rad
