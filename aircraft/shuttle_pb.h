@@ -1,0 +1,55 @@
+// The aircraft's vessel class. The object holds only host handles and ids;
+// everything else lives in the module-wide AircraftState.
+#pragma once
+
+#include <memory>
+
+#include "orbiter.h"
+
+class ShuttlePB : public VESSEL3 {
+public:
+    ShuttlePB(OBJHANDLE hVessel, int flightmodel);
+
+    void clbkSetClassCaps(FILEHANDLE cfg) override;
+    void clbkPostStep(double simt, double simdt, double mjd) override;
+
+    PROPELLANT_HANDLE phDropTank[2] = {};  // the host nulls a handle when it deletes the tank
+
+    UINT animWheelSpin = 0;
+    UINT animGear = 0;
+    UINT animGearLever = 0;
+    UINT animRudder = 0;
+    UINT animElevator = 0;
+    UINT animAileronLeft = 0;
+    UINT animAileronRight = 0;
+    UINT animFlaps = 0;
+    UINT animSpeedBrake = 0;
+    UINT animThrottle = 0;
+    UINT animFuelInternal = 0;
+    UINT animFuelDropTank1 = 0;
+    UINT animFuelDropTank2 = 0;
+    UINT animAltNeedle = 0;
+    UINT animAltUnits = 0;
+    UINT animAltTens = 0;
+    UINT animAltHundreds = 0;
+    UINT animAltThousands = 0;
+    UINT animAltTenThousands = 0;
+    UINT animNoseSteer = 0;
+    UINT animAoaNeedle = 0;
+    UINT animCompass = 0;
+    UINT animAirspeed = 0;
+    UINT animBank = 0;
+    UINT animPitch = 0;
+    UINT animClockSeconds = 0;
+    UINT animClockMinutes = 0;
+    UINT animClockHours = 0;
+    UINT animSpeedBrakeSwitch = 0;
+    UINT animDropTanks = 0;
+    UINT animNoseStrut = 0;
+    UINT animMainStrut = 0;
+
+    // The one animation transform each object owns; the others are module-wide.
+    std::unique_ptr<MGROUP_ROTATE> noseWheelSpin;
+
+    int soundId = -1;  // this vessel's id at the sound service; -1 while not connected
+};

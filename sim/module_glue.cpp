@@ -1,0 +1,69 @@
+// Library glue linked into every vessel module: the library's entry routine
+// and the GetModuleVersion export. Each module gets its own copy of this
+// state, since the glue is compiled into each module and modules are loaded
+// privately.
+#include "module_glue.h"
+#include "orbiter.h"
+
+namespace {
+
+HINSTANCE moduleHandle = nullptr;
+ModuleExitFunc moduleExit = nullptr;  // the module's own exit export, if it has one
+int moduleVersion = 0;                // 0 until GetModuleVersion first runs
+
+ModuleExitFunc findExport(HINSTANCE module, const char* name) {
+    FARPROC proc = GetProcAddress(module, name);
+    // Through the generic function type, which converts to and from any other.
+    return proc ? reinterpret_cast<ModuleExitFunc>(reinterpret_cast<void (*)()>(proc)) : nullptr;
+}
+
+void attach(HINSTANCE module) {
+    moduleHandle = module;
+    InitLib(module);
+    moduleExit = findExport(module, "ExitModule");
+    if (!moduleExit) moduleExit = findExport(module, "opcDLLExit");
+}
+
+void detach() {
+    if (moduleExit) moduleExit(moduleHandle);
+}
+
+}  // namespace
+
+DLLCLBK int GetModuleVersion() {
+    if (moduleVersion == 0) moduleVersion = Date2Int(moduleInterfaceDate);
+    return moduleVersion;
+}
+
+#if defined(_WIN32)
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID) {
+    if (fdwReason == DLL_PROCESS_ATTACH) attach(hinstDLL);
+    if (fdwReason == DLL_PROCESS_DETACH) detach();
+    return TRUE;
+}
+
+#else
+
+namespace {
+
+/// The loader's handle of the library holding this glue: found by the address
+/// of one of its variables, without taking a reference of its own.
+HINSTANCE ownHandle() {
+    Dl_info info{};
+    if (!dladdr(&moduleHandle, &info) || !info.dli_fname) return nullptr;
+    void* handle = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle;
+}
+
+__attribute__((constructor)) void attachLibrary() {
+    attach(ownHandle());
+}
+__attribute__((destructor)) void detachLibrary() {
+    detach();
+}
+
+}  // namespace
+
+#endif
