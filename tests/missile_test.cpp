@@ -1,0 +1,181 @@
+// The missile module through the host: its class definition, its lift
+// tables, and the motor program that switches the motor by speed and height.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "host_fixture.h"
+
+namespace {
+
+constexpr const char* missile1Class = "TXV\\T-Q9-Kessling1";
+constexpr const char* missile2Class = "TXV\\T-Q9-Kessling2";
+constexpr double motorThrustN = 330000.0;
+
+class MissileTest : public test::HostTest {
+protected:
+    sim::Vessel& missile(const std::string& name = "M1", const char* cls = missile1Class) {
+        return create(name, cls);
+    }
+    static double motorMax(const sim::Vessel& m) { return m.thrusters.at(0)->max0; }
+};
+
+TEST_F(MissileTest, BothClassesAreServedByOneLibrary) {
+    missile("M1", missile1Class);
+    missile("M2", missile2Class);
+    ASSERT_EQ(sim.modules().size(), 1u);
+    EXPECT_EQ(sim.modules()[0]->name, "Kess1");
+    EXPECT_EQ(sim.modules()[0]->getModuleVersion(), 60425) << "Date2Int(\"Apr 25 2006\")";
+    EXPECT_EQ(sim.modules()[0]->moduleDate, nullptr) << "the missile has no ModuleDate";
+    EXPECT_TRUE(sim.modules()[0]->initLibCalled);
+}
+
+TEST_F(MissileTest, ClassDefinitionMakesItsHostCallsInOrder) {
+    sim.calls.enabled = true;
+    missile();
+    std::vector<std::string> calls;
+    bool inCaps = false;
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (r.call == "clbkSetClassCaps") inCaps = true;
+        else if (r.call.rfind("clbk", 0) == 0) inCaps = false;
+        else if (inCaps) calls.push_back(r.call + "(" + ::testing::PrintToString(r.args) + ")");
+    }
+    const std::vector<std::string> expected = {
+        R"(SetSize({ "3" }))",
+        R"(SetEmptyMass({ "5000" }))",
+        R"(SetCW({ "0.29999999999999999", "0.29999999999999999", "2", "1.3999999999999999" }))",
+        R"(SetWingAspect({ "0" }))",
+        R"(SetWingEffectiveness({ "0" }))",
+        R"(SetCrossSections({ "[53,186.90000000000001,25.899999999999999]" }))",
+        R"(SetRotDrag({ "[3.5,3.5,3.5]" }))",
+        R"(SetPitchMomentScale({ "5.0000000000000002e-05" }))",
+        R"(SetBankMomentScale({ "5.0000000000000002e-05" }))",
+        R"(SetPMI({ "[15.5,22.100000000000001,7.7000000000000002]" }))",
+        R"(SetTrimScale({ "0.050000000000000003" }))",
+        R"(SetCameraOffset({ "[0,0,1.3300000000000001]" }))",
+        R"(SetTouchdownPoints({ "[0,-0.10000000000000001,9]", "[-4,-0.10000000000000001,-5]", "[4,-0.10000000000000001,-5]" }))",
+        R"(CreateAirfoil({ "0", "[0,0,-0.5]", "10", "50", "1.1000000000000001" }))",
+        R"(CreateAirfoil({ "1", "[0,0,-4]", "10", "15", "0.5" }))",
+        R"(CreatePropellantResource({ "500.30000000000001", "-1", "1" }))",
+        R"(CreateThruster({ "[0,0,-1]", "[0,0,1]", "0", "\"propellant 0\"", "50000", "0", "101400" }))",
+        R"(CreateThrusterGroup({ "\"0\"", "1", "0" }))",
+        R"(AddExhaustStream({ "\"thruster 0\"", "[0,0,-0.69999999999999996]" }))",
+        R"(AddExhaustStream({ "\"thruster 0\"", "[0,0,-0.69999999999999996]" }))",
+        R"(SetThrusterGroupLevel({ "0", "1" }))",
+        R"(oapiLoadMeshGlobal({ "\"P58\\\\P-Q9-Kessling1\"" }))",
+        R"(AddMesh({ "\"P58\\\\P-Q9-Kessling1\"", "[0,0,0]" }))",
+        R"(SetMeshVisibilityMode({ "0", "1" }))",
+    };
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(MissileTest, DefinitionHoldsItsValues) {
+    const sim::Vessel& m = missile();
+    ASSERT_EQ(m.streams.size(), 2u);
+    const PARTICLESTREAMSPEC& smoke = m.streams[0]->spec;
+    const PARTICLESTREAMSPEC& flame = m.streams[1]->spec;
+    EXPECT_EQ(smoke.srcsize, 0.1);
+    EXPECT_EQ(smoke.lifetime, 1.11);
+    EXPECT_EQ(smoke.ltype, PARTICLESTREAMSPEC::DIFFUSE);
+    EXPECT_EQ(smoke.levelmap, PARTICLESTREAMSPEC::LVL_PSQRT);
+    EXPECT_EQ(smoke.lmax, 2.0);
+    EXPECT_EQ(smoke.amin, 0.0001);
+    EXPECT_EQ(flame.srcsize, 0.11);
+    EXPECT_EQ(flame.lifetime, 0.33);
+    EXPECT_EQ(flame.growthrate, 1.9);
+    EXPECT_EQ(flame.ltype, PARTICLESTREAMSPEC::EMISSIVE);
+    EXPECT_EQ(flame.levelmap, PARTICLESTREAMSPEC::LVL_SQRT);
+    EXPECT_EQ(flame.amax, 0.1);
+    EXPECT_EQ(m.thrusters[0]->level, 1.0) << "the motor starts at full level";
+    EXPECT_EQ(motorMax(m), 0.0) << "and without thrust until its program runs";
+    EXPECT_EQ(m.propellants[0]->mass, 500.3) << "with a full tank";
+    EXPECT_EQ(m.meshes[0].visibility, MESHVIS_EXTERNAL);
+}
+
+TEST_F(MissileTest, AirfoilsFlyOnTheAircraftsLiftTables) {
+    const sim::Vessel& m = missile();
+    ASSERT_EQ(m.airfoils.size(), 2u);
+    double cl, cm, cd;
+    const double deg = std::numbers::pi / 180.0;
+    m.airfoils[0]->coeff(7.5 * deg, 0.0, 0.0, &cl, &cm, &cd);
+    EXPECT_NEAR(cl, 0.30775, 1e-9);
+    EXPECT_NEAR(cm, 0.0006, 1e-12);
+    EXPECT_NEAR(cd, cl * cl / (std::numbers::pi * 2.266 * 0.6) + 0.06, 1e-12);
+    m.airfoils[1]->coeff(45.0 * deg, 0.0, 0.0, &cl, &cm, &cd);
+    EXPECT_NEAR(cl, 0.3, 1e-9);
+    EXPECT_EQ(cm, 0.0);
+    EXPECT_NEAR(cd, 0.09 / (std::numbers::pi * 1.5 * 0.6) + 0.02, 1e-12);
+}
+
+TEST_F(MissileTest, MotorProgramSwitchesThrustBySpeedAndHeight) {
+    struct Case {
+        const char* what;
+        double previousMaxN;
+        double altitudeM, airspeedMps;
+        double expectedMaxN;
+    };
+    const Case cases[] = {
+        {"flying below both limits", 0.0, 500.0, 100.0, motorThrustN},
+        {"at the speed limit", motorThrustN, 500.0, 255.0, 0.0},
+        {"just below the speed limit", 0.0, 500.0, 254.9, motorThrustN},
+        {"at the altitude limit", motorThrustN, 10000.0, 100.0, 0.0},
+        {"just below the altitude limit", 0.0, 9999.9, 100.0, motorThrustN},
+        {"at 0.5 m", 0.0, 0.5, 0.0, motorThrustN},
+        {"below 0.5 m keeps thrust", motorThrustN, 0.49, 100.0, motorThrustN},
+        {"below 0.5 m keeps no thrust", 0.0, 0.49, 100.0, 0.0},
+        {"below 0.5 m but fast", motorThrustN, 0.2, 300.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& m = missile(c.what);
+        m.thrusters[0]->max0 = c.previousMaxN;
+        m.pins.altitude = c.altitudeM;
+        m.pins.airspeed = c.airspeedMps;
+        sim.frame();
+        EXPECT_EQ(motorMax(m), c.expectedMaxN) << c.what;
+        sim.deleteVessel(&m);
+    }
+}
+
+TEST_F(MissileTest, MotorLevelIsRestoredOnlyAboveHalfAMetre) {
+    sim::Vessel& m = missile();
+    m.pins.airspeed = 100.0;
+    m.thrusters[0]->level = 0.0;
+    m.pins.altitude = 0.3;
+    sim.frame();
+    EXPECT_EQ(m.thrusters[0]->level, 0.0);
+    m.pins.altitude = 0.5;
+    sim.frame();
+    EXPECT_EQ(m.thrusters[0]->level, 1.0);
+}
+
+TEST_F(MissileTest, TimeAccelerationIsCappedAtTen) {
+    missile().pins.altitude = 100.0;
+    for (double warp : {100.0, 10.0, 5.0}) {
+        sim.setTimeAcceleration(warp);
+        sim.frame();
+        EXPECT_EQ(sim.timeAcceleration(), warp > 10.0 ? 10.0 : warp) << "set " << warp;
+    }
+}
+
+TEST_F(MissileTest, EachMissileDrivesItsOwnMotor) {
+    sim::Vessel& fast = missile("M1", missile1Class);
+    sim::Vessel& slow = missile("M2", missile2Class);
+    fast.pins.altitude = slow.pins.altitude = 2000.0;
+    fast.pins.airspeed = 300.0;
+    slow.pins.airspeed = 100.0;
+    sim.frame();
+    EXPECT_EQ(motorMax(fast), 0.0);
+    EXPECT_EQ(motorMax(slow), motorThrustN);
+
+    fast.pins.airspeed = 200.0;
+    slow.pins.altitude = 12000.0;
+    sim.frame();
+    EXPECT_EQ(motorMax(fast), motorThrustN);
+    EXPECT_EQ(motorMax(slow), 0.0);
+    // The fixture fails on any misuse, such as one missile's step reaching
+    // the other's thruster.
+}
+
+}  // namespace
