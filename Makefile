@@ -1,0 +1,68 @@
+# A thin front end over the CMake presets (CMakePresets.json).
+#
+#   make demo    build the native tree and fly the demo scenario
+#   make test    build and test natively, then the Windows build under wine
+#   make asan    build and test with AddressSanitizer and UBSan
+#   make deps    install missing Debian packages (every target does this first)
+#   make clean   remove build/ and out/
+#
+# NATIVE_PRESET picks the native preset (dev or ci). WIN32_TESTS=required
+# makes a missing wine an error rather than a skip.
+
+SHELL := /bin/bash
+.SHELLFLAGS := -euo pipefail -c
+
+JOBS ?= $(shell nproc)
+NATIVE_PRESET ?= dev
+WIN32_TESTS ?= auto
+DEMO_OUT ?= out/demo
+
+# The Windows tests run in this prefix (the win32 preset points the tests at
+# it too); creating it takes wine a few seconds, so it is made once and kept.
+WINEPREFIX := $(CURDIR)/build/wineprefix
+export WINEDEBUG := -all
+export WINEDLLOVERRIDES := mscoree,mshtml=
+
+# Configures a preset unless its build folder is set up already; after that
+# the build itself re-runs CMake whenever a CMakeLists.txt changes.
+configure = test -f build/$(1)/build.ninja || cmake --preset $(1)
+build = $(call configure,$(1)) && cmake --build --preset $(1) -j$(JOBS)
+
+.PHONY: all deps build demo test test-native test-win32 asan clean
+
+all: build
+
+deps:
+	@bash .ci/deps
+
+build: deps
+	$(call build,$(NATIVE_PRESET))
+
+demo: build
+	build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/Demo.scn \
+	    --out $(DEMO_OUT) --record $(DEMO_OUT)/calls.jsonl
+
+test: test-native test-win32
+
+test-native: build
+	ctest --preset $(NATIVE_PRESET) -j$(JOBS)
+
+test-win32: deps
+	$(call build,win32)
+	@if ! command -v wine >/dev/null; then \
+	    if [[ "$(WIN32_TESTS)" == required ]]; then echo "wine not found" >&2; exit 1; fi; \
+	    echo "wine not found: the Windows build is built but not tested"; exit 0; \
+	fi; \
+	export WINEPREFIX="$(WINEPREFIX)"; \
+	if [[ ! -d "$$WINEPREFIX" ]]; then \
+	    echo "Creating the wine prefix $$WINEPREFIX"; \
+	    wineboot --init && wineserver --wait; \
+	fi; \
+	ctest --preset win32 -j$(JOBS)
+
+asan: deps
+	$(call build,asan)
+	ctest --preset asan -j$(JOBS)
+
+clean:
+	rm -rf build out
