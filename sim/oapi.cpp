@@ -56,7 +56,7 @@ VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
 
 BOOL oapiGetFocusHeading(double* heading) {
     const sim::Vessel* f = current().focus();
-    if (f && heading) *heading = f->pins.yaw ? *f->pins.yaw : f->heading();
+    if (f && heading) *heading = f->answerHeading();
     note("oapiGetFocusHeading", f != nullptr, heading ? *heading : 0.0);
     return f != nullptr;
 }
@@ -104,8 +104,7 @@ double oapiGetSimTime() {
 double oapiGetSysTime() {
     // The host runs headless at a fixed frame rate: a frame lasts 1/rate of
     // real time, whatever the machine's speed, so runs repeat exactly.
-    const sim::Sim& s = current();
-    const double r = static_cast<double>(s.frameCount()) / s.options().frameRate;
+    const double r = current().sysTime();
     note("oapiGetSysTime", r);
     return r;
 }

@@ -1,6 +1,9 @@
 #include "orbhost_app.h"
 
 #include <charconv>
+#include <climits>
+#include <cstdio>
+#include <limits>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -8,6 +11,8 @@
 #include <system_error>
 
 #include "files.h"
+#include "flight_recorder.h"
+#include "script.h"
 #include "sim.h"
 
 namespace orbhost {
@@ -41,6 +46,28 @@ std::filesystem::path scenarioPath(const std::filesystem::path& given,
     return std::filesystem::exists(underRoot) ? underRoot : given;
 }
 
+constexpr long defaultFrames = 600;          // 10 s at 60 frames per second
+constexpr double scriptTimeLimitS = 3600.0;  // a script that never stops
+
+/// Flies frame by frame until the limits or the script's stop.
+sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
+                sim::FlightRecorder& recorder) {
+    const bool open = script || o.timeLimitS;
+    const long frameLimit = o.frames ? *o.frames : (open ? LONG_MAX : defaultFrames);
+    const double timeLimitS = o.timeLimitS   ? *o.timeLimitS
+                              : script       ? scriptTimeLimitS
+                                             : std::numeric_limits<double>::infinity();
+    while (sim.frameCount() < frameLimit && sim.simTime() < timeLimitS - 1e-9) {
+        if (script) {
+            if (sim::Status s = script->beforeFrame(sim); !s) return s;
+            if (script->stopped()) break;
+        }
+        sim.frame();
+        recorder.afterFrame();
+    }
+    return sim::Ok{};
+}
+
 }  // namespace
 
 std::string helpText() {
@@ -54,13 +81,23 @@ SCENARIO is a scenario file; a relative name not found from the current folder
 is looked up under the host folder's Scenarios/.
 
 options of run:
-  --frames N      frames to run, at 60 frames per second (default 600, 10 s)
-  --out DIR       folder for the outputs (default ./out): the final scenario
-                  (final.scn) and the host's log (orbhost.log)
+  --script FILE   apply the timed and conditional inputs of FILE (keys,
+                  throttle, stick, nav modes, camera, HUD, focus, time
+                  acceleration, saves, pins); see the demo's Demo.script
+  --frames N      frames to run at most, at 60 frames per second (default:
+                  600 without a script; with one, until its "stop")
+  --time S        simulated seconds to run at most (a scripted run stops
+                  after an hour unless told otherwise)
+  --trace-rate HZ trace samples per simulated second (default 10; 0: none)
+  --out DIR       folder for the outputs (default ./out): a trace per vessel
+                  (trace-NAME.csv), the final scenario (final.scn), the
+                  scenarios the script saves and the host's log (orbhost.log)
   --record FILE   write every host call the modules make to FILE, one JSON
                   object a line: frame, vessel, call, arguments, result
   --root DIR      the host folder with Config/, Meshes/, Modules/, Sound/
                   (default: $ORBHOST_ROOT, else ../root beside the program)
+  --no-sound      run without the sound add-on (Modules/Plugin/OrbiterSound):
+                  the vessels find no add-on and play nothing
 
 exit status: 0 on success, 1 when the scenario or a file it needs is missing
 or malformed (one line file:line: problem on standard error), 2 on bad usage.
@@ -78,7 +115,9 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
             cmd.kind = Command::Kind::Help;
             return cmd;
         }
-        const bool takesValue = a == "--frames" || a == "--out" || a == "--record" || a == "--root";
+        const bool takesValue = a == "--frames" || a == "--out" || a == "--record" ||
+                                a == "--root" || a == "--script" || a == "--time" ||
+                                a == "--trace-rate";
         if (takesValue) {
             if (i + 1 >= args.size()) return usage("option " + a + " needs a value");
             const std::string& value = args[++i];
@@ -88,6 +127,19 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
                 if (ec != std::errc() || end != value.data() + value.size() || n < 0)
                     return usage("--frames takes a whole number of frames, not \"" + value + "\"");
                 cmd.run.frames = n;
+            } else if (a == "--time" || a == "--trace-rate") {
+                double x = 0.0;
+                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), x);
+                if (ec != std::errc() || end != value.data() + value.size() || !(x >= 0.0))
+                    return usage(a + " takes a number of " +
+                                 (a == "--time" ? "seconds" : "samples per second") + ", not \"" +
+                                 value + "\"");
+                if (a == "--time")
+                    cmd.run.timeLimitS = x;
+                else
+                    cmd.run.traceRateHz = x;
+            } else if (a == "--script") {
+                cmd.run.script = value;
             } else if (a == "--out") {
                 cmd.run.outDir = value;
             } else if (a == "--record") {
@@ -95,6 +147,8 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
             } else {
                 cmd.run.root = value;
             }
+        } else if (a == "--no-sound") {
+            cmd.run.sound = false;
         } else if (!a.empty() && a[0] == '-') {
             return usage("unknown option \"" + a + "\"");
         } else if (cmd.run.scenario.empty()) {
@@ -127,7 +181,9 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const std::filesystem::path logFile = options.outDir / "orbhost.log";
-    sim::Sim sim({options.root, logFile});
+    sim::SimOptions simOptions(options.root, logFile);
+    simOptions.sound = options.sound;
+    sim::Sim sim(simOptions);
     sim.calls.enabled = options.recordFile.has_value();
 
     const std::filesystem::path scenario = scenarioPath(options.scenario, options.root);
@@ -138,7 +194,27 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     for (const sim::Error& e : sim.problems()) err << e.text() << "\n";
     if (!sim.problems().empty()) return 1;
 
-    sim.run(options.frames);
+    std::optional<sim::ScriptRunner> script;
+    if (options.script) {
+        sim::Result<sim::Script> parsed = sim::readScript(*options.script);
+        if (!parsed) {
+            err << parsed.error().text() << "\n";
+            return 1;
+        }
+        sim::ScriptHooks hooks;
+        hooks.save = [&](const std::string& name) {
+            return writeFile(options.outDir / name, sim::formatScenario(sim.saveScenario()));
+        };
+        hooks.log = [&](const std::string& text) { sim.log("script: " + text); };
+        script.emplace(std::move(*parsed), std::move(hooks));
+    }
+    sim::FlightRecorder recorder(sim, options.outDir, options.traceRateHz);
+    sim::Status flown = fly(sim, options, script ? &*script : nullptr, recorder);
+    if (sim::Status closed = recorder.close(); flown && !closed) flown = closed;
+    if (!flown) {
+        err << flown.error().text() << "\n";
+        return 1;
+    }
 
     const std::filesystem::path finalScenario = options.outDir / "final.scn";
     if (sim::Status s = writeFile(finalScenario, sim::formatScenario(sim.saveScenario())); !s) {
@@ -165,6 +241,13 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     for (const auto& m : sim.modules()) out << "    " << m->name << ": " << m->path.string() << "\n";
     out << "  frames: " << sim.frameCount() << " (" << sim.simTime() << " s simulated)\n";
     out << "  misuse reports: " << sim.misuses().size() << "\n";
+    out << "  events:" << (recorder.events().empty() ? " none" : "") << "\n";
+    for (const sim::FlightEvent& e : recorder.events()) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%9.2f s", e.timeS);
+        out << "    " << time << "  " << e.vessel << ": " << e.what << "\n";
+    }
+    for (const auto& file : recorder.files()) out << "  trace: " << file.string() << "\n";
     out << "  final scenario: " << finalScenario.string() << "\n";
     out << "  log: " << logFile.string() << "\n";
     if (options.recordFile) out << "  call log: " << options.recordFile->string() << "\n";

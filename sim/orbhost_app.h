@@ -16,7 +16,13 @@ struct RunOptions {
     std::filesystem::path root;      // host folder tree; empty: found next to the program
     std::filesystem::path outDir = "out";
     std::optional<std::filesystem::path> recordFile;  // call log, JSON lines
-    long frames = 600;                                // 10 s at 60 frames per second
+    std::optional<std::filesystem::path> script;      // timed inputs
+    /// Frames to run at most; without a limit a run without a script flies
+    /// 10 s, a scripted run until its "stop" or the time limit.
+    std::optional<long> frames;
+    std::optional<double> timeLimitS;  // simulated seconds at most
+    double traceRateHz = 10.0;         // trace samples per simulated second
+    bool sound = true;                                // load the sound add-on
 };
 
 struct Command {

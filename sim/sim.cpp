@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <sstream>
 
 #include "frames.h"
 #include "module_loader.h"
@@ -32,12 +34,15 @@ void Sim::noteCallback(const Vessel& v, const char* callback) {
 Sim::Sim(SimOptions options) : options_(std::move(options)) {
     currentSim = this;
     if (!options_.logFile.empty()) logFile_ = std::fopen(options_.logFile.string().c_str(), "w");
+    if (options_.sound) loadSoundAddon();
 }
 
 Sim::~Sim() {
     while (!vessels_.empty()) deleteVessel(vessels_.back().get());
     graveyard_.clear();
     unloadModules();
+    // Last: the modules held the add-on's function addresses.
+    if (soundAddon_) loader::close(soundAddon_);
     if (logFile_) std::fclose(logFile_);
     if (currentSim == this) currentSim = nullptr;
 }
@@ -146,6 +151,23 @@ Vessel* Sim::find(OBJHANDLE handle) const {
 }
 
 void Sim::applyConfig(Vessel& v, const ClassConfig& config) {
+    // "TraceAnimations = gear:4 flaps:10": animations the trace shows by name.
+    if (auto traced = config.get("TraceAnimations")) {
+        std::istringstream in(*traced);
+        for (std::string item; in >> item;) {
+            const std::size_t colon = item.find(':');
+            unsigned index = 0;
+            const char* first = item.data() + colon + 1;
+            const char* last = item.data() + item.size();
+            if (colon == std::string::npos ||
+                std::from_chars(first, last, index).ptr != last || colon == 0) {
+                problem(Error{config.file.string(), 0,
+                              "TraceAnimations item \"" + item + "\" is not NAME:INDEX"});
+                continue;
+            }
+            v.tracedAnimations.push_back({item.substr(0, colon), index});
+        }
+    }
     if (auto size = config.getNumber("Size")) v.size = *size;
     if (auto mass = config.getNumber("Mass")) v.emptyMass = *mass;
     if (auto mesh = config.get("MeshName")) {
@@ -323,7 +345,7 @@ bool Sim::activateNavmode(Vessel& v, int mode) {
     if (mode == NAVMODE_HOLDALT) {
         // Always accepted, and re-engaging takes the altitude of this moment.
         v.navModes[mode] = true;
-        v.holdAltitudeM = v.pins.altitude ? *v.pins.altitude : v.altitudeM();
+        v.holdAltitudeM = v.answerAltitude();
         return true;
     }
     if (v.navModes[mode]) return false;
@@ -467,6 +489,16 @@ void Sim::unloadModules() {
 }
 
 void Sim::noteInitLib(HINSTANCE handle) { lastInitLib_ = handle; }
+
+void Sim::loadSoundAddon() {
+    // Where the simulator keeps its plug-ins; modules find the add-on by its
+    // file name, whichever folder it came from.
+    const std::filesystem::path path = moduleLibraryPath(options_.root, "Plugin\\OrbiterSound");
+    std::string loadError = "no file " + path.string();
+    if (std::filesystem::exists(path)) soundAddon_ = loader::open(path, loadError);
+    log(soundAddon_ ? "loaded the sound add-on from " + path.string()
+                    : "no sound: the sound add-on was not loaded (" + loadError + ")");
+}
 
 // ---- checks and log -----------------------------------------------------------------------
 

@@ -36,12 +36,13 @@ struct ModuleLibrary {
 
 struct SimOptions {
     SimOptions(std::filesystem::path root = {}, std::filesystem::path logFile = {},
-               double frameRate = 60.0)
-        : root(std::move(root)), logFile(std::move(logFile)), frameRate(frameRate) {}
+               double frameRate = 60.0, bool sound = true)
+        : root(std::move(root)), logFile(std::move(logFile)), frameRate(frameRate), sound(sound) {}
 
     std::filesystem::path root;     // the host folder: Config/, Meshes/, Modules/, Sound/
     std::filesystem::path logFile;  // empty: log kept in memory only
     double frameRate;               // frames per second
+    bool sound;                     // load the sound add-on, Modules/Plugin/OrbiterSound
 };
 
 /// One simulation. Only one exists at a time: the host's free functions act
@@ -82,6 +83,8 @@ public:
     void run(long frames);
     long frameCount() const { return frame_; }
     double simTime() const { return simTime_; }
+    /// Real time as the host presents it: the frames run so far at the frame rate.
+    double sysTime() const { return static_cast<double>(frame_) / options_.frameRate; }
     double stepLength() const { return timeAccel_ / options_.frameRate; }
     double mjd() const { return mjd_; }
 
@@ -129,6 +132,9 @@ public:
     void registerModule(const std::string& name, OvcInitFunc init, OvcExitFunc exit);
     /// Called by InitLib during a library's attach.
     void noteInitLib(HINSTANCE handle);
+    /// The sound add-on's library handle, loaded for the whole simulation;
+    /// null without sound.
+    void* soundAddon() const { return soundAddon_; }
 
     // ---- checks and log ----
     /// Reports a misuse a real simulator would crash on or ignore.
@@ -154,6 +160,7 @@ private:
     void problem(const Error& error);
     Result<ModuleLibrary*> loadModule(const std::string& name, const ClassConfig& config);
     void unloadModules();
+    void loadSoundAddon();
     void applyConfig(Vessel& vessel, const ClassConfig& config);
     void deliverKeys();
 
@@ -171,6 +178,7 @@ private:
     } earth_;
     std::vector<std::unique_ptr<HostSurface>> textures_;
     HINSTANCE lastInitLib_ = nullptr;
+    void* soundAddon_ = nullptr;
     std::FILE* logFile_ = nullptr;
     Vessel* focus_ = nullptr;
     long frame_ = 0;

@@ -178,6 +178,12 @@ public:
     std::vector<MeshSlot> meshes;
     std::vector<Animation> animations;
     std::vector<std::unique_ptr<AnimationComponent>> components;
+    /// Animations the class config names for the host's trace ("TraceAnimations").
+    struct TracedAnimation {
+        std::string name;
+        UINT index;
+    };
+    std::vector<TracedAnimation> tracedAnimations;
     std::array<bool, 8> navModes{};  // index = mode number
     double holdAltitudeM = 0.0;      // target of the hold-altitude mode
 
@@ -200,6 +206,22 @@ public:
     double heading() const;              // of the nose, clockwise from north
     double machNumber() const;
     bool groundContact() const;
+
+    // What the queries answer: the pin when one is set, else the state.
+    double answerAirspeed() const { return pins.airspeed.value_or(airspeedMps()); }
+    double answerAltitude() const { return pins.altitude.value_or(altitudeM()); }
+    double answerAoa() const { return pins.aoa.value_or(angleOfAttack()); }
+    double answerBank() const { return pins.bank.value_or(bank()); }
+    double answerPitch() const { return pins.pitch.value_or(pitch()); }
+    double answerHeading() const { return pins.yaw.value_or(heading()); }
+    double answerMass() const { return pins.mass.value_or(totalMass()); }
+    double answerMach() const { return pins.mach.value_or(machNumber()); }
+    bool answerGroundContact() const { return pins.groundContact.value_or(groundContact()); }
+    VECTOR3 answerShipAirspeed() const { return pins.shipAirspeed.value_or(shipAirspeed()); }
+    VECTOR3 answerHorizonAirspeed() const {
+        return pins.horizonAirspeed.value_or(horizonAirspeed());
+    }
+    VECTOR3 answerForce() const { return pins.force.value_or(lastForce); }
 
     // Lookups that validate a handle against this vessel.
     Thruster* thruster(THRUSTER_HANDLE h) const;

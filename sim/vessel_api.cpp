@@ -80,11 +80,6 @@ void driveSurfaceAnimation(Vessel& v, UINT anim) {
     v.animations[anim].state = (level + 1.0) / 2.0;
 }
 
-template <class T>
-double pinned(const std::optional<T>& pin, T value) {
-    return pin ? *pin : value;
-}
-
 }  // namespace
 
 // ---- transforms ---------------------------------------------------------------
@@ -389,83 +384,83 @@ void VESSEL::SetMeshVisibilityMode(UINT meshidx, WORD mode) const {
 
 double VESSEL::GetAirspeed() const {
     const Vessel& v = self(hVessel);
-    const double r = pinned(v.pins.airspeed, v.airspeedMps());
+    const double r = v.answerAirspeed();
     note(v, "GetAirspeed", r);
     return r;
 }
 
 double VESSEL::GetAltitude() const {
     const Vessel& v = self(hVessel);
-    const double r = pinned(v.pins.altitude, v.altitudeM());
+    const double r = v.answerAltitude();
     note(v, "GetAltitude", r);
     return r;
 }
 
 double VESSEL::GetAOA() const {
     const Vessel& v = self(hVessel);
-    const double r = pinned(v.pins.aoa, v.angleOfAttack());
+    const double r = v.answerAoa();
     note(v, "GetAOA", r);
     return r;
 }
 
 double VESSEL::GetBank() const {
     const Vessel& v = self(hVessel);
-    const double r = pinned(v.pins.bank, v.bank());
+    const double r = v.answerBank();
     note(v, "GetBank", r);
     return r;
 }
 
 double VESSEL::GetPitch() const {
     const Vessel& v = self(hVessel);
-    const double r = pinned(v.pins.pitch, v.pitch());
+    const double r = v.answerPitch();
     note(v, "GetPitch", r);
     return r;
 }
 
 double VESSEL::GetYaw() const {
     const Vessel& v = self(hVessel);
-    const double r = pinned(v.pins.yaw, v.heading());
+    const double r = v.answerHeading();
     note(v, "GetYaw", r);
     return r;
 }
 
 double VESSEL::GetMass() const {
     const Vessel& v = self(hVessel);
-    const double r = pinned(v.pins.mass, v.totalMass());
+    const double r = v.answerMass();
     note(v, "GetMass", r);
     return r;
 }
 
 double VESSEL::GetMachNumber() const {
     const Vessel& v = self(hVessel);
-    const double r = pinned(v.pins.mach, v.machNumber());
+    const double r = v.answerMach();
     note(v, "GetMachNumber", r);
     return r;
 }
 
 void VESSEL::GetForceVector(VECTOR3& F) const {
     const Vessel& v = self(hVessel);
-    F = v.pins.force ? *v.pins.force : v.lastForce;
+    F = v.answerForce();
     note(v, "GetForceVector", F);
 }
 
 bool VESSEL::GetShipAirspeedVector(VECTOR3& speed) const {
     const Vessel& v = self(hVessel);
-    speed = v.pins.shipAirspeed ? *v.pins.shipAirspeed : v.shipAirspeed();
+    speed = v.answerShipAirspeed();
     note(v, "GetShipAirspeedVector", speed);
     return true;
 }
 
 bool VESSEL::GetHorizonAirspeedVector(VECTOR3& speed) const {
     const Vessel& v = self(hVessel);
-    speed = v.pins.horizonAirspeed ? *v.pins.horizonAirspeed : v.horizonAirspeed();
+    speed = v.answerHorizonAirspeed();
     note(v, "GetHorizonAirspeedVector", speed);
     return true;
 }
 
 bool VESSEL::GroundContact() const {
     const Vessel& v = self(hVessel);
-    const bool r = v.pins.groundContact ? *v.pins.groundContact : v.groundContact();
+    const bool r = v.answerGroundContact();
     note(v, "GroundContact", r);
     return r;
 }

@@ -1,0 +1,93 @@
+// orbhost scripts: a timed and conditional sequence of inputs to a flight.
+//
+// One command a line, `#` or `;` starts a comment. Each line waits for its
+// trigger, counted from the moment the line before it fired:
+//
+//   at 12.5 key G                   at simulated time 12.5 s
+//   after 2 throttle 1              2 s after the line before
+//   when Vantor altitude > 300 key G    as soon as the condition holds
+//   key G                           together with the line before
+//
+// Commands: key NAME (a press and release), hold NAME on|off (the direct key
+// state), throttle X, elevator X, aileron X, rudder X, trim X, navmode NAME
+// on|off, camera inside|outside, cockpit generic|panels|virtual, hud
+// none|orbit|surface|docking, focus VESSEL, warp X, save FILE, snapshot FILE,
+// pin VESSEL QUERY VALUE, unpin VESSEL QUERY, log TEXT, stop.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "orbiter_types.h"
+
+namespace sim {
+
+class Sim;
+class Vessel;
+
+struct ScriptCondition {
+    std::string vessel;
+    std::string quantity;  // altitude, airspeed, vspeed, pitch, bank, heading, aoa, mass, fuel,
+                           // contact
+    enum class Op { Less, LessEqual, Greater, GreaterEqual } op;
+    double value;
+};
+
+struct ScriptLine {
+    int line;  // in the script file, for messages
+    enum class Trigger { Now, At, After, When } trigger = Trigger::Now;
+    double time = 0.0;  // At: absolute s; After: s after the line before
+    std::optional<ScriptCondition> condition;
+    std::vector<std::string> command;  // the command word and its arguments
+};
+
+struct Script {
+    std::string file;
+    std::vector<ScriptLine> lines;
+};
+
+/// Parses a script; every error names the script's file and line.
+Result<Script> parseScript(const std::string& text, const std::string& file);
+Result<Script> readScript(const std::filesystem::path& file);
+
+/// What the commands that reach outside the simulation do.
+struct ScriptHooks {
+    std::function<Status(const std::string& file)> save;
+    std::function<Status(const std::string& file)> snapshot;
+    std::function<void(const std::string& text)> log;
+};
+
+/// Runs a script against a simulation, one frame at a time.
+class ScriptRunner {
+public:
+    ScriptRunner(Script script, ScriptHooks hooks);
+
+    /// Fires every line whose trigger holds now, in order; call once before
+    /// each frame. An error names the script line.
+    Status beforeFrame(Sim& sim);
+    bool finished() const { return next_ >= script_.lines.size(); }
+    bool stopped() const { return stopped_; }
+
+private:
+    Status execute(Sim& sim, const ScriptLine& line);
+    bool triggered(Sim& sim, const ScriptLine& line) const;
+
+    Script script_;
+    ScriptHooks hooks_;
+    std::size_t next_ = 0;
+    double lastFiredS = 0.0;  // simulated time at which the line before fired
+    bool stopped_ = false;
+};
+
+/// The scan code of a key name ("G", "0", "COMMA", "PERIOD", "F1" ...), if known.
+std::optional<DWORD> keyCode(const std::string& name);
+
+/// The value of a quantity the scripts and traces read off a vessel, from
+/// what the vessel's queries answer (pins included).
+std::optional<double> vesselQuantity(const Vessel& vessel, const std::string& quantity);
+
+}  // namespace sim
