@@ -23,10 +23,8 @@ WINEPREFIX := $(CURDIR)/build/wineprefix
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-# Configures a preset unless its build folder is set up already; after that
-# the build itself re-runs CMake whenever a CMakeLists.txt changes.
-configure = test -f build/$(1)/build.ninja || cmake --preset $(1)
-build = $(call configure,$(1)) && cmake --build --preset $(1) -j$(JOBS)
+# Configuring again is quick and picks up changed presets.
+build = cmake --preset $(1) && cmake --build --preset $(1) -j$(JOBS)
 
 .PHONY: all deps build demo test test-native test-win32 asan clean
 

@@ -11,6 +11,12 @@
 # template instantiations) are made local too. Modules are loaded privately,
 # so two modules built from one source tree never bind to each other.
 #
+#   orbhost_add_plugin(<target> OUTPUT_NAME <name> OUTPUT_DIRECTORY <dir>
+#                      SOURCES <sources...> [LIBRARIES <libraries...>])
+#
+# is the same without the module glue, in a folder of one's choosing: for
+# plug-ins such as the sound add-on.
+#
 #   orbhost_module_objects(<target> SOURCES <sources...>)
 #
 # builds an object library compiled the way module sources are; the module
@@ -44,12 +50,12 @@ function(orbhost_module_objects target)
     orbhost_module_compile_settings(${target})
 endfunction()
 
-function(orbhost_add_module target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_NAME" "SOURCES;LIBRARIES")
-    if(arg_UNPARSED_ARGUMENTS OR NOT arg_OUTPUT_NAME OR NOT arg_SOURCES)
+function(orbhost_add_plugin target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_NAME;OUTPUT_DIRECTORY" "SOURCES;LIBRARIES")
+    if(arg_UNPARSED_ARGUMENTS OR NOT arg_OUTPUT_NAME OR NOT arg_OUTPUT_DIRECTORY OR NOT arg_SOURCES)
         message(FATAL_ERROR
-            "usage: orbhost_add_module(<target> OUTPUT_NAME <name> SOURCES <sources...> "
-            "[LIBRARIES <libraries...>])")
+            "usage: orbhost_add_plugin(<target> OUTPUT_NAME <name> OUTPUT_DIRECTORY <dir> "
+            "SOURCES <sources...> [LIBRARIES <libraries...>])")
     endif()
 
     # MODULE: a plug-in loaded at run time, never linked against; on Windows
@@ -59,9 +65,9 @@ function(orbhost_add_module target)
     set_target_properties(${target} PROPERTIES
         PREFIX ""
         OUTPUT_NAME ${arg_OUTPUT_NAME}
-        LIBRARY_OUTPUT_DIRECTORY ${ORBHOST_MODULES_DIR}
-        RUNTIME_OUTPUT_DIRECTORY ${ORBHOST_MODULES_DIR})
-    target_link_libraries(${target} PRIVATE host module_glue ${arg_LIBRARIES})
+        LIBRARY_OUTPUT_DIRECTORY ${arg_OUTPUT_DIRECTORY}
+        RUNTIME_OUTPUT_DIRECTORY ${arg_OUTPUT_DIRECTORY})
+    target_link_libraries(${target} PRIVATE host ${arg_LIBRARIES})
     if(NOT WIN32)
         target_link_options(${target} PRIVATE
             -Wl,--no-undefined
@@ -71,4 +77,18 @@ function(orbhost_add_module target)
     endif()
 
     add_dependencies(orbhost_root ${target})
+endfunction()
+
+function(orbhost_add_module target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_NAME" "SOURCES;LIBRARIES")
+    if(arg_UNPARSED_ARGUMENTS OR NOT arg_OUTPUT_NAME OR NOT arg_SOURCES)
+        message(FATAL_ERROR
+            "usage: orbhost_add_module(<target> OUTPUT_NAME <name> SOURCES <sources...> "
+            "[LIBRARIES <libraries...>])")
+    endif()
+    orbhost_add_plugin(${target}
+        OUTPUT_NAME ${arg_OUTPUT_NAME}
+        OUTPUT_DIRECTORY ${ORBHOST_MODULES_DIR}
+        SOURCES ${arg_SOURCES}
+        LIBRARIES module_glue ${arg_LIBRARIES})
 endfunction()

@@ -8,8 +8,8 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
-# Executables, host.dll / libhost.so and the sound library's import side live
-# in bin/; the host folder tree the programs run on lives in root/.
+# Executables and host.dll / libhost.so live in bin/; the host folder tree the
+# programs run on lives in root/.
 set(ORBHOST_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 set(ORBHOST_ROOT_DIR ${CMAKE_BINARY_DIR}/root)
 set(ORBHOST_MODULES_DIR ${ORBHOST_ROOT_DIR}/Modules)

@@ -18,9 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Doubles in SSE2 registers rather than the x87 stack, so floating-point
-# results match the native 64-bit build instead of depending on where the
-# compiler spills 80-bit temporaries. The simulator's callers are MSVC code
+# Doubles in SSE2 registers rather than the x87 stack, so arithmetic rounds to
+# double at every step as in the native 64-bit build, instead of depending on
+# where the compiler spills 80-bit temporaries. The simulator's callers are MSVC code
 # that keeps the stack only 4-byte aligned: realign on entry. printf and
 # strtod are MinGW's C99 ones, not msvcrt's (which rounds "%.6f" of 5e-7 up
 # and spells infinity "1.#INF").

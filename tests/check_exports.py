@@ -8,8 +8,8 @@
       The file is a PE32 i386 DLL, its export table holds exactly the entry
       points, and it imports no MinGW runtime DLL.
 
-  check_exports.py pe-runtime OBJDUMP FILE...
-      None of the PE files imports a MinGW runtime DLL.
+  check_exports.py pe-runtime OBJDUMP FOLDER...
+      No DLL or program in the folders (and below) imports a MinGW runtime DLL.
 
 Exits 1 with one line per problem on standard error.
 """
@@ -102,8 +102,10 @@ def main(argv):
         return 2
     mode, tool, paths = argv[1], argv[2], argv[3:]
     if mode == "pe-runtime":
-        problems = []
-        for path in paths:
+        files = sorted(f for folder in paths for f in Path(folder).rglob("*")
+                       if f.suffix.lower() in (".dll", ".exe"))
+        problems = [] if files else [f"no DLL or program in {' '.join(paths)}"]
+        for path in files:
             problems += pe_runtime_imports(path, pe_dump(tool, path))
     else:
         library, expected = Path(paths[0]), paths[1:]
