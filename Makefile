@@ -3,6 +3,7 @@
 #   make demo    build the native tree and fly the demo scenario
 #   make test    build and test natively, then the Windows build under wine
 #   make asan    build and test with AddressSanitizer and UBSan
+#   make fuzz    build the fuzz targets with clang and run each FUZZ_SECONDS (30)
 #   make deps    install missing Debian packages (every target does this first)
 #   make clean   remove build/ and out/
 #
@@ -16,6 +17,7 @@ JOBS ?= $(shell nproc)
 NATIVE_PRESET ?= dev
 WIN32_TESTS ?= auto
 DEMO_OUT ?= out/demo
+FUZZ_SECONDS ?= 30
 
 # The Windows tests run in this prefix (the win32 preset points the tests at
 # it too); creating it takes wine a few seconds, so it is made once and kept.
@@ -26,7 +28,7 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 # Configuring again is quick and picks up changed presets.
 build = cmake --preset $(1) && cmake --build --preset $(1) -j$(JOBS)
 
-.PHONY: all deps build demo test test-native test-win32 asan clean
+.PHONY: all deps build demo test test-native test-win32 asan fuzz clean
 
 all: build
 
@@ -61,6 +63,9 @@ test-win32: deps
 asan: deps
 	$(call build,asan)
 	ctest --preset asan -j$(JOBS)
+
+fuzz: deps
+	JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run
 
 clean:
 	rm -rf build out

@@ -23,8 +23,15 @@ struct AircraftState {
     THRUSTER_HANDLE thRetro[2] = {};    // no thrust; left and right tyre smoke
     double engineOn = 0.0;              // scenario key "ENG STAT"
     double engineSoundFreq = 22000.0;   // Hz, 11500 .. 22500
-    double pathAccel = 0.0;             // m/s^2 along the airspeed, negative when slowing
-    double mainLevelSnapshot = 0.0;     // main thruster level as last sampled
+    double boostOn = 0.0;               // 1 while the afterburner is engaged
+    // The focus vessel's acceleration along its airspeed, m/s^2, negative when
+    // slowing; NaN while it is at rest in the air, so that every comparison
+    // with it is false.
+    double pathAccel = 0.0;
+    double mainLevelSnapshot = 0.0;  // main thruster level as last sampled
+    // GetAirspeed, m/s, sampled once at the start of each step by its first
+    // section: the airspeed every later section of the step tests.
+    double stepAirspeedMps = 0.0;
 
     // ---- landing gear ----
     int gearCmd = 0;              // 1 retract, 2 extend
@@ -40,6 +47,10 @@ struct AircraftState {
     double collapseRight = 0.0;   // m, the same for the right main wheel
     double repairReq = 0.0;       // 1 while a repair of the collapsed gear runs
     double hitCounter = 0.0;      // tyre-smoke touchdown counter; scenario key "HIT"
+    double wheelRoll = 0.0;       // wheel rotation, 0 .. 1 per turn
+    // The horizon airspeed's vertical component, m/s, negative when sinking:
+    // sampled once per step by the strut section for the later gear sections.
+    double stepVerticalSpeedMps = 0.0;
 
     // ---- flaps and speed brake ----
     int flapsCmd = 0;          // 1 extend, 2 retract
@@ -70,6 +81,23 @@ struct AircraftState {
 
     // ---- cockpit gauges ----
     char altText[36] = "";  // altitude in feet, 6 significant digits
+    // Digit-position flags: the altitude was at least 10, 100, 1000, 10000 ft
+    // when the previous step ended.
+    double altHas10 = 0.0;
+    double altHas100 = 0.0;
+    double altHas1000 = 0.0;
+    double altHas10000 = 0.0;
+    // Altimeter drum states, digit x 0.1.
+    double drumUnits = 0.0;
+    double drumTens = 0.0;
+    double drumHundreds = 0.0;
+    double drumThousands = 0.0;
+    double drumTenThousands = 0.0;
+    double altHundredsCount = 0.0;  // hundreds of feet wound onto the needle, never below 0
+    // Clock hands, fastest to slowest, 0 .. below 1.
+    double clockSeconds = 0.0;
+    double clockMinutes = 0.0;
+    double clockHours = 0.0;
 };
 
 inline constinit AircraftState aircraftState;

@@ -2,7 +2,9 @@
 #include "shuttle_pb.h"
 
 #include "aircraft_state.h"
+#include "airframe.h"
 #include "animations.h"
+#include "sound_cues.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ ShuttlePB::ShuttlePB(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flig
     buildAnimations(*this);
 }
 
-void ShuttlePB::clbkSetClassCaps(FILEHANDLE) {}
+void ShuttlePB::clbkSetClassCaps(FILEHANDLE) { defineAirframe(aircraftState, *this); }
 
-void ShuttlePB::clbkPostStep(double, double, double) {}
+void ShuttlePB::clbkPostCreation() { soundSetup(*this); }
+

@@ -11,7 +11,14 @@ public:
     ShuttlePB(OBJHANDLE hVessel, int flightmodel);
 
     void clbkSetClassCaps(FILEHANDLE cfg) override;
+    void clbkSaveState(FILEHANDLE scn) override;
+    void clbkLoadStateEx(FILEHANDLE scn, void* status) override;
+    void clbkPostCreation() override;
     void clbkPostStep(double simt, double simdt, double mjd) override;
+    int clbkConsumeDirectKey(char* kstate) override;
+    int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
+    bool clbkLoadVC(int id) override;
+    bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
 
     PROPELLANT_HANDLE phDropTank[2] = {};  // the host nulls a handle when it deletes the tank
 

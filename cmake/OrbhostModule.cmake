@@ -70,8 +70,12 @@ function(orbhost_add_plugin target)
     target_link_libraries(${target} PRIVATE host ${arg_LIBRARIES})
     if(NOT WIN32)
         target_link_options(${target} PRIVATE
-            -Wl,--no-undefined
             -Wl,--version-script=${ORBHOST_MODULE_VERSION_SCRIPT})
+        # clang links its sanitizer runtimes into programs only: a sanitized
+        # plug-in takes them from the program that loads it.
+        if(NOT (ORBHOST_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+            target_link_options(${target} PRIVATE -Wl,--no-undefined)
+        endif()
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
                      ${ORBHOST_MODULE_VERSION_SCRIPT})
     endif()

@@ -42,6 +42,15 @@ if(ORBHOST_SANITIZE)
     add_link_options(${orbhost_sanitizers})
 endif()
 
+if(ORBHOST_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT ORBHOST_SANITIZE)
+        message(FATAL_ERROR "ORBHOST_FUZZ needs clang and ORBHOST_SANITIZE; use the fuzz preset")
+    endif()
+    # Coverage feedback for libFuzzer from everything a fuzz target drives:
+    # the host library and the modules it loads, not only the target itself.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(NOT WIN32)
     # The interface's POSIX shim looks libraries up with dlopen and
     # dl_iterate_phdr.

@@ -25,10 +25,11 @@ inline constexpr double verticalMomentTable[25] = {
 inline constexpr double horizontalLiftTable[17] = {0,   0.2, 0.3, 0.2, 0,    -0.2, -0.3, -0.2, 0,
                                                    0.2, 0.3, 0.2, 0,   -0.2, -0.3, -0.2, 0};
 
-/// Node index and fraction of an angle in a table of `lastIndex` + 1 nodes
-/// starting at -pi. The index is truncated towards zero and limited to the
-/// last interval, so the fraction reaches 1 at +pi. An angle that is not a
-/// number gives node 0 and a fraction that is not a number.
+/// Node index and fraction of an angle in a table of nodes from -pi to +pi;
+/// `lastIndex` is the start of the table's last interval, its second to last
+/// node. The index is truncated towards zero and limited to 0 .. lastIndex,
+/// so the fraction reaches 1 at +pi. An angle that is not a number gives node
+/// 0 and a fraction that is not a number.
 struct Node {
     int index;
     double fraction;

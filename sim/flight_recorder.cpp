@@ -31,6 +31,8 @@ std::string fileSafe(std::string name) {
 FlightRecorder::FlightRecorder(Sim& sim, std::filesystem::path outDir, double rateHz)
     : sim_(sim), outDir_(std::move(outDir)), periodS_(rateHz > 0.0 ? 1.0 / rateHz : 0.0) {
     for (const auto& v : sim_.vessels()) track(*v);
+    // The state the flight starts from is the first sample.
+    afterFrame();
 }
 
 FlightRecorder::~FlightRecorder() { close(); }

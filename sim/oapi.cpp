@@ -8,6 +8,7 @@
 #include "scenario_stream.h"
 #include "sim.h"
 #include "standard_lines.h"
+#include "text_file.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
 BOOL oapiGetFocusHeading(double* heading) {
     const sim::Vessel* f = current().focus();
     if (f && heading) *heading = f->answerHeading();
-    note("oapiGetFocusHeading", f != nullptr, heading ? *heading : 0.0);
+    // Without a focus the out-parameter is left as the caller passed it, perhaps
+    // uninitialised: the log must not read it.
+    note("oapiGetFocusHeading", f != nullptr, f && heading ? *heading : 0.0);
     return f != nullptr;
 }
 
@@ -141,9 +144,14 @@ bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
     auto* reader = dynamic_cast<sim::BlockReader*>(scn);
     bool more = false;
     if (reader && reader->lines && reader->next < reader->lines->size()) {
-        reader->current = (*reader->lines)[reader->next++];
-        line = reader->current.data();
-        more = true;
+        // As the simulator's reader: trimmed lines, and the block ends at END.
+        const std::string_view next = sim::text::trim((*reader->lines)[reader->next]);
+        if (!sim::text::iequals(next, "END")) {
+            ++reader->next;
+            reader->current = next;
+            line = reader->current.data();
+            more = true;
+        }
     }
     note("oapiReadScenario_nextline", more, more ? line : nullptr);
     return more;

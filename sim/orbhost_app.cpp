@@ -12,6 +12,8 @@
 
 #include "files.h"
 #include "flight_recorder.h"
+#include "hud_snapshots.h"
+#include "plot.h"
 #include "script.h"
 #include "sim.h"
 
@@ -46,12 +48,27 @@ std::filesystem::path scenarioPath(const std::filesystem::path& given,
     return std::filesystem::exists(underRoot) ? underRoot : given;
 }
 
+/// A comma-separated list of simulated times, s.
+sim::Status parseTimes(const std::string& list, std::vector<double>& times) {
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        double t = 0.0;
+        auto [end, ec] = std::from_chars(list.data() + start, list.data() + comma, t);
+        if (ec != std::errc() || end != list.data() + comma || !(t >= 0.0))
+            return usage("--hud-at takes simulated times in seconds separated by commas, not \"" +
+                         list + "\"");
+        times.push_back(t);
+        start = comma + 1;
+    }
+    return sim::Ok{};
+}
+
 constexpr long defaultFrames = 600;          // 10 s at 60 frames per second
 constexpr double scriptTimeLimitS = 3600.0;  // a script that never stops
 
 /// Flies frame by frame until the limits or the script's stop.
 sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
-                sim::FlightRecorder& recorder) {
+                sim::FlightRecorder& recorder, sim::HudSnapshots& snapshots) {
     const bool open = script || o.timeLimitS;
     const long frameLimit = o.frames ? *o.frames : (open ? LONG_MAX : defaultFrames);
     const double timeLimitS = o.timeLimitS   ? *o.timeLimitS
@@ -62,10 +79,11 @@ sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
             if (sim::Status s = script->beforeFrame(sim); !s) return s;
             if (script->stopped()) break;
         }
+        if (sim::Status s = snapshots.due(sim); !s) return s;
         sim.frame();
         recorder.afterFrame();
     }
-    return sim::Ok{};
+    return snapshots.due(sim);
 }
 
 }  // namespace
@@ -90,12 +108,17 @@ options of run:
                   after an hour unless told otherwise)
   --trace-rate HZ trace samples per simulated second (default 10; 0: none)
   --out DIR       folder for the outputs (default ./out): a trace per vessel
-                  (trace-NAME.csv), the final scenario (final.scn), the
-                  scenarios the script saves and the host's log (orbhost.log)
+                  (trace-NAME.csv), a plot of the flight (flight.png), the
+                  final scenario (final.scn), the scenarios the script saves
+                  and the host's log (orbhost.log)
   --record FILE   write every host call the modules make to FILE, one JSON
                   object a line: frame, vessel, call, arguments, result
   --root DIR      the host folder with Config/, Meshes/, Modules/, Sound/
                   (default: $ORBHOST_ROOT, else ../root beside the program)
+  --hud-at T,T..  write a picture of the focus vessel's HUD into the output
+                  folder at each simulated time T (s), named by the time
+                  (hud-0012.50s.png); the script's "snapshot FILE" writes one
+  --hud-every S   a HUD picture every S simulated seconds, from the start
   --no-sound      run without the sound add-on (Modules/Plugin/OrbiterSound):
                   the vessels find no add-on and play nothing
 
@@ -117,7 +140,7 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
         }
         const bool takesValue = a == "--frames" || a == "--out" || a == "--record" ||
                                 a == "--root" || a == "--script" || a == "--time" ||
-                                a == "--trace-rate";
+                                a == "--trace-rate" || a == "--hud-at" || a == "--hud-every";
         if (takesValue) {
             if (i + 1 >= args.size()) return usage("option " + a + " needs a value");
             const std::string& value = args[++i];
@@ -138,6 +161,15 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
                     cmd.run.timeLimitS = x;
                 else
                     cmd.run.traceRateHz = x;
+            } else if (a == "--hud-at") {
+                if (sim::Status s = parseTimes(value, cmd.run.hudAtS); !s) return s.error();
+            } else if (a == "--hud-every") {
+                double x = 0.0;
+                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), x);
+                if (ec != std::errc() || end != value.data() + value.size() || !(x > 0.0))
+                    return usage("--hud-every takes a number of seconds above 0, not \"" + value +
+                                 "\"");
+                cmd.run.hudEveryS = x;
             } else if (a == "--script") {
                 cmd.run.script = value;
             } else if (a == "--out") {
@@ -194,6 +226,11 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     for (const sim::Error& e : sim.problems()) err << e.text() << "\n";
     if (!sim.problems().empty()) return 1;
 
+    sim::HudSnapshots snapshots(options.outDir, options.hudAtS, options.hudEveryS);
+    if (sim::Status s = snapshots.usable(); !s) {
+        err << "orbhost: " << s.error().text() << "\n";
+        return 1;
+    }
     std::optional<sim::ScriptRunner> script;
     if (options.script) {
         sim::Result<sim::Script> parsed = sim::readScript(*options.script);
@@ -206,11 +243,16 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
             return writeFile(options.outDir / name, sim::formatScenario(sim.saveScenario()));
         };
         hooks.log = [&](const std::string& text) { sim.log("script: " + text); };
+        hooks.snapshot = [&](const std::string& name) {
+            return snapshots.take(sim, options.outDir / name);
+        };
         script.emplace(std::move(*parsed), std::move(hooks));
     }
     sim::FlightRecorder recorder(sim, options.outDir, options.traceRateHz);
-    sim::Status flown = fly(sim, options, script ? &*script : nullptr, recorder);
+    sim::Status flown = fly(sim, options, script ? &*script : nullptr, recorder, snapshots);
     if (sim::Status closed = recorder.close(); flown && !closed) flown = closed;
+    const std::filesystem::path plotFile = options.outDir / "flight.png";
+    if (flown && sim::canPlot()) flown = sim::writeFlightPlot(recorder, plotFile);
     if (!flown) {
         err << flown.error().text() << "\n";
         return 1;
@@ -248,6 +290,11 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         out << "    " << time << "  " << e.vessel << ": " << e.what << "\n";
     }
     for (const auto& file : recorder.files()) out << "  trace: " << file.string() << "\n";
+    if (!snapshots.files().empty())
+        out << "  HUD pictures: " << snapshots.files().size() << " in " << options.outDir.string()
+            << "\n";
+    out << "  plot: " << (sim::canPlot() ? plotFile.string() : "not drawn (no cairo in this build)")
+        << "\n";
     out << "  final scenario: " << finalScenario.string() << "\n";
     out << "  log: " << logFile.string() << "\n";
     if (options.recordFile) out << "  call log: " << options.recordFile->string() << "\n";

@@ -22,6 +22,8 @@ struct RunOptions {
     std::optional<long> frames;
     std::optional<double> timeLimitS;  // simulated seconds at most
     double traceRateHz = 10.0;         // trace samples per simulated second
+    std::vector<double> hudAtS;        // HUD pictures at these simulated times
+    double hudEveryS = 0.0;            // and every so many simulated seconds; 0: none
     bool sound = true;                                // load the sound add-on
 };
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "flight_model.h"
 #include "frames.h"
 #include "module_loader.h"
 #include "scenario_stream.h"
@@ -34,7 +35,10 @@ void Sim::noteCallback(const Vessel& v, const char* callback) {
 Sim::Sim(SimOptions options) : options_(std::move(options)) {
     currentSim = this;
     if (!options_.logFile.empty()) logFile_ = std::fopen(options_.logFile.string().c_str(), "w");
-    if (options_.sound) loadSoundAddon();
+    if (options_.sound)
+        loadSoundAddon();
+    else
+        log("no sound: the simulation runs without the sound add-on");
 }
 
 Sim::~Sim() {
@@ -99,15 +103,7 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
     applyConfig(v, *config);
 
     if (block) {
-        VESSELSTATUS2 vs{};
-        vs.version = 2;
-        BlockReader reader;
-        reader.lines = &block->lines;
-        if (cb) {
-            noteCallback(v, "clbkLoadStateEx");
-            cb->clbkLoadStateEx(&reader, &vs);
-        }
-        settle(v);
+        loadBlock(v, block->lines);
     } else if (status) {
         if (cb) {
             noteCallback(v, "clbkSetStateEx");
@@ -194,18 +190,9 @@ void Sim::applyStatus(Vessel& v, const VESSELSTATUS2& s) {
 }
 
 void Sim::settle(Vessel& v) {
-    // A landed vessel is placed by its surface position: it stands level on
-    // its touchdown points.
-    if (v.state.status == 1) {
-        const double lowest =
-            std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
-        v.state.surfAlt = -lowest;
-        v.state.rpos =
-            positionFromSurface(v.state.surfLng, v.state.surfLat, earthRadiusM - lowest);
-        v.state.rvel = {0.0, 0.0, 0.0};
-        v.state.vrot = {0.0, 0.0, 0.0};
-        v.state.arot = eulerFromRotation(levelAttitude(v.state.rpos, v.state.surfHdg));
-    }
+    // A landed vessel is placed by its surface position: it rests on its
+    // touchdown points.
+    if (v.state.status == 1) placeOnGround(v);
     // A hold-altitude mode read from the scenario holds where the vessel is.
     if (v.navModes[NAVMODE_HOLDALT]) v.holdAltitudeM = v.altitudeM();
 }
@@ -245,6 +232,18 @@ Status Sim::loadScenario(const Scenario& scenario, const std::string& file) {
     for (Vessel* v : created)
         if (VESSEL2* cb = callbacks(*v)) postCreate(*v, *cb);
     return Ok{};
+}
+
+void Sim::loadBlock(Vessel& v, const std::vector<std::string>& lines) {
+    VESSELSTATUS2 vs{};
+    vs.version = 2;
+    BlockReader reader;
+    reader.lines = &lines;
+    if (VESSEL2* cb = callbacks(v)) {
+        noteCallback(v, "clbkLoadStateEx");
+        cb->clbkLoadStateEx(&reader, &vs);
+    }
+    settle(v);
 }
 
 std::string Sim::vesselBlock(Vessel& v) {
@@ -290,17 +289,24 @@ void Sim::frame() {
     // Vessels created during the frame (a store released in a post-step) get
     // their first step in the next frame.
     const std::size_t count = vessels_.size();
+    // The user's controls reach the vessels first, as the simulator reads
+    // its input before the step; the host's wheel brakes act on the focus.
+    const bool leftBrake = keyState_[OAPI_KEY_COMMA] & 0x80;
+    const bool rightBrake = keyState_[OAPI_KEY_PERIOD] & 0x80;
+    for (std::size_t i = 0; i < count; ++i) {
+        Vessel& v = *vessels_[i];
+        v.controls.leftBrake = &v == focus_ && leftBrake ? 1.0 : 0.0;
+        v.controls.rightBrake = &v == focus_ && rightBrake ? 1.0 : 0.0;
+        applyControls(v);
+    }
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
         if (VESSEL2* cb = callbacks(*vessels_[i])) {
             noteCallback(*vessels_[i], "clbkPreStep");
             cb->clbkPreStep(simTime_, dt, mjd_);
         }
     }
-    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
-        Vessel& v = *vessels_[i];
-        v.pendingForce = {0.0, 0.0, 0.0};
-        v.pendingTorque = {0.0, 0.0, 0.0};
-    }
+    // Forces added in the last post-steps and in these pre-steps act now.
+    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) advanceFlight(*vessels_[i], dt);
     simTime_ += dt;
     mjd_ += dt / 86400.0;
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {

@@ -77,6 +77,10 @@ public:
     /// The current simulation as a scenario, each vessel's block from clbkSaveState.
     Scenario saveScenario();
     std::string vesselBlock(Vessel& vessel);  // one vessel's saved lines
+    /// Hands a vessel its scenario block, as loading a scenario does: the
+    /// lines as given (the reader trims them and ends the block at END), then
+    /// the vessel settles where the lines put it.
+    void loadBlock(Vessel& vessel, const std::vector<std::string>& lines);
 
     // ---- frames ----
     void frame();
@@ -141,6 +145,7 @@ public:
     void misuse(const Vessel* vessel, const std::string& what);
     const std::vector<std::string>& misuses() const { return misuses_; }
     void clearMisuses() { misuses_.clear(); }
+    void clearLog() { log_.clear(); }
     void log(const std::string& line);
     const std::vector<std::string>& logLines() const { return log_; }
     /// Problems a user must act on (a module or mesh that failed to load):

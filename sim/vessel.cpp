@@ -1,5 +1,6 @@
 #include "vessel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -80,7 +81,38 @@ double Vessel::fuelMass() const {
 
 double Vessel::totalMass() const { return emptyMass + fuelMass(); }
 
-MATRIX3 Vessel::attitude() const { return rotationFromEuler(state.arot); }
+MATRIX3 Vessel::attitude() const {
+    const VECTOR3& a = state.arot;
+    if (a.x != attitudeAngles_.x || a.y != attitudeAngles_.y || a.z != attitudeAngles_.z) {
+        attitude_ = rotationFromEuler(a);
+        attitudeAngles_ = a;
+    }
+    return attitude_;
+}
+
+void Vessel::setAttitude(const MATRIX3& rotation) {
+    state.arot = eulerFromRotation(rotation);
+    attitudeAngles_ = state.arot;
+    attitude_ = rotation;
+}
+
+void Vessel::setControlSurfaceLevel(AIRCTRL_TYPE type, double level) {
+    for (const auto& c : controlSurfaces) {
+        if (c->type != type) continue;
+        c->level = std::clamp(level, -1.0, 1.0);
+        // A surface linked to an animation drives it with (level + 1) / 2;
+        // several surfaces on one animation add their levels.
+        if (c->anim >= animations.size()) continue;
+        double sum = 0.0;
+        for (const auto& other : controlSurfaces)
+            if (other->anim == c->anim) sum += other->level;
+        animations[c->anim].state = (std::clamp(sum, -1.0, 1.0) + 1.0) / 2.0;
+    }
+}
+
+void ThrusterGroup::setLevel(double level) {
+    for (Thruster* t : thrusters) t->level = std::clamp(level, 0.0, 1.0);
+}
 double Vessel::altitudeM() const { return length(state.rpos) - earthRadiusM; }
 double Vessel::airspeedMps() const { return length(state.rvel); }
 VECTOR3 Vessel::shipAirspeed() const { return tmul(attitude(), state.rvel); }
@@ -118,6 +150,6 @@ double Vessel::machNumber() const {
     return airspeedMps() / standardAtmosphere(altitudeM()).speedOfSoundMps;
 }
 
-bool Vessel::groundContact() const { return state.status == 1; }
+bool Vessel::groundContact() const { return state.status == 1 || touchesGround(*this); }
 
 }  // namespace sim

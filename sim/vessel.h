@@ -3,11 +3,14 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "controls.h"
+#include "flight_model.h"
 #include "mesh.h"
 #include "orbiter.h"
 
@@ -73,6 +76,8 @@ struct ThrusterGroup : HostThrusterGroup {
     int id;  // creation index within the vessel, stable for logs
     THGROUP_TYPE type;
     std::vector<Thruster*> thrusters;
+
+    void setLevel(double level);  // every member, clamped to 0..1
 };
 
 struct Exhaust {
@@ -193,6 +198,14 @@ public:
     VECTOR3 pendingForce{0.0, 0.0, 0.0};   // sum of AddForce since the last step, N
     VECTOR3 pendingTorque{0.0, 0.0, 0.0};  // their moment about the centre of mass, N m
     VECTOR3 lastForce{0.0, 0.0, 0.0};      // total force of the last step, vessel frame, N
+    FlightState flight;
+    Controls controls;
+
+    /// Sets the attitude (vessel frame to global frame) and its Euler angles.
+    void setAttitude(const MATRIX3& rotation);
+    /// Sets the level of every control surface of a type (clamped to -1..1)
+    /// and the animations they drive.
+    void setControlSurfaceLevel(AIRCTRL_TYPE type, double level);
 
     // What the queries answer from the state, before pins.
     MATRIX3 attitude() const;            // vessel frame to global frame
@@ -233,6 +246,13 @@ public:
 
     double fuelMass() const;   // all propellant
     double totalMass() const;  // empty mass + propellant
+
+private:
+    // The queries ask for the attitude many times a frame: the rotation is
+    // kept with the Euler angles it stands for, and made anew only when
+    // someone has set other angles.
+    mutable VECTOR3 attitudeAngles_{NAN, NAN, NAN};
+    mutable MATRIX3 attitude_{};
 };
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frames.h"
+#include "hud.h"
 #include "scenario_stream.h"
 #include "sim.h"
 #include "standard_lines.h"
@@ -67,17 +68,6 @@ void checkGroups(const Vessel& v, const sim::AnimationComponent& c) {
 void checkMeshIndex(const Vessel& v, UINT idx) {
     for (const auto& c : v.components)
         if (c->transform && c->transform->mesh == idx) checkGroups(v, *c);
-}
-
-/// A control surface linked to an animation drives it with (level + 1) / 2;
-/// several surfaces on one animation add their levels.
-void driveSurfaceAnimation(Vessel& v, UINT anim) {
-    if (anim >= v.animations.size()) return;
-    double level = 0.0;
-    for (const auto& c : v.controlSurfaces)
-        if (c->anim == anim) level += c->level;
-    level = std::clamp(level, -1.0, 1.0);
-    v.animations[anim].state = (level + 1.0) / 2.0;
 }
 
 }  // namespace
@@ -537,16 +527,14 @@ void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) const {
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const {
     Vessel& v = self(hVessel);
-    if (sim::ThrusterGroup* g = v.group(thgt); g && !std::isnan(level))
-        for (sim::Thruster* t : g->thrusters) t->level = std::clamp(level, 0.0, 1.0);
+    if (sim::ThrusterGroup* g = v.group(thgt); g && !std::isnan(level)) g->setLevel(level);
     note(v, "SetThrusterGroupLevel", nullptr, static_cast<int>(thgt), level);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_HANDLE thg, double level) const {
     Vessel& v = self(hVessel);
     sim::ThrusterGroup* g = v.group(thg);
-    if (g && !std::isnan(level))
-        for (sim::Thruster* t : g->thrusters) t->level = std::clamp(level, 0.0, 1.0);
+    if (g && !std::isnan(level)) g->setLevel(level);
     note(v, "SetThrusterGroupLevel", nullptr, handleRef("thruster group", g), level);
 }
 
@@ -566,13 +554,7 @@ void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
 
 void VESSEL::SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const {
     Vessel& v = self(hVessel);
-    if (!std::isnan(level)) {
-        for (const auto& c : v.controlSurfaces) {
-            if (c->type != type) continue;
-            c->level = std::clamp(level, -1.0, 1.0);
-            driveSurfaceAnimation(v, c->anim);
-        }
-    }
+    if (!std::isnan(level)) v.setControlSurfaceLevel(type, level);
     note(v, "SetControlSurfaceLevel", nullptr, static_cast<int>(type), level);
 }
 
@@ -764,4 +746,7 @@ bool VESSEL2::clbkLoadVC(int) { return false; }
 
 VESSEL3::VESSEL3(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) { version = 2; }
 
-bool VESSEL3::clbkDrawHUD(int, const HUDPAINTSPEC*, oapi::Sketchpad*) { return true; }
+bool VESSEL3::clbkDrawHUD(int, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
+    if (hps && skp) sim::drawDefaultHud(self(hVessel), *hps, *skp);
+    return true;
+}

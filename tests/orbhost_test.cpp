@@ -9,6 +9,7 @@
 
 #include "host_fixture.h"
 #include "orbhost_app.h"
+#include "plot.h"
 
 namespace {
 
@@ -84,6 +85,39 @@ TEST(OrbhostRun, FliesTheDemoAndWritesScenarioLogAndCallLog) {
     EXPECT_THAT(calls, HasSubstr(R"("call":"ovcInit")"));
     EXPECT_THAT(calls, HasSubstr(R"("call":"oapiLoadMeshGlobal","args":["TXV\\T-Q9B-Vantor-v2"])"));
     EXPECT_FALSE(std::filesystem::exists(out.path() / "final.scn.tmp"));
+}
+
+TEST(OrbhostRun, ScriptedRunWritesTracesPlotAndTheScenariosItSaves) {
+    ScratchDir out;
+    const std::filesystem::path script =
+        out.write("flight.script", "at 0.5 save mid.scn\nafter 0.5 stop\n");
+    const Outcome o = orbhostWith({"run", "Demo.scn", "--script", script.string(), "--root",
+                                   test::hostRoot().string(), "--out", out.path().string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_THAT(o.out, HasSubstr("frames: 60 (1 s simulated)")) << "the script's stop ends the run";
+    EXPECT_THAT(readFile(out.path() / "mid.scn"), HasSubstr("BEGIN_SHIPS"));
+
+    const std::string trace = readFile(out.path() / "trace-Vantor.csv");
+    EXPECT_EQ(trace.rfind("time_s,altitude_m,airspeed_mps,vspeed_mps,", 0), 0u);
+    EXPECT_THAT(trace, HasSubstr(",contact,gear,speedbrake,flaps\n"))
+        << "the class config names the animations the trace shows";
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1 + 11)
+        << "10 samples a second, from the start to the end";
+    if (sim::canPlot()) {
+        const std::string png = readFile(out.path() / "flight.png");
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+TEST(OrbhostRun, ScriptErrorsNameTheScriptLine) {
+    ScratchDir out;
+    const std::filesystem::path script = out.write("bad.script", "key G\nat 1 jump\n");
+    const Outcome o = orbhostWith({"run", "Demo.scn", "--script", script.string(), "--root",
+                                   test::hostRoot().string(), "--out", out.path().string()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_THAT(o.err, HasSubstr("bad.script:2: unknown command \"jump\""));
 }
 
 TEST(OrbhostRun, EveryBrokenInputGivesOneFileLineMessageAndExitOne) {

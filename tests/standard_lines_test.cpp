@@ -115,9 +115,9 @@ protected:
 
 TEST_F(StandardLines, LandedAndFlyingBlocksSurviveALoadAndASave) {
     // A landed vessel stands on its touchdown points: the plain box's are 1 m
-    // below its centre, so that is the height it writes.
+    // below its centre, and its weight presses them 4 mm into the ground.
     const std::vector<std::string> landed{"STATUS Landed Moon", "POS -80.6825000 28.5970000",
-                                          "HEADING 330.00", "ALT 1.000", "AFCMODE 7"};
+                                          "HEADING 330.00", "ALT 0.996", "AFCMODE 7"};
     const std::vector<std::string> flying{"STATUS Orbiting Earth",
                                           "RPOS 6371000.000 1500.250 -42.125",
                                           "RVEL 120.5000 -3.2500 0.0001",

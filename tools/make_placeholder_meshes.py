@@ -42,6 +42,9 @@ EXTERIOR = {
 }
 EXTERIOR_GROUPS = 130
 
+# The released drop tanks: a vessel without a module, defined by its config.
+DROP_TANK_GROUPS = 6
+
 # Virtual cockpit, mesh index 1 (both the unlit and the lit variant).
 def _drum(first, x, z):
     return {first + d: (None, (x, 0.8854 + 0.01 * (d - 4.5), z)) for d in range(10)}
@@ -153,6 +156,11 @@ def along_missile(g):
     return (0.0, 0.0, 1.5 - 0.5 * g)
 
 
+def pair_of_tanks(g):
+    """The released drop tanks, one vessel: the left and the right tank."""
+    return (-2.0 if g % 2 == 0 else 2.0, 0.0, 0.8 - 0.8 * (g // 2))
+
+
 def main():
     files = {
         "TXV/T-Q9B-Vantor-v2.msh": mesh(EXTERIOR_GROUPS, EXTERIOR, HULL, 0.15, along_fuselage),
@@ -162,6 +170,7 @@ def main():
             mesh(COCKPIT_GROUPS, COCKPIT, PANEL_LIT, 0.02, panel_grid, COCKPIT_SQUARES),
         "P58/P-Q9-Kessling1.msh": mesh(MISSILE_GROUPS, MISSILE, HULL, 0.2, along_missile),
         "P58/P-Q9-Kessling2.msh": mesh(MISSILE_GROUPS, MISSILE, HULL, 0.2, along_missile),
+        "TXV/T-Q9-Droptanks.msh": mesh(DROP_TANK_GROUPS, {}, HULL, 0.3, pair_of_tanks),
     }
     for name, text in files.items():
         path = ROOT / name

@@ -1,0 +1,230 @@
+#include "airframe.h"
+
+#include "aircraft_state.h"
+#include "build_profile.h"
+#include "lift.h"
+#include "shuttle_pb.h"
+
+namespace {
+
+// The aircraft's angles are computed with pi to 16 digits.
+constexpr lift::Constants angles{3.141592653589793, 0.017453292519943295};
+
+// ---- airframe ----
+constexpr double size = 8.0;  // m, mean radius
+constexpr double cwForward = 0.3, cwBackward = 0.3, cwLateral = 0.6, cwVertical = 0.9;
+constexpr double wingAspect = 1.7;
+constexpr double wingEffectiveness = 3.1;
+constexpr VECTOR3 crossSections{5.0, 5.0, 15.0};  // m^2
+constexpr VECTOR3 rotDrag{3.5, 3.5, 3.5};
+// Only flight models 1 and up scale the aerodynamic moments.
+constexpr int firstScaledFlightModel = 1;
+constexpr double pitchMomentScale = 0.0001, bankMomentScale = 0.01;
+constexpr VECTOR3 pmi{15.5, 22.1, 7.7};  // m^2, principal moments of inertia per unit mass
+constexpr double trimScale = 0.05;
+constexpr VECTOR3 cameraOffset{0.0, 0.7303072, 4.200835};
+
+// ---- touchdown points: front, rear left, rear right ----
+constexpr VECTOR3 intactFront{0.0, -2.659134, 2.869992};
+constexpr VECTOR3 intactLeft{-1.211137, -2.310272, -0.5780426};
+constexpr VECTOR3 intactRight{1.211137, -2.310272, -0.5780426};
+// The collapsed gear; each height is lowered by its collapse offset.
+constexpr VECTOR3 damagedFront{0.0, -1.094451, 3.129205};
+constexpr VECTOR3 damagedLeft{-1.285973, -1.15611, -2.173487};
+constexpr VECTOR3 damagedRight{1.285973, -1.15611, -2.173487};
+
+// ---- airfoils: reference point, chord (m), area (m^2), aspect ratio ----
+constexpr VECTOR3 wingRef{0.0, 0.0, -0.5};
+constexpr double wingChord = 20.0, wingArea = 270.0, wingAspectRatio = 2.266;
+constexpr VECTOR3 finRef{0.0, 0.0, -4.0};
+constexpr double finChord = 20.0, finArea = 50.0, finAspectRatio = 1.5;
+
+// ---- control surfaces, created in this order ----
+struct ControlSurfaceSpec {
+    AIRCTRL_TYPE type;
+    double area;  // m^2
+    double dCl;   // lift coefficient change at full deflection
+    VECTOR3 ref;
+    int axis;
+    UINT ShuttlePB::*animation;  // the animation the surface deflects
+};
+constexpr ControlSurfaceSpec controlSurfaces[] = {
+    {AIRCTRL_ELEVATOR, 7.0, 0.7, {0.0, 0.0, -17.0}, AIRCTRL_AXIS_XPOS, &ShuttlePB::animElevator},
+    {AIRCTRL_RUDDER, 2.0, 0.5, {0.0, 2.0, -15.0}, AIRCTRL_AXIS_YPOS, &ShuttlePB::animRudder},
+    {AIRCTRL_AILERON,
+     4.8,
+     0.1,
+     {17.8, 0.0, -17.8},
+     AIRCTRL_AXIS_XPOS,
+     &ShuttlePB::animAileronRight},
+    {AIRCTRL_AILERON,
+     4.8,
+     0.1,
+     {-17.8, 0.0, -17.8},
+     AIRCTRL_AXIS_XNEG,
+     &ShuttlePB::animAileronLeft},
+    {AIRCTRL_ELEVATORTRIM,
+     5.0,
+     0.1,
+     {0.0, 0.0, -17.0},
+     AIRCTRL_AXIS_XPOS,
+     &ShuttlePB::animElevator},
+    {AIRCTRL_FLAP, 5.0, 5.0, {0.0, 0.0, -1.0}, AIRCTRL_AXIS_XPOS, &ShuttlePB::animFlaps},
+};
+
+// ---- gear drag, its factor read through gearDragFactor ----
+constexpr double gearDragCoeff = 0.8;
+constexpr VECTOR3 gearDragRef{0.0, -1.0, 0.0};
+
+// ---- propellant, kg; the internal tank is the host's default resource ----
+constexpr double fullTank = -1.0;  // the host's code for a tank created full
+constexpr double internalTankMass = 20000.0;
+constexpr double dropTankMass = 1400.0;
+constexpr double tankEfficiency = 1.0;
+
+// ---- thrusters: created without thrust, the engine sections set the maxima ----
+constexpr double initialMaxThrust = 0.0;  // N
+constexpr double ispRef = 0.0;            // no pressure dependence
+constexpr double pRef = 101400.0;         // Pa
+constexpr VECTOR3 mainPos{0.0, 0.0, -5.0};
+constexpr VECTOR3 forward{0.0, 0.0, 1.0};
+constexpr VECTOR3 hoverAftPos{0.0, -1.0, -5.5};
+constexpr VECTOR3 hoverForwardPos{0.0, -1.0, 5.5};
+constexpr VECTOR3 up{0.0, 1.0, 0.0};
+constexpr VECTOR3 retroLeftPos{-1.0, 0.0, 0.0};  // at the main wheels: their smoke
+constexpr VECTOR3 retroRightPos{1.0, 0.0, 0.0};
+
+// ---- afterburner flame ----
+constexpr const char* exhaustTexture = "Exhaust";
+constexpr double flameLength = 2.4, flameWidth = 0.55;
+constexpr VECTOR3 flamePos{0.0, -0.1770326, -5.818468};
+constexpr VECTOR3 flameDir{0.0, 0.0, -1.0};
+
+// ---- tyre smoke, one stream at each main wheel ----
+constexpr VECTOR3 smokeLeftPos{-1.285973, -1.929382, -0.5808983};
+constexpr VECTOR3 smokeRightPos{1.285973, -1.929382, -0.5808983};
+// Both streams share it; not const only because the host takes a plain pointer.
+PARTICLESTREAMSPEC tyreSmoke{
+    .flags = 0,
+    .srcsize = 0.01,  // m
+    .srcrate = 20.0,  // per s
+    .v0 = 1.0,        // m/s
+    .srcspread = 0.1,
+    .lifetime = 2.2,    // s
+    .growthrate = 4.0,  // m/s
+    .atmslowdown = 0.5,
+    .ltype = PARTICLESTREAMSPEC::DIFFUSE,
+    .levelmap = PARTICLESTREAMSPEC::LVL_SQRT,
+    .lmin = 0.0,
+    .lmax = 1.0,
+    .atmsmap = PARTICLESTREAMSPEC::ATM_PLOG,
+    .amin = 0.00001,
+    .amax = 0.1,
+    .tex = nullptr,
+};
+
+// ---- beacons, red and switched off until the lights come on ----
+constexpr VECTOR3 beacon1Pos{0.0, 0.4366796, -0.3422628};
+constexpr VECTOR3 beacon2Pos{0.0, 0.4366796, -0.333};
+constexpr VECTOR3 beaconColour{0.988, 0.133, 0.133};
+constexpr double beaconSize = 0.12;
+constexpr double beaconFalloff = 0.6;
+constexpr double beaconPeriod = 1.13;    // s
+constexpr double beaconDuration = 0.05;  // s
+constexpr double beaconOffset = 0.6;     // s
+
+// ---- meshes at indices 0 .. 3 ----
+constexpr VECTOR3 cockpitOffset{0.0, 0.2, 4.9};
+constexpr VECTOR3 missile1Offset{-2.860632, -1.121, -0.818909};
+constexpr VECTOR3 missile2Offset{2.860632, -1.121, -0.818909};
+constexpr UINT cockpitMeshIndex = 1;
+
+void fillBeacon(BEACONLIGHTSPEC& beacon, VECTOR3& pos, VECTOR3& col, const VECTOR3& where) {
+    pos = where;
+    col = beaconColour;
+    beacon.shape = BEACONSHAPE_STAR;
+    beacon.pos = &pos;
+    beacon.col = &col;
+    beacon.size = beaconSize;
+    beacon.falloff = beaconFalloff;
+    beacon.period = beaconPeriod;
+    beacon.duration = beaconDuration;
+    beacon.tofs = beaconOffset;
+    beacon.active = false;
+}
+
+VECTOR3 lowered(VECTOR3 point, double offset) {
+    point.y += offset;
+    return point;
+}
+
+}  // namespace
+
+void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
+    vessel.SetSize(size);
+    vessel.SetEmptyMass(buildProfile.classEmptyMassKg);
+    vessel.SetCW(cwForward, cwBackward, cwLateral, cwVertical);
+    vessel.SetWingAspect(wingAspect);
+    vessel.SetWingEffectiveness(wingEffectiveness);
+    vessel.SetCrossSections(crossSections);
+    vessel.SetRotDrag(rotDrag);
+    if (vessel.GetFlightModel() >= firstScaledFlightModel) {
+        vessel.SetPitchMomentScale(pitchMomentScale);
+        vessel.SetBankMomentScale(bankMomentScale);
+    }
+    vessel.SetPMI(pmi);
+    vessel.SetTrimScale(trimScale);
+    vessel.SetCameraOffset(cameraOffset);
+
+    // Two separate tests: a gearDamage other than 0 or 1 sets neither set.
+    if (state.gearDamage == 0.0) vessel.SetTouchdownPoints(intactFront, intactLeft, intactRight);
+    if (state.gearDamage == 1.0)
+        vessel.SetTouchdownPoints(lowered(damagedFront, state.collapseNose),
+                                  lowered(damagedLeft, state.collapseLeft),
+                                  lowered(damagedRight, state.collapseRight));
+
+    vessel.CreateAirfoil(LIFT_VERTICAL, wingRef, lift::verticalLiftCoeff<angles>, wingChord,
+                         wingArea, wingAspectRatio);
+    vessel.CreateAirfoil(LIFT_HORIZONTAL, finRef, lift::horizontalLiftCoeff<angles>, finChord,
+                         finArea, finAspectRatio);
+    for (const ControlSurfaceSpec& s : controlSurfaces)
+        vessel.CreateControlSurface(s.type, s.area, s.dCl, s.ref, s.axis, vessel.*s.animation);
+    vessel.CreateVariableDragElement(&state.gearDragFactor, gearDragCoeff, gearDragRef);
+
+    const PROPELLANT_HANDLE internalTank =
+        vessel.CreatePropellantResource(internalTankMass, fullTank, tankEfficiency);
+    if constexpr (buildProfile.hasDropTanks)
+        for (PROPELLANT_HANDLE& tank : vessel.phDropTank)
+            tank = vessel.CreatePropellantResource(dropTankMass, fullTank, tankEfficiency);
+    const SURFHANDLE flame = oapiRegisterExhaustTexture(exhaustTexture);
+
+    const auto thruster = [&](const VECTOR3& pos, const VECTOR3& dir) {
+        return vessel.CreateThruster(pos, dir, initialMaxThrust, internalTank, buildProfile.ispMps,
+                                     ispRef, pRef);
+    };
+    state.thMain = thruster(mainPos, forward);
+    state.thBoost = thruster(mainPos, forward);
+    state.thHover[0] = thruster(hoverAftPos, up);
+    state.thHover[1] = thruster(hoverForwardPos, up);
+    vessel.CreateThrusterGroup(&state.thMain, 1, THGROUP_MAIN);
+    vessel.CreateThrusterGroup(&state.thBoost, 1, THGROUP_USER);
+    vessel.CreateThrusterGroup(state.thHover, 2, THGROUP_HOVER);
+    vessel.AddExhaust(state.thBoost, flameLength, flameWidth, flamePos, flameDir, flame);
+
+    state.thRetro[0] = thruster(retroLeftPos, forward);
+    state.thRetro[1] = thruster(retroRightPos, forward);
+    vessel.CreateThrusterGroup(state.thRetro, 2, THGROUP_RETRO);
+    vessel.AddExhaustStream(state.thRetro[0], smokeLeftPos, &tyreSmoke);
+    vessel.AddExhaustStream(state.thRetro[1], smokeRightPos, &tyreSmoke);
+
+    fillBeacon(state.beacon1, state.beacon1Pos, state.beacon1Col, beacon1Pos);
+    vessel.AddBeacon(&state.beacon1);
+    fillBeacon(state.beacon2, state.beacon2Pos, state.beacon2Col, beacon2Pos);
+    vessel.AddBeacon(&state.beacon2);
+
+    vessel.AddMesh(state.meshAircraft);
+    vessel.AddMesh(state.meshCockpit, &cockpitOffset);
+    vessel.AddMesh(state.meshMissile1, &missile1Offset);
+    vessel.AddMesh(state.meshMissile2, &missile2Offset);
+    vessel.SetMeshVisibilityMode(cockpitMeshIndex, MESHVIS_VC);
+}

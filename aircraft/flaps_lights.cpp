@@ -1,0 +1,51 @@
+#include "flaps_lights.h"
+
+#include "aircraft_state.h"
+#include "shuttle_pb.h"
+#include "travel.h"
+
+namespace {
+
+constexpr double speedBrakeRate = 0.005;  // 200 steps for a full travel
+constexpr double flapsRate = 0.25;        // four steps
+
+// The virtual cockpit is mesh index 1, where the class caps first put it.
+constexpr UINT cockpitMeshIndex = 1;
+constexpr VECTOR3 cockpitMeshOffset{0.0, 0.2, 4.9};
+
+/// Replaces the cockpit mesh in place, visible in the virtual cockpit only.
+void swapCockpitMesh(ShuttlePB& vessel, MESHHANDLE mesh) {
+    const UINT index = vessel.InsertMesh(mesh, cockpitMeshIndex, &cockpitMeshOffset);
+    vessel.SetMeshVisibilityMode(index, MESHVIS_VC);
+}
+
+}  // namespace
+
+void speedBrakeAndFlaps(AircraftState& state, ShuttlePB& vessel) {
+    if (state.airbrakeCmd != 0) {
+        travelStep(state.airbrakeCmd, state.airbrakePos, speedBrakeRate);
+        vessel.SetAnimation(vessel.animSpeedBrake, state.airbrakePos);
+        vessel.SetAnimation(vessel.animSpeedBrakeSwitch, state.airbrakePos);
+    }
+    if (state.flapsCmd != 0) {
+        travelStep(state.flapsCmd, state.flapsPos, flapsRate);
+        vessel.SetAnimation(vessel.animFlaps, state.flapsPos);
+    }
+    // Also after the flap-step keys, which move flapsPos without a command.
+    vessel.SetControlSurfaceLevel(AIRCTRL_FLAP, state.flapsPos);
+}
+
+void lightsAndCockpitMesh(AircraftState& state, ShuttlePB& vessel) {
+    if (state.lightsOn == 1.0 && state.lightsChanged == 1.0) {
+        state.beacon1.active = true;
+        state.lightsChanged = 0.0;
+        state.beacon2.active = true;
+        swapCockpitMesh(vessel, state.meshCockpitLit);
+    }
+    if (state.lightsOn == 0.0 && state.lightsChanged == 1.0) {
+        state.lightsChanged = 0.0;
+        state.beacon1.active = false;
+        state.beacon2.active = false;
+        swapCockpitMesh(vessel, state.meshCockpit);
+    }
+}

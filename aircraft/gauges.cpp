@@ -1,0 +1,278 @@
+#include "gauges.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "aircraft_state.h"
+#include "build_profile.h"
+#include "shuttle_pb.h"
+
+namespace {
+
+// Altimeter: it shows the height in feet of a point altimeterDatumM below the
+// centre of mass; the needle turns once per 100 ft.
+constexpr double altimeterDatumM = 2.44;
+constexpr double feetPerMetre = 3.28083;
+constexpr double needleTurnsPerFoot = 0.01;
+constexpr double drumPerDigit = 0.1;
+
+// Airspeed indicator: full scale 600 knots, state 1 at rest and 0 at full scale.
+constexpr double knotsPerMps = 1.9438445;
+constexpr double airspeedFullScaleKnots = 600.0;
+
+// Compass: heading (rad) / compassTurn + compassOffset.
+constexpr double compassTurn = 6.25;
+constexpr double compassOffset = 0.001;
+
+// Bank and pitch indicators: -attitudeRange .. +attitudeRange rad over the state's 0 .. 1.
+constexpr double attitudeRange = 3.0;
+
+// Clock, advanced per post-step rather than per second: the fastest hand turns
+// by clockSecondsPerStep times the time acceleration each step, and each full
+// turn of a hand moves the next slower one on by clockHandStep.
+constexpr double clockSecondsPerStep = 0.00084;
+constexpr double clockHandStep = 0.016666666;
+
+// Fuel gauges: the scale spans gaugeScaleTanks tanks, so a full tank reads 0
+// and an empty one a third; with the drop tanks gone their gauges rest at
+// dropTanksGoneGauge.
+constexpr double internalTankKg = 20000.0;
+constexpr double dropTankKg = 1400.0;
+constexpr double gaugeScaleTanks = 3.0;
+constexpr double dropTanksGoneGauge = 0.325;
+
+// Cockpit camera: it sinks from its neutral place by cameraAoaGain x the angle
+// of attack (rad), within +-cameraShiftLimitM; at rest it stays there.
+constexpr VECTOR3 cameraNeutral{0.0, 4.0, -2.3};
+constexpr double cameraAoaGain = 1.2;
+constexpr double cameraShiftLimitM = 0.333;
+constexpr double cameraRestAirspeedMps = 1.0;
+
+// Texts for altitudes whose six significant digits plain notation cannot
+// hold (see writeAltitudeText).
+constexpr const char* peggedText = "999999.";
+constexpr const char* tinyText = "0.";
+constexpr const char* nanText = "nan";
+constexpr int plainMinExponent = -4;  // 0.0001 ft
+constexpr int plainMaxExponent = 5;   // 999999 ft
+
+/// Appends to a fixed text buffer; never writes past it.
+class TextWriter {
+public:
+    TextWriter(char* text, std::size_t size) : text_(text), size_(size) { text_[0] = '\0'; }
+    void put(char c) {
+        if (length_ + 1 >= size_) return;
+        text_[length_++] = c;
+        text_[length_] = '\0';
+    }
+    void put(const char* s) {
+        while (*s)
+            put(*s++);
+    }
+
+private:
+    char* text_;
+    std::size_t size_;
+    std::size_t length_ = 0;
+};
+
+/// A digit of the altimeter text read as a number: a character that is not a
+/// digit, or a position at or beyond the end of the text, reads as 0.
+double digitAt(const char* text, double position) {
+    const auto p = static_cast<std::size_t>(position);
+    if (p >= std::strlen(text)) return 0.0;
+    const char c = text[p];
+    return c >= '0' && c <= '9' ? c - '0' : 0.0;
+}
+
+/// A hand past a full turn restarts at 0, dropping the part beyond the turn,
+/// and moves the next slower hand (if any) on by one step.
+double wrapHand(double hand, double* slowerHand) {
+    if (hand < 0.0) return 0.0;
+    if (hand >= 1.0) {
+        if (slowerHand) *slowerHand += clockHandStep;
+        return 0.0;
+    }
+    return hand;
+}
+
+double tankGauge(double massKg, double fullKg) {
+    return std::clamp((fullKg - massKg) / fullKg / gaugeScaleTanks, 0.0, 1.0);
+}
+
+// The digit drums read the text at positions given by the digit-position
+// flags of the previous step, so in the step where the altitude first crosses
+// a power of ten one drum or more shows a neighbouring digit.
+void altimeter(AircraftState& s, ShuttlePB& vessel) {
+    const double feet = (vessel.GetAltitude() - altimeterDatumM) * feetPerMetre;
+    writeAltitudeText(feet, s.altText);
+
+    if (feet >= 0.0)
+        s.drumUnits = drumPerDigit *
+                      digitAt(s.altText, s.altHas10 + s.altHas100 + s.altHas1000 + s.altHas10000);
+    if (feet >= 10.0) {
+        s.drumTens = drumPerDigit * digitAt(s.altText, s.altHas100 + s.altHas1000 + s.altHas10000);
+        s.altHas10 = 1.0;
+    }
+    if (feet >= 100.0) {
+        s.drumHundreds = drumPerDigit * digitAt(s.altText, s.altHas1000 + s.altHas10000);
+        s.altHas100 = 1.0;
+    }
+    if (feet >= 1000.0) {
+        s.drumThousands = drumPerDigit * digitAt(s.altText, s.altHas10000);
+        s.altHas1000 = 1.0;
+    }
+    if (feet >= 10000.0) {
+        s.drumTenThousands = drumPerDigit * digitAt(s.altText, 0.0);
+        s.altHas10000 = 1.0;
+    }
+
+    // Below zero the units drum keeps its last digit.
+    if (feet < 10.0) s.altHas10 = s.drumTens = 0.0;
+    if (feet < 100.0) s.altHas100 = s.drumHundreds = 0.0;
+    if (feet < 1000.0) s.altHas1000 = s.drumThousands = 0.0;
+    if (feet < 10000.0) s.altHas10000 = s.drumTenThousands = 0.0;
+
+    // The counter winds on by one hundred per step, so after a fast climb or
+    // descent the needle state lies outside 0 .. 1 until it has caught up.
+    const double needle = needleTurnsPerFoot * feet - s.altHundredsCount;
+    if (needle >= 1.0) {
+        s.altHundredsCount += 1.0;
+    } else if (needle <= 0.0) {
+        s.altHundredsCount = std::max(s.altHundredsCount - 1.0, 0.0);
+    }
+
+    vessel.SetAnimation(vessel.animAltNeedle, needle);
+    vessel.SetAnimation(vessel.animAltUnits, s.drumUnits);
+    vessel.SetAnimation(vessel.animAltTens, s.drumTens);
+    vessel.SetAnimation(vessel.animAltHundreds, s.drumHundreds);
+    vessel.SetAnimation(vessel.animAltThousands, s.drumThousands);
+    vessel.SetAnimation(vessel.animAltTenThousands, s.drumTenThousands);
+}
+
+void clock(AircraftState& s, ShuttlePB& vessel) {
+    s.clockSeconds =
+        wrapHand(s.clockSeconds + oapiGetTimeAcceleration() * clockSecondsPerStep, &s.clockMinutes);
+    vessel.SetAnimation(vessel.animClockSeconds, s.clockSeconds);
+    s.clockMinutes = wrapHand(s.clockMinutes, &s.clockHours);
+    vessel.SetAnimation(vessel.animClockMinutes, s.clockMinutes);
+    s.clockHours = wrapHand(s.clockHours, nullptr);
+    vessel.SetAnimation(vessel.animClockHours, s.clockHours);
+}
+
+}  // namespace
+
+void writeAltitudeText(double feet, char (&text)[36]) {
+    TextWriter out(text, sizeof text);
+    if (std::isnan(feet)) {
+        out.put(nanText);
+        return;
+    }
+    if (feet < 0.0) out.put('-');
+    const double magnitude = std::fabs(feet);
+    if (magnitude == 0.0) {
+        out.put("0.");
+        return;
+    }
+    if (std::isinf(magnitude)) {
+        out.put(peggedText);
+        return;
+    }
+
+    // Six significant digits, correctly rounded: "d.ddddde+XX" or "d.ddddde-XX".
+    char scientific[32];
+    const auto [end, error] = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                                            std::chars_format::scientific, 5);
+    const char* exponentAt = std::find(scientific, end, 'e');
+    int exponent = 0;
+    if (error != std::errc{} || end - exponentAt < 3 ||
+        std::from_chars(exponentAt + (exponentAt[1] == '+' ? 2 : 1), end, exponent).ec !=
+            std::errc{}) {
+        out.put(nanText);  // not a number we can write
+        return;
+    }
+    if (exponent > plainMaxExponent) {
+        out.put(peggedText);
+        return;
+    }
+    if (exponent < plainMinExponent) {
+        out.put(tinyText);
+        return;
+    }
+
+    const char digits[6] = {scientific[0], scientific[2], scientific[3],
+                            scientific[4], scientific[5], scientific[6]};
+    int last = 5;  // the last digit kept: trailing zeros are dropped
+    while (last > 0 && digits[last] == '0')
+        --last;
+    if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            out.put(digits[i]);
+        out.put('.');
+        for (int i = exponent + 1; i <= last; ++i)
+            out.put(digits[i]);
+    } else {
+        out.put("0.");
+        for (int i = -1; i > exponent; --i)
+            out.put('0');
+        for (int i = 0; i <= last; ++i)
+            out.put(digits[i]);
+    }
+}
+
+void driveFlightInstruments(AircraftState& state, ShuttlePB& vessel) {
+    altimeter(state, vessel);
+
+    vessel.SetAnimation(vessel.animAoaNeedle, vessel.GetAOA() * buildProfile.aoaGaugeFactor);
+
+    double heading = 0.0;  // the host leaves it alone when nothing has the focus
+    oapiGetFocusHeading(&heading);
+    vessel.SetAnimation(vessel.animCompass, heading / compassTurn + compassOffset);
+
+    const double knots =
+        std::clamp(vessel.GetAirspeed() * knotsPerMps, 0.0, airspeedFullScaleKnots);
+    vessel.SetAnimation(
+        vessel.animAirspeed,
+        std::clamp((airspeedFullScaleKnots - knots) / airspeedFullScaleKnots, 0.0, 1.0));
+
+    vessel.SetAnimation(
+        vessel.animBank,
+        std::clamp((vessel.GetBank() + attitudeRange) / (2.0 * attitudeRange), 0.0, 1.0));
+    vessel.SetAnimation(
+        vessel.animPitch,
+        std::clamp((vessel.GetPitch() + attitudeRange) / (2.0 * attitudeRange), 0.0, 1.0));
+
+    clock(state, vessel);
+}
+
+void driveFuelGauges(ShuttlePB& vessel) {
+    vessel.SetAnimation(vessel.animFuelInternal, tankGauge(vessel.GetFuelMass(), internalTankKg));
+    if constexpr (buildProfile.hasDropTanks) {
+        // The tank release deletes both drop-tank resources.
+        if (vessel.GetPropellantCount() >= 2) {
+            vessel.SetAnimation(
+                vessel.animFuelDropTank1,
+                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[0]), dropTankKg));
+            vessel.SetAnimation(
+                vessel.animFuelDropTank2,
+                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[1]), dropTankKg));
+            return;
+        }
+    }
+    vessel.SetAnimation(vessel.animFuelDropTank1, dropTanksGoneGauge);
+    vessel.SetAnimation(vessel.animFuelDropTank2, dropTanksGoneGauge);
+}
+
+void driveThrottleGauge(AircraftState& state, ShuttlePB& vessel) {
+    state.mainLevelSnapshot = vessel.GetThrusterLevel(state.thMain);
+    vessel.SetAnimation(vessel.animThrottle, state.mainLevelSnapshot);
+}
+
+void moveCockpitCamera(const AircraftState& state, ShuttlePB& vessel) {
+    double sink =
+        std::clamp(cameraAoaGain * vessel.GetAOA(), -cameraShiftLimitM, cameraShiftLimitM);
+    if (state.stepAirspeedMps < cameraRestAirspeedMps) sink = 0.0;
+    vessel.SetCameraOffset({cameraNeutral.x, cameraNeutral.y - sink, cameraNeutral.z});
+}

@@ -1,0 +1,307 @@
+#include "gear.h"
+
+#include <algorithm>
+
+#include "aircraft_state.h"
+#include "build_profile.h"
+#include "shuttle_pb.h"
+#include "sound_cues.h"
+#include "sound_link.h"
+#include "travel.h"
+
+namespace {
+
+// Touchdown points, nose wheel then left and right main wheel, as the host
+// takes them. Gear-up and extended heights are those of a fully compressed
+// strut; each unit of strut extension lowers its wheels by strutTravelM.
+struct TouchdownSet {
+    VECTOR3 nose, left, right;
+};
+constexpr TouchdownSet gearUpPoints{{0.0, -2.261324, 2.880787},
+                                    {-1.285973, -1.929382, -0.5808983},
+                                    {1.285973, -1.929382, -0.5808983}};
+constexpr TouchdownSet extendedPoints{{0.0, -2.179134, 3.10011},
+                                      {-1.285973, -1.950272, -2.175774},
+                                      {1.285973, -1.950272, -2.175774}};
+constexpr TouchdownSet collapsedPoints{{0.0, -1.0094451, 3.129205},
+                                       {-1.285973, -1.015611, -2.173487},
+                                       {1.285973, -1.015611, -2.173487}};
+// Lowered by the collapse offsets while a repair runs.
+constexpr TouchdownSet repairPoints{{0.0, -1.094451, 3.10011},
+                                    {-1.285973, -1.15611, -2.175774},
+                                    {1.285973, -1.15611, -2.175774}};
+constexpr double strutTravelM = 0.555;
+
+// Crash regime of the collapsed aircraft on the ground: no thrust, drag and
+// friction that stop it, and a mass the host can hardly move otherwise.
+constexpr double crashEmptyMassKg = 10.01;
+constexpr double crashCw[4] = {777.0, 777.0, 3.0, 3.0};  // forward, backward, lateral, vertical
+constexpr double crashFrictionLng = 0.5, crashFrictionLat = 0.5;
+
+// Touchdown-smoke counter: 1 in the air, +1.5 per step on the ground up to
+// hitCounterEnd. The smoke runs while it lies strictly between 1 and 9.
+constexpr double hitCounterAir = 1.0;
+constexpr double hitCounterStep = 1.5;
+constexpr double hitCounterSmokeEnd = 9.0;
+constexpr double hitCounterEnd = 10.0;
+
+// Nose-wheel steering: a couple of two opposite lateral forces, each
+// steeringForceN per unit rudder level, steeringArmM ahead of and behind the
+// centre of mass; only at rolling speeds and time accelerations up to 10.
+constexpr double steeringForceN = 3000000.0;
+constexpr double steeringArmM = 3.33;
+constexpr double steeringMinSpeedMps = 0.333, steeringMaxSpeedMps = 99.0;
+constexpr double steeringMaxTimeAccel = 10.0;
+
+// Struts. Airborne above strutLiftSpeedMps with the gear down they extend
+// towards 1. On the ground above strutPitchSpeedMps they follow the pitch;
+// below it the low-speed model of taxiing and standing applies.
+constexpr double strutLiftSpeedMps = 100.0;
+constexpr double strutLiftRate = 0.055;
+constexpr double strutPitchSpeedMps = 25.0;
+constexpr double strutPitchGain = 15.0, strutPitchBias = 0.24;
+constexpr double strutPitchMainMin = 0.05;  // below it the main strut takes the mirrored value
+constexpr double strutGroundMax = 0.85;
+constexpr double taxiSpeedMps = 5.5, standSpeedMps = 1.0;
+constexpr double mainStrutRest = 0.62;  // main strut while taxiing slowly and standing
+constexpr double noseStrutBrakeMin = 0.1;
+
+// Repair: the collapse offsets fall by repairRate per step to the build's limits.
+constexpr double repairRate = 0.05;
+
+// Warnings: the gear warning below warningAltitudeM with the gear up, looped
+// from a sink of gearWarningSinkMps and stopped above gearWarningQuietMps.
+constexpr double warningAltitudeM = 150.0;
+constexpr double gearWarningSinkMps = -0.05, gearWarningQuietMps = -0.5;
+constexpr int fullVolume = 255;
+constexpr int waveFrequency = 0;
+
+// Wheels: wheelRoll advances by (1.7 v) / 300 of a turn per step, and by
+// 30 / 300 above 30 m/s.
+constexpr double wheelRollSpeedMps = 0.25, wheelStopSpeedMps = 0.333;
+constexpr double wheelRollCapMps = 30.0;
+constexpr double wheelRollGain = 1.7, wheelRollScale = 300.0;
+constexpr double wheelSpinGearMax = 0.05;  // wheels shown turning only with the gear down
+
+constexpr double gearRate = 0.01242;  // 81 steps for a full travel
+constexpr double gearUpPointsMin = 0.1;
+
+// Damage: a sink of hardLandingSinkMps or more below hardLandingAltitudeM
+// with the gear down, or the gear up below bellyLandingAltitudeM.
+constexpr double hardLandingAltitudeM = 100.0;
+constexpr double hardLandingSinkMps = -9.5;
+constexpr double bellyLandingAltitudeM = 5.0;
+
+void setTouchdown(ShuttlePB& vessel, const TouchdownSet& set, double noseDy, double leftDy,
+                  double rightDy) {
+    vessel.SetTouchdownPoints(_V(set.nose.x, set.nose.y + noseDy, set.nose.z),
+                              _V(set.left.x, set.left.y + leftDy, set.left.z),
+                              _V(set.right.x, set.right.y + rightDy, set.right.z));
+}
+
+void setStrutTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set) {
+    const double mainDy = -strutTravelM * state.mainStrut;
+    setTouchdown(vessel, set, -strutTravelM * state.noseStrut, mainDy, mainDy);
+}
+
+void setCollapseTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set) {
+    setTouchdown(vessel, set, state.collapseNose, state.collapseLeft, state.collapseRight);
+}
+
+void setTyreSmoke(const AircraftState& state, ShuttlePB& vessel, double level) {
+    vessel.SetThrusterLevel(state.thRetro[0], level);
+    vessel.SetThrusterLevel(state.thRetro[1], level);
+}
+
+/// Ends a smoke run once the counter has passed its end.
+void limitTouchdownSmoke(AircraftState& state, ShuttlePB& vessel) {
+    if (state.hitCounter >= hitCounterEnd) {
+        state.hitCounter = hitCounterEnd;
+        setTyreSmoke(state, vessel, 0.0);
+    } else if (state.hitCounter > hitCounterSmokeEnd) {
+        setTyreSmoke(state, vessel, 0.0);
+    }
+}
+
+void limitStrut(double& strut, double max) { strut = std::clamp(strut, 0.0, max); }
+
+void setStrutAnimations(const AircraftState& state, ShuttlePB& vessel) {
+    vessel.SetAnimation(vessel.animNoseStrut, state.noseStrut);
+    vessel.SetAnimation(vessel.animMainStrut, state.mainStrut);
+}
+
+/// Strut extension rolling, taxiing and standing, from the airspeed alone.
+void lowSpeedStruts(AircraftState& state, double v) {
+    const double accel = state.pathAccel;  // NaN when the focus vessel is at rest: no test holds
+    if (v > taxiSpeedMps && v <= strutPitchSpeedMps) {
+        if (accel <= 0.0) {
+            state.noseStrut = v / 25.0;
+            state.mainStrut = v / 10.0 + 0.4;
+            limitStrut(state.noseStrut, strutGroundMax);
+            limitStrut(state.mainStrut, strutGroundMax);
+        }
+        if (accel >= 1.0) {
+            state.mainStrut = v / 25.0 + 0.4;
+            limitStrut(state.mainStrut, strutGroundMax);
+        }
+    } else if (v > standSpeedMps && v <= taxiSpeedMps) {
+        if (accel >= 0.0) {
+            state.mainStrut += 0.0151;
+            if (state.mainStrut > mainStrutRest) state.mainStrut = mainStrutRest;
+        }
+        if (accel < -1.0) {
+            state.noseStrut -= 0.0131;
+            if (state.noseStrut < noseStrutBrakeMin) state.noseStrut = noseStrutBrakeMin;
+            state.mainStrut += 0.0251;
+            if (state.mainStrut > strutGroundMax) state.mainStrut = strutGroundMax;
+        }
+    } else if (v <= standSpeedMps) {
+        state.noseStrut += 0.0351;
+        if (state.noseStrut > strutGroundMax) state.noseStrut = strutGroundMax;
+        state.mainStrut -= 0.0151;
+        if (state.mainStrut < mainStrutRest) state.mainStrut = mainStrutRest;
+    }
+}
+
+}  // namespace
+
+void crashRegimeAndTouchdownSmoke(AircraftState& state, ShuttlePB& vessel) {
+    if (vessel.GroundContact() && state.gearDamage == 1.0) {
+        state.hitCounter = hitCounterAir;
+        vessel.SetThrusterLevel(state.thMain, 0.0);
+        vessel.SetThrusterMax0(state.thMain, 0.0);
+        vessel.SetCW(crashCw[0], crashCw[1], crashCw[2], crashCw[3]);
+        vessel.SetEmptyMass(crashEmptyMassKg);
+        vessel.SetSurfaceFrictionCoeff(crashFrictionLng, crashFrictionLat);
+        setTyreSmoke(state, vessel, 1.0);
+    }
+    if (vessel.GroundContact()) {
+        if (state.hitCounter > hitCounterAir && state.hitCounter < hitCounterSmokeEnd)
+            setTyreSmoke(state, vessel, 1.0);
+        state.hitCounter += hitCounterStep;
+        if constexpr (!buildProfile.smokeRunEndsInAir) limitTouchdownSmoke(state, vessel);
+    }
+    if constexpr (buildProfile.smokeRunEndsInAir) limitTouchdownSmoke(state, vessel);
+    if (!vessel.GroundContact()) state.hitCounter = hitCounterAir;
+}
+
+void noseWheelSteeringForce(const AircraftState& state, ShuttlePB& vessel) {
+    const double v = state.stepAirspeedMps;
+    if (!(v > steeringMinSpeedMps && v < steeringMaxSpeedMps && vessel.GroundContact())) return;
+    const double force = steeringForceN * vessel.GetControlSurfaceLevel(AIRCTRL_RUDDER);
+    if (oapiGetTimeAcceleration() > steeringMaxTimeAccel) return;
+    vessel.AddForce(_V(force, 0.0, 0.0), _V(0.0, 0.0, steeringArmM));
+    vessel.AddForce(_V(-force, 0.0, 0.0), _V(0.0, 0.0, -steeringArmM));
+}
+
+void retractedGearTouchdown(const AircraftState& state, ShuttlePB& vessel) {
+    if (state.gearPos > gearUpPointsMin) setStrutTouchdown(state, vessel, gearUpPoints);
+}
+
+void strutsAndExtendedGear(AircraftState& state, ShuttlePB& vessel) {
+    const double v = state.stepAirspeedMps;
+    if (!vessel.GroundContact() && v >= strutLiftSpeedMps && state.gearPos == 0.0) {
+        state.noseStrut += strutLiftRate;
+        state.mainStrut += strutLiftRate;
+        limitStrut(state.noseStrut, 1.0);
+        limitStrut(state.mainStrut, 1.0);
+        setStrutAnimations(state, vessel);
+    }
+    if (vessel.GroundContact() && v > strutPitchSpeedMps) {
+        const double x = strutPitchGain * vessel.GetPitch() + strutPitchBias;
+        state.noseStrut = x;
+        state.mainStrut = x >= strutPitchMainMin ? x : -x;
+        limitStrut(state.noseStrut, strutGroundMax);
+        limitStrut(state.mainStrut, strutGroundMax);
+    }
+    // Without a horizon airspeed the last one sampled stands.
+    VECTOR3 horizonAirspeed{0.0, 0.0, 0.0};
+    if (vessel.GetHorizonAirspeedVector(horizonAirspeed))
+        state.stepVerticalSpeedMps = horizonAirspeed.y;
+    lowSpeedStruts(state, v);
+    setStrutAnimations(state, vessel);
+    if (state.gearPos == 0.0 && state.gearDamage == 0.0)
+        setStrutTouchdown(state, vessel, extendedPoints);
+}
+
+void gearRepair(AircraftState& state, ShuttlePB& vessel) {
+    if (!(state.repairReq == 1.0 && vessel.GroundContact())) return;
+    state.collapseNose -= repairRate;
+    if (state.collapseNose < buildProfile.repairLimitNose)
+        state.collapseNose = buildProfile.repairLimitNose;
+    state.collapseLeft -= repairRate;
+    if (state.collapseLeft < buildProfile.repairLimitMain)
+        state.collapseLeft = buildProfile.repairLimitMain;
+    state.collapseRight -= repairRate;
+    // The right main wheel is the last to reach its limit: the repair ends with it.
+    if (state.collapseRight < buildProfile.repairLimitMain) {
+        state.collapseRight = buildProfile.repairLimitMain;
+        state.gearDamage = 0.0;
+        state.repairReq = 0.0;
+        state.hitCounter = 0.0;
+    }
+    setCollapseTouchdown(state, vessel, repairPoints);
+}
+
+void gearWarnings(const AircraftState& state, ShuttlePB& vessel) {
+    const double w = state.stepVerticalSpeedMps;
+    // Between the two thresholds a play is followed by a stop in the same step.
+    if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 1.0 && w <= gearWarningSinkMps)
+        soundPlay(vessel.soundId, soundSlotGearWarning, true, fullVolume, waveFrequency);
+    if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 1.0 && w > gearWarningQuietMps)
+        soundStop(vessel.soundId, soundSlotGearWarning);
+    if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 0.0)
+        soundStop(vessel.soundId, soundSlotGearWarning);
+    if (state.gearDamage == 1.0)
+        soundPlay(vessel.soundId, soundSlotDamageWarning, false, fullVolume, waveFrequency);
+    if (state.gearDamage == 0.0) soundStop(vessel.soundId, soundSlotDamageWarning);
+}
+
+void wheelsAndGearTravel(AircraftState& state, ShuttlePB& vessel) {
+    const double v = state.stepAirspeedMps;
+    if (state.wheelRoll > 1.0) state.wheelRoll = 0.0;
+    if (v > wheelRollSpeedMps) {
+        state.wheelRoll += v > wheelRollCapMps ? wheelRollCapMps / wheelRollScale
+                                               : (wheelRollGain * v) / wheelRollScale;
+        if (v <= wheelStopSpeedMps) state.wheelRoll = 0.0;
+        if (vessel.GroundContact() && state.gearPos < wheelSpinGearMax)
+            vessel.SetAnimation(vessel.animWheelSpin, state.wheelRoll);
+    }
+
+    if (!vessel.GroundContact() && state.gearPos < 1.0)
+        vessel.SetAnimation(vessel.animNoseSteer, 0.5);
+    if (vessel.GroundContact())
+        vessel.SetAnimation(vessel.animNoseSteer,
+                            (vessel.GetControlSurfaceLevel(AIRCTRL_RUDDER) + 1.0) * 0.5);
+
+    // Gear and lever move only in the air; a command given on the ground waits.
+    if (state.gearCmd != 0 && !vessel.GroundContact()) {
+        travelStep(state.gearCmd, state.gearPos, gearRate);
+        vessel.SetAnimation(vessel.animGear, state.gearPos);
+        state.gearDragFactor = 1.0 - state.gearPos;
+    }
+    if (state.gearLeverCmd != 0 && !vessel.GroundContact()) {
+        travelStep(state.gearLeverCmd, state.gearLeverPos, gearRate);
+        vessel.SetAnimation(vessel.animGearLever, state.gearLeverPos);
+    }
+}
+
+void landingDamage(AircraftState& state, ShuttlePB& vessel) {
+    if (vessel.GetAltitude() < hardLandingAltitudeM && state.gearPos == 0.0 &&
+        state.stepVerticalSpeedMps <= hardLandingSinkMps) {
+        // Armed in the air, kept once the wheels touch.
+        state.gearDamage = 1.0;
+        if constexpr (buildProfile.hardLandingKeepsOffsets)
+            setCollapseTouchdown(state, vessel, collapsedPoints);
+        else
+            setTouchdown(vessel, collapsedPoints, 0.0, 0.0, 0.0);
+    } else {
+        if (!vessel.GroundContact()) state.gearDamage = 0.0;
+        if (state.gearDamage == 0.0 && state.gearPos == 0.0)
+            setStrutTouchdown(state, vessel, extendedPoints);
+    }
+    if (state.gearPos == 1.0 && vessel.GetAltitude() < bellyLandingAltitudeM) {
+        setTouchdown(vessel, collapsedPoints, 0.0, 0.0, 0.0);
+        state.gearDamage = 1.0;
+    }
+}

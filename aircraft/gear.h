@@ -1,0 +1,41 @@
+// Landing gear and the aircraft on the ground: gear and lever travel, struts,
+// touchdown points, wheels and nose-wheel steering, tyre smoke, hard-landing
+// damage, the crash regime of the collapsed aircraft and its repair.
+//
+// Each function is one section of the post-step (post_step.cpp). They test
+// the step airspeed (stepAirspeedMps) that the first section sampled, and the
+// later ones the step vertical speed (stepVerticalSpeedMps) that the strut
+// section samples.
+#pragma once
+
+struct AircraftState;
+class ShuttlePB;
+
+/// Section 4: the crash regime while the collapsed aircraft touches the
+/// ground, then the touchdown-smoke counter.
+void crashRegimeAndTouchdownSmoke(AircraftState& state, ShuttlePB& vessel);
+
+/// Section 6: a pure yawing couple from the rudder while rolling on the nose wheel.
+void noseWheelSteeringForce(const AircraftState& state, ShuttlePB& vessel);
+
+/// Section 7: the touchdown points of a gear that is not down.
+void retractedGearTouchdown(const AircraftState& state, ShuttlePB& vessel);
+
+/// Section 9: strut extension from speed, pitch and path acceleration, the
+/// step vertical speed, the strut animations and the touchdown points of the
+/// extended gear.
+void strutsAndExtendedGear(AircraftState& state, ShuttlePB& vessel);
+
+/// Section 10: one step of a requested repair of the collapsed gear.
+void gearRepair(AircraftState& state, ShuttlePB& vessel);
+
+/// Section 11: the gear warning (gear up, low, sinking) and the damage warning.
+void gearWarnings(const AircraftState& state, ShuttlePB& vessel);
+
+/// Section 13: wheel rotation, nose-wheel steering animation, gear and
+/// gear-lever travel.
+void wheelsAndGearTravel(AircraftState& state, ShuttlePB& vessel);
+
+/// Section 19: hard-landing and gear-up-landing damage, and the step's final
+/// touchdown points.
+void landingDamage(AircraftState& state, ShuttlePB& vessel);

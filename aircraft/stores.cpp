@@ -1,0 +1,76 @@
+#include "stores.h"
+
+#include "aircraft_state.h"
+#include "shuttle_pb.h"
+#include "sound_cues.h"
+#include "sound_link.h"
+
+namespace {
+
+constexpr double internalTankFullKg = 20000.0;
+constexpr double dropTankFullKg = 1400.0;
+// A released store starts turning slowly about its x axis, away from the aircraft.
+constexpr double releaseRollRateRadS = -0.02;
+
+struct Store {
+    VECTOR3 releasePoint;  // aircraft frame, m
+    const char* vesselName;
+    const char* className;
+};
+
+constexpr Store dropTanks{{0.0, 0.0, 0.0}, "T-Q9-Droptanks", "TXV\\T-Q9-Droptanks"};
+// The missiles leave from where the class definition hangs their meshes.
+constexpr Store missiles[2] = {
+    {{-2.860632, -1.121, -0.818909}, "T-Q9-Kessling1", "TXV\\T-Q9-Kessling1"},
+    {{2.860632, -1.121, -0.818909}, "T-Q9-Kessling2", "TXV\\T-Q9-Kessling2"},
+};
+constexpr UINT missileMeshIndex[2] = {2, 3};
+
+/// Asks the host for a vessel in the aircraft's place: its status, with the
+/// position moved to the release point, free flight, and a slow roll. The
+/// record is built anew for every release; its lists stay empty (flags 0).
+void release(const ShuttlePB& vessel, const Store& store) {
+    VESSELSTATUS2 status{};
+    status.version = 2;
+    vessel.GetStatusEx(&status);
+    vessel.Local2Rel(store.releasePoint, status.rpos);
+    status.status = 0;
+    status.vrot.x = releaseRollRateRadS;
+    oapiCreateVesselEx(store.vesselName, store.className, &status);
+}
+
+}  // namespace
+
+void dropTanksGone(AircraftState& state, ShuttlePB& vessel) {
+    if (!(state.tanksDropped > 0.0)) return;
+    for (PROPELLANT_HANDLE& tank : vessel.phDropTank)
+        if (tank) vessel.DelPropellantResource(tank);
+    vessel.SetAnimation(vessel.animDropTanks, 1.0);
+}
+
+void refuel(AircraftState& state, ShuttlePB& vessel) {
+    if (state.refuelReq != 1.0) return;
+    vessel.SetFuelMass(internalTankFullKg);
+    for (PROPELLANT_HANDLE tank : vessel.phDropTank)
+        if (tank) vessel.SetPropellantMass(tank, dropTankFullKg);
+    state.refuelReq = 0.0;
+}
+
+void releaseDropTanks(AircraftState& state, ShuttlePB& vessel) {
+    if (state.tankDropReq != 1.0 || state.tanksDropped != 0.0) return;
+    vessel.SetAnimation(vessel.animDropTanks, 1.0);
+    soundPlay(vessel.soundId, soundSlotLaunch, false, 255, 0);
+    release(vessel, dropTanks);
+    state.tankDropReq += 1.0;
+    state.tanksDropped = 1.0;
+}
+
+void releaseMissile(AircraftState& state, ShuttlePB& vessel) {
+    if (!(state.missilesFired > 0.0) || state.missileLaunchReq != 1.0) return;
+    state.missileLaunchReq = 0.0;
+    for (int i = 0; i < 2; ++i) {
+        if (state.missilesFired != i + 1) continue;
+        vessel.DelMesh(missileMeshIndex[i], false);
+        release(vessel, missiles[i]);
+    }
+}

@@ -1,0 +1,19 @@
+// Stores release and refuelling: the drop tanks and the two missiles leave
+// the aircraft as vessels of their own, requested by a key and carried out in
+// the next post-step.
+#pragma once
+
+struct AircraftState;
+class ShuttlePB;
+
+/// Keeps the drop tanks' resources deleted and the tanks hidden once they are gone.
+void dropTanksGone(AircraftState& state, ShuttlePB& vessel);
+
+/// Fills every tank the aircraft still has, when asked.
+void refuel(AircraftState& state, ShuttlePB& vessel);
+
+/// Releases the drop tanks as one vessel, when asked.
+void releaseDropTanks(AircraftState& state, ShuttlePB& vessel);
+
+/// Releases the missile the latest missile key asked for.
+void releaseMissile(AircraftState& state, ShuttlePB& vessel);

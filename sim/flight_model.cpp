@@ -1,0 +1,145 @@
+#include "flight_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flight_forces.h"
+
+namespace sim {
+
+namespace {
+
+/// A vessel on its points that moves slower than this for restTimeS becomes
+/// landed.
+constexpr double restSpeedMps = 0.02;
+constexpr double restRateRadS = 0.005;
+constexpr double restTimeS = 0.5;
+
+MATRIX3 product(const MATRIX3& a, const MATRIX3& b) {
+    return MATRIX3{a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31,
+                   a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
+                   a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33,
+                   a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
+                   a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32,
+                   a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
+                   a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31,
+                   a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
+                   a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33};
+}
+
+/// An attitude turned by the rotation vector `angle` (rad, vessel frame):
+/// r * exp([angle]x), by Rodrigues' formula, kept orthonormal.
+MATRIX3 turned(const MATRIX3& r, const VECTOR3& angle) {
+    const double t2 = dot(angle, angle);
+    if (t2 == 0.0) return r;
+    double s, c;  // sin(t) / t and (1 - cos(t)) / t^2
+    if (t2 < 1e-8) {
+        s = 1.0 - t2 / 6.0;
+        c = 0.5 - t2 / 24.0;
+    } else {
+        const double t = std::sqrt(t2);
+        s = std::sin(t) / t;
+        c = (1.0 - std::cos(t)) / t2;
+    }
+    const double x = angle.x, y = angle.y, z = angle.z;
+    const MATRIX3 e{1.0 - c * (y * y + z * z), -s * z + c * x * y,       s * y + c * x * z,
+                    s * z + c * x * y,         1.0 - c * (x * x + z * z), -s * x + c * y * z,
+                    -s * y + c * x * z,        s * x + c * y * z,         1.0 - c * (x * x + y * y)};
+    const MATRIX3 m = product(r, e);
+    // Columns are the vessel axes in global terms: rebuild them orthonormal
+    // so that rounding never accumulates into a shear.
+    const VECTOR3 ax = unit(VECTOR3{m.m11, m.m21, m.m31});
+    const VECTOR3 az = unit(cross(ax, VECTOR3{m.m12, m.m22, m.m32}));
+    const VECTOR3 ay = cross(az, ax);
+    return MATRIX3{ax.x, ay.x, az.x, ax.y, ay.y, az.y, ax.z, ay.z, az.z};
+}
+
+VECTOR3 times(const VECTOR3& a, const VECTOR3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+/// The rates after a step of rotational drag: implicit, so that no damping
+/// however strong reverses a rate. An axis without inertia does not turn.
+double damped(double rate, double dampingNms, double inertia, double hS) {
+    return inertia > 0.0 ? rate / (1.0 + dampingNms * hS / inertia) : 0.0;
+}
+
+void step(Vessel& v, Body& b, double hS) {
+    const double massKg = v.totalMass();
+    if (!(massKg > 0.0)) return;
+    const double radiusM = length(b.pos);
+    const AtmosphereSample atm = standardAtmosphere(radiusM - earthRadiusM);
+    const VECTOR3 gravity = b.pos * (-earthMuM3s2 / (radiusM * radiusM * radiusM));
+    const VECTOR3 air = tmul(b.rot, b.vel);  // the atmosphere rests on a planet that does not turn
+    const double airspeed = length(air);
+
+    const bool holding = v.navModes[NAVMODE_HOLDALT];
+    const ThrusterGroup* hover = holding ? v.group(THGROUP_HOVER) : nullptr;
+    Loads loads;
+    thrusterLoads(v, atm.pressurePa, hS, hover, loads);
+    const AeroLoads aero = aerodynamicLoads(v, air, atm);
+    loads.add(aero.lift);
+    // Drag that would stop the airflow within the step is scaled so that it
+    // stops it exactly: the speed change a h / (1 + a h / v) of quadratic drag.
+    const double dragAccel = length(aero.drag.force) / massKg;
+    loads.add(aero.drag, airspeed > 0.0 ? 1.0 / (1.0 + dragAccel * hS / airspeed) : 0.0);
+    loads.force = loads.force + v.pendingForce;
+    loads.torque = loads.torque + v.pendingTorque;
+    if (holding)
+        holdAltitude(v, b, massKg, mul(b.rot, loads.force) + gravity * massKg, atm.pressurePa, hS,
+                     loads);
+
+    Loads weighed = loads;
+    weighed.force = weighed.force + tmul(b.rot, gravity * massKg);
+    if (v.state.status == 1) {
+        if (keepOnGround(v, b) && groundHolds(v, b.rot, unit(b.pos), weighed)) {
+            v.lastForce = {0.0, 0.0, 0.0};
+            return;
+        }
+        v.state.status = 0;  // the loads lift, push or tip it off its resting pose
+    }
+
+    const VECTOR3 inertia = v.pmi * massKg;
+    const VECTOR3 invInertia{inertia.x > 0.0 ? 1.0 / inertia.x : 0.0,
+                             inertia.y > 0.0 ? 1.0 / inertia.y : 0.0,
+                             inertia.z > 0.0 ? 1.0 / inertia.z : 0.0};
+    const VECTOR3 velBefore = b.vel;
+    b.vel = b.vel + (mul(b.rot, loads.force) * (1.0 / massKg) + gravity) * hS;
+    // Euler's equations: I dw/dt = torque - w x (I w).
+    const VECTOR3 w = b.omega;
+    b.omega = w + times(invInertia, loads.torque - cross(w, times(inertia, w))) * hS;
+    const VECTOR3 damping = rotationalDamping(v, airspeed, atm.densityKgM3);
+    b.omega = {damped(b.omega.x, damping.x, inertia.x, hS), damped(b.omega.y, damping.y, inertia.y, hS),
+               damped(b.omega.z, damping.z, inertia.z, hS)};
+    const bool touching = groundContact(v, b, massKg, invInertia, hS);
+    v.lastForce = tmul(b.rot, (b.vel - velBefore) * (massKg / hS));
+    b.pos = b.pos + b.vel * hS;
+    b.rot = turned(b.rot, b.omega * hS);
+
+    FlightState& f = v.flight;
+    const bool still = touching && length(b.vel) < restSpeedMps && length(b.omega) < restRateRadS;
+    f.stillS = still ? f.stillS + hS : 0.0;
+    if (f.stillS >= restTimeS && groundHolds(v, b.rot, unit(b.pos), weighed) && land(v, b)) {
+        f.stillS = 0.0;
+        v.lastForce = {0.0, 0.0, 0.0};
+    }
+}
+
+}  // namespace
+
+void advanceFlight(Vessel& v, double dtS) {
+    if (v.totalMass() > 0.0 && dtS > 0.0) {
+        // Equal steps: the same frame length always cuts the same way.
+        const int steps = std::max(1, static_cast<int>(std::ceil(dtS / maxPhysicsStepS - 1e-9)));
+        const double hS = dtS / steps;
+        VesselState& s = v.state;
+        Body b{s.rpos, s.rvel, v.attitude(), s.vrot};
+        for (int i = 0; i < steps; ++i) step(v, b, hS);
+        s.rpos = b.pos;
+        s.rvel = b.vel;
+        s.vrot = b.omega;
+        v.setAttitude(b.rot);
+    }
+    v.pendingForce = {0.0, 0.0, 0.0};
+    v.pendingTorque = {0.0, 0.0, 0.0};
+}
+
+}  // namespace sim

@@ -1,0 +1,362 @@
+// The ground under the touchdown points: spring and damper along the local
+// vertical, friction along the wheels, wheel brakes, and the landed state of
+// a vessel at rest on its points.
+//
+// The spring and damper act implicitly (backward Euler), as a soft
+// constraint solved by sequential impulses: stable for a 10 kg vessel as for
+// a 25 t one at any step length, and the same law, k * depth + c * sinking
+// speed, once the step is resolved. Friction impulses stop a point's sliding
+// at most, never reverse it, and stay within mu times the point's normal
+// impulse.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "flight_forces.h"
+#include "flight_model.h"
+
+namespace sim {
+
+namespace {
+
+/// A point this close above the surface counts as touching it: the rounding
+/// of positions at the planet's radius is about a nanometre.
+constexpr double touchToleranceM = 1e-6;
+constexpr int solverSweeps = 6;
+/// A landed vessel is placed anew when its mass changed by this fraction.
+constexpr double restMassTolerance = 0.01;
+constexpr int maxRestRounds = 100;
+
+using Points = std::array<VECTOR3, 3>;
+
+Points pointsOf(const Vessel& v) { return {v.touchdown.front, v.touchdown.left, v.touchdown.right}; }
+
+VECTOR3 alongPlane(const VECTOR3& a, const VECTOR3& normal) { return a - normal * dot(a, normal); }
+
+/// The wheels' friction directions in the ground plane, vessel frame:
+/// longitudinal from the midpoint of the mains to the nose wheel, lateral
+/// from the left main to the right one.
+struct WheelAxes {
+    VECTOR3 lng, lat;
+};
+
+WheelAxes wheelAxes(const Points& p, const VECTOR3& up) {
+    VECTOR3 lng = unit(alongPlane(p[0] - (p[1] + p[2]) * 0.5, up));
+    if (length(lng) == 0.0) lng = unit(alongPlane({0.0, 0.0, 1.0}, up));
+    if (length(lng) == 0.0) lng = unit(alongPlane({0.0, 1.0, 0.0}, up));
+    VECTOR3 lat = alongPlane(p[2] - p[1], up);
+    lat = unit(lat - lng * dot(lat, lng));
+    if (length(lat) == 0.0) lat = cross(up, lng);
+    return {lng, lat};
+}
+
+/// Longitudinal friction of a point: a held wheel brake raises a main
+/// wheel's towards the lateral friction.
+double lngFriction(const Vessel& v, int point) {
+    if (point == 0) return v.frictionLng;
+    const double brake =
+        std::clamp(point == 1 ? v.controls.leftBrake : v.controls.rightBrake, 0.0, 1.0);
+    return v.frictionLng + (v.frictionLat - v.frictionLng) * brake;
+}
+
+/// The normal loads (N) on three points that together press `pressN` along
+/// `up` (vessel frame) and balance the tilting part of `torque`; false if the
+/// points stand in a line or one of them would have to pull.
+bool pointLoads(const Points& p, const VECTOR3& up, double pressN, const VECTOR3& torque,
+                double loads[3]) {
+    const WheelAxes ax = wheelAxes(p, up);
+    // The loads' moment, w x up with w = sum of load * point, must cancel
+    // the tilting moment: w in the plane = torque x up.
+    const VECTOR3 t = cross(torque, up);
+    const double a[3] = {dot(p[0], ax.lng), dot(p[1], ax.lng), dot(p[2], ax.lng)};
+    const double b[3] = {dot(p[0], ax.lat), dot(p[1], ax.lat), dot(p[2], ax.lat)};
+    const double r[3] = {pressN, dot(t, ax.lng), dot(t, ax.lat)};
+    const double det = (a[1] * b[2] - a[2] * b[1]) - (a[0] * b[2] - a[2] * b[0]) +
+                       (a[0] * b[1] - a[1] * b[0]);
+    const double span = std::max({length(p[1] - p[0]), length(p[2] - p[0]), length(p[2] - p[1])});
+    if (!(std::fabs(det) > 1e-9 * span * span)) return false;
+    const double d[3] = {
+        r[0] * (a[1] * b[2] - a[2] * b[1]) - (r[1] * b[2] - a[2] * r[2]) + (r[1] * b[1] - a[1] * r[2]),
+        (r[1] * b[2] - a[2] * r[2]) - r[0] * (a[0] * b[2] - a[2] * b[0]) + (a[0] * r[2] - r[1] * b[0]),
+        (a[1] * r[2] - r[1] * b[1]) - (a[0] * r[2] - r[1] * b[0]) + r[0] * (a[0] * b[1] - a[1] * b[0])};
+    for (int i = 0; i < 3; ++i) {
+        loads[i] = d[i] / det;
+        if (loads[i] < -1e-9 * std::fabs(pressN)) return false;
+        loads[i] = std::max(loads[i], 0.0);
+    }
+    return true;
+}
+
+/// The plane through three points: its normal towards the centre of mass
+/// (the origin) and the height of the centre of mass above it.
+bool plane(const Points& q, VECTOR3& up, double& heightM) {
+    const VECTOR3 n = cross(q[1] - q[0], q[2] - q[0]);
+    if (!(length(n) > 0.0)) return false;
+    up = unit(n);
+    heightM = -dot(q[0], up);
+    if (heightM < 0.0 || (heightM == 0.0 && up.y < 0.0)) {
+        up = up * -1.0;
+        heightM = -heightM;
+    }
+    return true;
+}
+
+/// The rotation that takes the vessel-frame axes (right, up, forward) to the
+/// global ones.
+MATRIX3 fromAxes(const VECTOR3& right, const VECTOR3& rightG, const VECTOR3& up,
+                 const VECTOR3& upG, const VECTOR3& fwd, const VECTOR3& fwdG) {
+    const auto row = [&](double r, double u, double f) {
+        return VECTOR3{r * right.x + u * up.x + f * fwd.x, r * right.y + u * up.y + f * fwd.y,
+                       r * right.z + u * up.z + f * fwd.z};
+    };
+    const VECTOR3 x = row(rightG.x, upG.x, fwdG.x), y = row(rightG.y, upG.y, fwdG.y),
+                  z = row(rightG.z, upG.z, fwdG.z);
+    return MATRIX3{x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
+}
+
+/// Puts the body into the resting pose at a surface position and heading
+/// (rad): its weight pressing each point into the ground by load / stiffness,
+/// the plane of the pressed-in points on the surface.
+bool restPose(Vessel& v, Body& b, double lng, double lat, double hdg) {
+    const double massKg = v.totalMass();
+    const Points p = pointsOf(v);
+    Points q = p;
+    VECTOR3 up{};
+    double heightM = 0.0;
+    double loads[3];
+    // The sinking tilts the plane, which shifts the loads, which changes the
+    // sinking: repeat until the points stay put. Each round shrinks the change
+    // by weight * height / (stiffness * wheelbase^2); a vessel for which that
+    // reaches 1 would topple off its springs, and finds no rest.
+    for (int round = 0;; ++round) {
+        if (!plane(q, up, heightM) || round == maxRestRounds) return false;
+        const double r = earthRadiusM + heightM;
+        if (!pointLoads(p, up, massKg * earthMuM3s2 / (r * r), {0.0, 0.0, 0.0}, loads))
+            return false;
+        double shiftM = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            // The ground is a sphere: a point t out from below the centre of
+            // mass meets it t^2 / 2r below the tangent plane.
+            const double out2 = dot(alongPlane(p[i], up), alongPlane(p[i], up));
+            const VECTOR3 sunk = p[i] + up * (loads[i] / groundStiffnessNPerM + out2 / (2.0 * r));
+            shiftM = std::max(shiftM, length(sunk - q[i]));
+            q[i] = sunk;
+        }
+        if (shiftM < 1e-12) break;
+    }
+
+    const VECTOR3 ground = positionFromSurface(lng, lat, 1.0);
+    const Horizon h = horizonAt(ground);
+    const VECTOR3 headingG = h.north * std::cos(hdg) + h.east * std::sin(hdg);
+    // The nose keeps the heading; a vessel standing on its tail points its
+    // top along it instead.
+    VECTOR3 fwd = unit(alongPlane({0.0, 0.0, 1.0}, up));
+    if (length(fwd) < 0.5) fwd = unit(alongPlane({0.0, 1.0, 0.0}, up));
+    b.rot = fromAxes(cross(up, fwd), cross(h.up, headingG), up, h.up, fwd, headingG);
+    b.pos = ground * (earthRadiusM + heightM);
+    b.vel = {0.0, 0.0, 0.0};
+    b.omega = {0.0, 0.0, 0.0};
+    v.state.surfAlt = heightM;
+    FlightState& f = v.flight;
+    f.restValid = true;
+    f.rest = {lng, lat, hdg, massKg, {p[0], p[1], p[2]}};
+    for (int i = 0; i < 3; ++i) {
+        f.groundForceN[i][0] = loads[i];
+        f.groundForceN[i][1] = f.groundForceN[i][2] = 0.0;
+    }
+    return true;
+}
+
+bool same(const VECTOR3& a, const VECTOR3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool restPoseHolds(const Vessel& v) {
+    const FlightState& f = v.flight;
+    const VesselState& s = v.state;
+    const Points p = pointsOf(v);
+    return f.restValid && f.rest.lng == s.surfLng && f.rest.lat == s.surfLat &&
+           f.rest.hdg == s.surfHdg && same(f.rest.points[0], p[0]) &&
+           same(f.rest.points[1], p[1]) && same(f.rest.points[2], p[2]) &&
+           std::fabs(v.totalMass() - f.rest.massKg) <= restMassTolerance * f.rest.massKg;
+}
+
+/// A row of the contact problem: an impulse along `dir` at a point.
+struct Row {
+    VECTOR3 dir;      // vessel frame, unit
+    VECTOR3 arm;      // point x dir: the rate that moves the point along dir
+    VECTOR3 armPerI;  // the rate change per unit impulse
+    double invMass;   // speed change along dir per unit impulse
+    double impulse = 0.0;
+};
+
+/// The body's velocities in the vessel frame while the impulses act.
+struct Motion {
+    VECTOR3 vel, omega;
+    double invMassKg;
+};
+
+Row makeRow(const VECTOR3& point, const VECTOR3& dir, double invMassKg, const VECTOR3& invI) {
+    Row r;
+    r.dir = dir;
+    r.arm = cross(point, dir);
+    r.armPerI = {r.arm.x * invI.x, r.arm.y * invI.y, r.arm.z * invI.z};
+    r.invMass = invMassKg + dot(r.arm, r.armPerI);
+    return r;
+}
+
+double speedAlong(const Row& r, const Motion& m) { return dot(r.dir, m.vel) + dot(r.arm, m.omega); }
+
+void push(Row& r, Motion& m, double impulse) {
+    m.vel = m.vel + r.dir * (impulse * m.invMassKg);
+    m.omega = m.omega + r.armPerI * impulse;
+    r.impulse += impulse;
+}
+
+void rub(Row& r, Motion& m, double limit) {
+    limit = std::max(limit, 0.0);
+    const double wanted = std::clamp(r.impulse - speedAlong(r, m) / r.invMass, -limit, limit);
+    push(r, m, wanted - r.impulse);
+}
+
+}  // namespace
+
+bool touchesGround(const Vessel& v) {
+    const MATRIX3 rot = v.attitude();
+    for (const VECTOR3& p : pointsOf(v))
+        if (length(v.state.rpos + mul(rot, p)) <= earthRadiusM + touchToleranceM) return true;
+    return false;
+}
+
+bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, double hS) {
+    const Points p = pointsOf(v);
+    double depth[3];
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        depth[i] = earthRadiusM - length(b.pos + mul(b.rot, p[i]));
+        any = any || depth[i] > 0.0;
+    }
+    double (&forces)[3][3] = v.flight.groundForceN;
+    if (!any) {
+        for (auto& f : forces) f[0] = f[1] = f[2] = 0.0;
+        return false;
+    }
+
+    const VECTOR3 up = tmul(b.rot, unit(b.pos));
+    const WheelAxes ax = wheelAxes(p, up);
+    const double invMassKg = 1.0 / massKg;
+    // Backward Euler for k * depth + c * sinking speed: the normal impulse
+    // lambda over the step satisfies u + depth-term + softness * lambda = 0
+    // for the point's final separating speed u.
+    const double k = groundStiffnessNPerM, c = groundDampingNsPerM;
+    const double softness = 1.0 / (hS * (c + hS * k));
+    const double pullPerM = k / (c + hS * k);
+
+    struct Contact {
+        int point;
+        Row normal, lng, lat;
+        double bias, muLng;
+    };
+    Contact contacts[3];
+    int count = 0;
+    Motion m{tmul(b.rot, b.vel), b.omega, invMassKg};
+    for (int i = 0; i < 3; ++i) {
+        if (depth[i] <= 0.0) {
+            forces[i][0] = forces[i][1] = forces[i][2] = 0.0;
+            continue;
+        }
+        Contact& ct = contacts[count++];
+        ct = {i, makeRow(p[i], up, invMassKg, invI), makeRow(p[i], ax.lng, invMassKg, invI),
+              makeRow(p[i], ax.lat, invMassKg, invI), -depth[i] * pullPerM, lngFriction(v, i)};
+        push(ct.normal, m, forces[i][0] * hS);
+        push(ct.lng, m, forces[i][1] * hS);
+        push(ct.lat, m, forces[i][2] * hS);
+    }
+    for (int sweep = 0; sweep < solverSweeps; ++sweep) {
+        for (int i = 0; i < count; ++i) {
+            Contact& ct = contacts[i];
+            Row& n = ct.normal;
+            const double change =
+                -(speedAlong(n, m) + ct.bias + softness * n.impulse) / (n.invMass + softness);
+            push(n, m, std::max(change, -n.impulse));  // the ground pushes, never pulls
+            rub(ct.lng, m, ct.muLng * n.impulse);
+            rub(ct.lat, m, v.frictionLat * n.impulse);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const Contact& ct = contacts[i];
+        forces[ct.point][0] = ct.normal.impulse / hS;
+        forces[ct.point][1] = ct.lng.impulse / hS;
+        forces[ct.point][2] = ct.lat.impulse / hS;
+    }
+    b.vel = mul(b.rot, m.vel);
+    b.omega = m.omega;
+    return true;
+}
+
+bool groundHolds(const Vessel& v, const MATRIX3& rot, const VECTOR3& upGlobal, const Loads& loads) {
+    const VECTOR3 up = tmul(rot, upGlobal);
+    const double pressN = -dot(loads.force, up);
+    if (!(pressN > 0.0)) return false;
+    const Points p = pointsOf(v);
+    double n[3];
+    if (!pointLoads(p, up, pressN, loads.torque, n)) return false;
+    const WheelAxes ax = wheelAxes(p, up);
+    double lngCapN = 0.0, yawCapNm = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double muLng = lngFriction(v, i);
+        lngCapN += muLng * n[i];
+        // A turn about the vertical moves each point across its arm.
+        const VECTOR3 arm = alongPlane(p[i], up);
+        const double armM = length(arm);
+        if (armM > 0.0) {
+            const VECTOR3 across = cross(up, arm) * (1.0 / armM);
+            yawCapNm += n[i] * armM *
+                        (muLng * std::fabs(dot(across, ax.lng)) +
+                         v.frictionLat * std::fabs(dot(across, ax.lat)));
+        }
+    }
+    const VECTOR3 sideways = alongPlane(loads.force, up);
+    return std::fabs(dot(sideways, ax.lng)) <= lngCapN &&
+           std::fabs(dot(sideways, ax.lat)) <= v.frictionLat * pressN &&
+           std::fabs(dot(loads.torque, up)) <= yawCapNm;
+}
+
+bool keepOnGround(Vessel& v, Body& b) {
+    const VesselState& s = v.state;
+    return restPoseHolds(v) || restPose(v, b, s.surfLng, s.surfLat, s.surfHdg);
+}
+
+bool land(Vessel& v, Body& b) {
+    VesselState& s = v.state;
+    // The heading is the state's own answer, so the state takes the body first.
+    s.rpos = b.pos;
+    v.setAttitude(b.rot);
+    const double lng = std::atan2(b.pos.z, b.pos.x);
+    const double lat = std::asin(std::clamp(b.pos.y / length(b.pos), -1.0, 1.0));
+    const double hdg = v.heading();
+    if (!restPose(v, b, lng, lat, hdg)) return false;
+    s.status = 1;
+    s.surfLng = lng;
+    s.surfLat = lat;
+    s.surfHdg = hdg;
+    return true;
+}
+
+void placeOnGround(Vessel& v) {
+    VesselState& s = v.state;
+    Body b{s.rpos, s.rvel, v.attitude(), s.vrot};
+    if (restPose(v, b, s.surfLng, s.surfLat, s.surfHdg)) {
+        s.rpos = b.pos;
+        v.setAttitude(b.rot);
+    } else {
+        const double lowest = std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
+        s.status = 0;
+        s.surfAlt = -lowest;
+        s.rpos = positionFromSurface(s.surfLng, s.surfLat, earthRadiusM - lowest);
+        v.setAttitude(levelAttitude(s.rpos, s.surfHdg));
+    }
+    s.rvel = {0.0, 0.0, 0.0};
+    s.vrot = {0.0, 0.0, 0.0};
+}
+
+}  // namespace sim

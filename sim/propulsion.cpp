@@ -1,0 +1,87 @@
+// Thrusters: thrust by level and ambient pressure, fuel drawn from their
+// tanks; and the hold-altitude mode, which throttles the hover group.
+
+#include <algorithm>
+#include <cmath>
+
+#include "flight_forces.h"
+
+namespace sim {
+
+namespace {
+
+/// Hold altitude: the climb rate wanted per metre of altitude error, its
+/// limit, and the time in which the hover thrust should reach that rate.
+constexpr double holdClimbPerErrorPerS = 0.1;
+constexpr double holdClimbLimitMps = 20.0;
+constexpr double holdResponseS = 1.0;
+
+bool canFire(const Thruster& t) {
+    return t.max0 > 0.0 && t.tank && t.tank->mass > 0.0 && t.tank->efficiency > 0.0 &&
+           t.isp0 > 0.0;
+}
+
+/// With a reference pressure and impulse, thrust and impulse fall linearly
+/// with ambient pressure, to isp_ref / isp0 of their vacuum values at p_ref.
+double pressureFactor(const Thruster& t, double pressurePa) {
+    if (!(t.ispRef > 0.0) || !(t.pRef > 0.0)) return 1.0;
+    return std::max(0.0, 1.0 - pressurePa * (t.isp0 - t.ispRef) / (t.pRef * t.isp0));
+}
+
+/// The thrust (N) of a thruster over a step, its fuel burnt. Fuel flow is
+/// thrust / (efficiency * isp), which the pressure factor leaves unchanged;
+/// a tank that runs dry within the step gives thrust for the part it feeds.
+double burn(Thruster& t, double pressurePa, double hS) {
+    if (!(t.level > 0.0) || !canFire(t)) return 0.0;
+    Propellant& tank = *t.tank;
+    const double vacuumN = t.level * t.max0;
+    const double needKg = vacuumN / (tank.efficiency * t.isp0) * hS;
+    double fed = 1.0;
+    if (needKg >= tank.mass) {
+        fed = tank.mass / needKg;
+        tank.mass = 0.0;
+    } else {
+        tank.mass -= needKg;
+    }
+    return vacuumN * pressureFactor(t, pressurePa) * fed;
+}
+
+void addThrust(Thruster& t, double pressurePa, double hS, Loads& out) {
+    const double thrustN = burn(t, pressurePa, hS);
+    if (thrustN > 0.0) out.add(unit(t.dir) * thrustN, t.pos);
+}
+
+bool member(const ThrusterGroup* g, const Thruster* t) {
+    return g && std::find(g->thrusters.begin(), g->thrusters.end(), t) != g->thrusters.end();
+}
+
+}  // namespace
+
+void thrusterLoads(Vessel& v, double pressurePa, double hS, const ThrusterGroup* skip,
+                   Loads& out) {
+    for (const auto& t : v.thrusters)
+        if (!member(skip, t.get())) addThrust(*t, pressurePa, hS, out);
+}
+
+void holdAltitude(Vessel& v, const Body& b, double massKg, const VECTOR3& otherForce,
+                  double pressurePa, double hS, Loads& out) {
+    ThrusterGroup* hover = v.group(THGROUP_HOVER);
+    if (!hover) return;
+    const VECTOR3 up = unit(b.pos);
+    const double errorM = length(b.pos) - earthRadiusM - v.holdAltitudeM;
+    const double climbMps = dot(b.vel, up);
+    const double wantedMps = std::clamp(-holdClimbPerErrorPerS * errorM, -holdClimbLimitMps,
+                                        holdClimbLimitMps);
+    const double wantedN = massKg * (wantedMps - climbMps) / holdResponseS - dot(otherForce, up);
+    double upPerLevelN = 0.0;
+    for (const Thruster* t : hover->thrusters)
+        if (canFire(*t))
+            upPerLevelN += t->max0 * pressureFactor(*t, pressurePa) * dot(up, mul(b.rot, unit(t->dir)));
+    const double level = upPerLevelN > 0.0 ? std::clamp(wantedN / upPerLevelN, 0.0, 1.0) : 0.0;
+    for (Thruster* t : hover->thrusters) {
+        t->level = level;
+        addThrust(*t, pressurePa, hS, out);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,14 @@
+// SetFrequency, in a file of its own: the tests build a second add-on from
+// the other files, which lacks this one export, to show that a module
+// refuses an add-on that is too old.
+#include <type_traits>
+
+#include "addon.h"
+#include "sound_addon.h"
+
+DLLCLBK BOOL SetFrequency(int id, int slot, int frequency) {
+    const double now = sound::called(sound::Export::setFrequency);
+    return sound::service().setFrequency(id, slot, frequency, now);
+}
+
+static_assert(std::is_same_v<decltype(&SetFrequency), sound_addon::SetFrequencyFunc>);

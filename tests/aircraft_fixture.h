@@ -1,0 +1,161 @@
+// An aircraft in the host with the world around it pinned, for the tests of
+// its keys and per-step systems: flying or rolling is one line, and what the
+// module did is read from the host's vessel, its call log and the sound add-on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host_fixture.h"
+#include "sound_fixture.h"
+
+namespace test {
+
+/// The aircraft's animations by creation index, in the order its animation set makes them.
+namespace anim {
+inline constexpr UINT noseSteer = 0;
+inline constexpr UINT wheelSpin = 1;
+inline constexpr UINT noseStrut = 2;
+inline constexpr UINT mainStrut = 3;
+inline constexpr UINT gear = 4;
+inline constexpr UINT speedBrake = 9;
+inline constexpr UINT flaps = 10;
+inline constexpr UINT gearLever = 19;
+inline constexpr UINT speedBrakeSwitch = 30;
+}  // namespace anim
+
+/// The aircraft's thrusters by creation order.
+namespace thruster {
+inline constexpr std::size_t main = 0;
+inline constexpr std::size_t smokeLeft = 4;  // retro group, tyre smoke of the left main wheel
+inline constexpr std::size_t smokeRight = 5;
+}  // namespace thruster
+
+/// Pins the focus vessel at rest relative to the air: no direction of motion,
+/// so the acceleration along it is undefined.
+inline constexpr double atRest = std::numeric_limits<double>::quiet_NaN();
+
+class AircraftTest : public HostTest {
+protected:
+    /// The aircraft created without a scenario block, or from one of these lines.
+    explicit AircraftTest(std::vector<std::string> scenarioLines = {})
+        : q9(createAircraft(std::move(scenarioLines))), sound(sim.soundAddon()) {
+        sim.calls.enabled = true;
+        fly(150.0, 1000.0);
+    }
+
+    /// In the air, level, at an airspeed and altitude, climbing (> 0) or sinking (< 0).
+    void fly(double airspeedMps, double altitudeM, double verticalSpeedMps = 0.0) {
+        pin(false, airspeedMps, altitudeM, verticalSpeedMps);
+    }
+    /// On the ground, rolling level at an airspeed.
+    void roll(double airspeedMps) { pin(true, airspeedMps, 2.0, 0.0); }
+
+    /// The acceleration along the flight path that the aircraft computes from
+    /// the focus vessel's airspeed vector, force and mass, m/s²; atRest for none.
+    void setPathAccel(double accelMps2) {
+        const bool rest = std::isnan(accelMps2);
+        q9.pins.shipAirspeed = VECTOR3{0.0, 0.0, rest ? 0.0 : 1.0};
+        q9.pins.mass = focusMassKg;
+        q9.pins.force = VECTOR3{0.0, 0.0, rest ? 0.0 : accelMps2 * focusMassKg};
+    }
+
+    void setRudder(double level) { q9.controlSurface(AIRCTRL_RUDDER)->level = level; }
+
+    void step(long frames = 1) { sim.run(frames); }
+
+    /// A press and release through the host's queue, delivered after the next
+    /// frame's post-steps.
+    void queueKey(DWORD key) {
+        sim.keyEvent(key, true);
+        sim.keyEvent(key, false);
+    }
+
+    double animState(UINT animation) const { return q9.animations.at(animation).state; }
+    double thrusterLevel(std::size_t index) const { return q9.thrusters.at(index)->level; }
+    double flapLevel() const { return q9.controlSurface(AIRCTRL_FLAP)->level; }
+    /// The factor of the gear's drag element, read through its pointer as the host does.
+    double gearDragFactor() const { return *q9.dragElements.at(0).factor; }
+
+    int soundId() const { return sound.idOf(static_cast<OBJHANDLE>(&q9)); }
+    OrbhostSoundSlot soundSlot(int slot) const { return sound.slot(soundId(), slot); }
+
+    /// The host calls of one name that the aircraft made in the latest frame.
+    std::vector<const sim::CallRecord*> callsThisFrame(const char* call) const {
+        std::vector<const sim::CallRecord*> out;
+        for (const sim::CallRecord* r : sim.calls.named(call))
+            if (r->frame == sim.frameCount() && r->vessel == q9.name) out.push_back(r);
+        return out;
+    }
+    /// How often the latest frame set one animation.
+    int animationSetsThisFrame(UINT animation) const {
+        int n = 0;
+        for (const sim::CallRecord* r : callsThisFrame("SetAnimation"))
+            if (r->args.at(0) == sim::jsonValue(animation)) ++n;
+        return n;
+    }
+
+    sim::Vessel& q9;
+    SoundAddon sound;
+
+private:
+    static constexpr double focusMassKg = 1000.0;
+
+    sim::Vessel& createAircraft(std::vector<std::string> scenarioLines) {
+        if (scenarioLines.empty()) return create("Q9", droptankerClass);
+        sim::ScenarioShip block;
+        block.name = "Q9";
+        block.className = droptankerClass;
+        block.lines = std::move(scenarioLines);
+        sim::Result<sim::Vessel*> v = sim.createVessel(block.name, block.className, &block);
+        if (!v) ADD_FAILURE() << "creating Q9 from its block: " << v.error().text();
+        return *v.value();
+    }
+
+    void pin(bool ground, double airspeedMps, double altitudeM, double verticalSpeedMps) {
+        q9.pins.groundContact = ground;
+        q9.pins.airspeed = airspeedMps;
+        q9.pins.altitude = altitudeM;
+        q9.pins.pitch = 0.0;
+        q9.pins.horizonAirspeed = VECTOR3{0.0, verticalSpeedMps, airspeedMps};
+        setPathAccel(0.0);
+    }
+};
+
+/// A table case's description as a test name: its words run together, each capitalised.
+inline std::string caseName(const char* description) {
+    std::string name;
+    bool wordStart = true;
+    for (const char* c = description; *c; ++c) {
+        const unsigned char ch = static_cast<unsigned char>(*c);
+        if (!std::isalnum(ch)) {
+            wordStart = true;
+            continue;
+        }
+        name += static_cast<char>(wordStart ? std::toupper(ch) : ch);
+        wordStart = false;
+    }
+    return name;
+}
+
+/// Touchdown points as text, for messages that say which point differs.
+inline std::string describe(const sim::TouchdownPoints& p) {
+    return "nose " + sim::jsonValue(p.front) + ", left " + sim::jsonValue(p.left) + ", right " +
+           sim::jsonValue(p.right);
+}
+
+inline void expectTouchdown(const sim::TouchdownPoints& actual, const sim::TouchdownPoints& expected) {
+    const auto samePoint = [](const VECTOR3& a, const VECTOR3& b) {
+        return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9 && std::abs(a.z - b.z) < 1e-9;
+    };
+    EXPECT_TRUE(samePoint(actual.front, expected.front) && samePoint(actual.left, expected.left) &&
+                samePoint(actual.right, expected.right))
+        << "touchdown points are " << describe(actual) << "\n expected " << describe(expected);
+}
+
+}  // namespace test

@@ -1,0 +1,60 @@
+// The aircraft module's per-step routine under a counting allocator: a
+// program of its own, since it replaces the global operator new. The routine
+// is called as the host calls it, with nothing else of the frame counted.
+#include <gtest/gtest.h>
+
+#include "aircraft_fixture.h"
+#include "allocation/counting_allocator.h"
+
+namespace {
+
+class PerStepAllocation : public test::AircraftTest {
+protected:
+    /// One post-step of the aircraft, counted, then the rest of a frame.
+    long countedStep() {
+        auto& callbacks = *static_cast<VESSEL2*>(q9.iface);
+        long counted = 0;
+        {
+            test::AllocationCount count;
+            callbacks.clbkPostStep(sim.simTime(), sim.stepLength(), sim.mjd());
+            counted = count.value();
+        }
+        step();
+        return counted;
+    }
+};
+
+TEST_F(PerStepAllocation, PerStepRoutineAllocatesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows module links its own C++ runtime statically: its allocations "
+                    "never reach this program's operator new, so none could be counted";
+#endif
+    // The call log's records are allocated in the host library, which binds to
+    // the program's operator new as the module does: a count that misses
+    // them would miss the module's too.
+    ASSERT_GT(countedStep(), 0) << "the counter does not see allocations made in the host library";
+    sim.calls.enabled = false;
+
+    struct Phase {
+        const char* what;
+        double mainLevel;
+        bool inside;
+        double airspeedMps, altitudeM;
+    };
+    const Phase phases[] = {
+        {"afterburner in the cockpit view", 1.0, true, 150.0, 1000.0},
+        {"afterburner outside", 1.0, false, 150.0, 1000.0},
+        {"idle beyond both limits", 0.0, true, 400.0, 13000.0},
+    };
+    for (const Phase& p : phases) {
+        fly(p.airspeedMps, p.altitudeM);
+        q9.thrusters.at(test::thruster::main)->level = p.mainLevel;
+        sim.cameraInternal = p.inside;
+        long allocations = 0;
+        for (int i = 0; i < 300; ++i)
+            allocations += countedStep();
+        EXPECT_EQ(allocations, 0) << p.what << ": allocations in 300 steps";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The aircraft's support of the host's hold-altitude mode, through the host:
+// the elevator trim it sets while the mode holds, the release below 100 m/s
+// and the one-step clean-up of trim and hover thrust after the mode ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frames.h"
+#include "host_fixture.h"
+
+namespace {
+
+constexpr double fullTrim = 10.9 / 15.0;  // the law's limit as a trim level
+
+/// A JSON number of the call log with six significant digits; other values as they are.
+std::string shortNumber(const std::string& json) {
+    char* end = nullptr;
+    const double v = std::strtod(json.c_str(), &end);
+    if (json.empty() || end != json.c_str() + json.size()) return json;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+class AltHold : public test::HostTest {
+protected:
+    AltHold() {
+        q9.pins.airspeed = 150.0;
+        climb(0.0);
+    }
+
+    void climb(double verticalSpeedMps) {
+        q9.pins.horizonAirspeed = VECTOR3{0.0, verticalSpeedMps, 150.0};
+    }
+    bool holding() const { return q9.navModes[NAVMODE_HOLDALT]; }
+    sim::ControlSurface& trim() const { return *q9.controlSurface(AIRCTRL_ELEVATORTRIM); }
+    sim::Thruster& hover(int i) const { return *q9.group(THGROUP_HOVER)->thrusters.at(i); }
+    void setHover(double level) {
+        hover(0).level = level;
+        hover(1).level = level;
+    }
+
+    /// The calls of one frame that concern the hold: nav-mode requests and
+    /// queries, elevator-trim settings and hover-thruster levels, in order.
+    std::vector<std::string> holdCallsOfFrame() {
+        sim.calls.enabled = true;
+        sim.calls.clear();
+        sim.frame();
+        sim.calls.enabled = false;
+        const std::string trimType = sim::jsonValue(static_cast<int>(AIRCTRL_ELEVATORTRIM));
+        const std::string hover0 = sim::jsonValue(sim::HandleRef{"thruster", hover(0).id});
+        const std::string hover1 = sim::jsonValue(sim::HandleRef{"thruster", hover(1).id});
+        std::vector<std::string> out;
+        for (const sim::CallRecord& r : sim.calls.records()) {
+            if (r.vessel != q9.name) continue;
+            const bool mine = r.call == "DeactivateNavmode" || r.call == "GetNavmodeState" ||
+                              (r.call == "SetControlSurfaceLevel" && r.args.at(0) == trimType) ||
+                              (r.call == "SetThrusterLevel" &&
+                               (r.args.at(0) == hover0 || r.args.at(0) == hover1));
+            if (!mine) continue;
+            std::string line = r.call + "(";
+            for (std::size_t i = 0; i < r.args.size(); ++i)
+                line += (i ? ", " : "") + shortNumber(r.args[i]);
+            out.push_back(line + ") -> " + r.result);
+        }
+        return out;
+    }
+
+    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+};
+
+TEST_F(AltHold, TrimFollowsTheVerticalSpeedWhileTheModeHolds) {
+    struct {
+        double verticalSpeedMps, trimLevel;
+    } const law[] = {
+        // clang-format off
+        {0.0,    -0.275},
+        {-3.3,    0.0},
+        {-12.0,   10.875 / 15.0},
+        {-12.02,  fullTrim},        // the sink line reaches the limit
+        {-20.0,   fullTrim},
+        {3.99,   -0.6075},
+        {4.0,    -0.2975},          // the climb line takes over with a jump
+        {6.0,    -0.4375},
+        {10.1,   -10.8675 / 15.0},
+        {10.14,  -fullTrim},        // above about 10.131 the climb line is limited
+        {30.0,   -fullTrim},
+        // clang-format on
+    };
+    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    for (const auto& row : law) {
+        climb(row.verticalSpeedMps);
+        sim.frame();
+        EXPECT_NEAR(trim().level, row.trimLevel, 1e-9) << "at " << row.verticalSpeedMps << " m/s";
+    }
+    EXPECT_TRUE(holding()) << "150 m/s is above the release speed";
+}
+
+TEST_F(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameStep) {
+    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    climb(6.0);
+    sim.frame();
+    ASSERT_NEAR(trim().level, -0.4375, 1e-9);
+    setHover(0.6);  // as the host's hold left them
+
+    q9.pins.airspeed = 99.9;
+    const std::string hover0 = sim::jsonValue(sim::HandleRef{"thruster", hover(0).id});
+    const std::string hover1 = sim::jsonValue(sim::HandleRef{"thruster", hover(1).id});
+    EXPECT_EQ(holdCallsOfFrame(), (std::vector<std::string>{
+                                      "DeactivateNavmode(7) -> true",
+                                      "GetNavmodeState(7) -> false",
+                                      "GetNavmodeState(7) -> false",
+                                      "GetNavmodeState(7) -> false",
+                                      "SetControlSurfaceLevel(4, 0) -> null",
+                                      "SetThrusterLevel(" + hover0 + ", 0) -> null",
+                                      "SetThrusterLevel(" + hover1 + ", 0) -> null",
+                                  }))
+        << "each test of the mode asks the host; the clean-up follows the release at once";
+    EXPECT_FALSE(holding());
+    EXPECT_EQ(trim().level, 0.0);
+    EXPECT_EQ(hover(0).level, 0.0);
+    EXPECT_EQ(hover(1).level, 0.0);
+
+    // The clean-up runs once: what is set afterwards stays.
+    trim().level = 0.3;
+    setHover(0.4);
+    EXPECT_EQ(holdCallsOfFrame(), (std::vector<std::string>{
+                                      "DeactivateNavmode(7) -> false",
+                                      "GetNavmodeState(7) -> false",
+                                      "GetNavmodeState(7) -> false",
+                                      "GetNavmodeState(7) -> false",
+                                  }));
+    EXPECT_EQ(trim().level, 0.3);
+    EXPECT_EQ(hover(0).level, 0.4);
+}
+
+TEST_F(AltHold, ModeSwitchedOffThroughTheHostIsCleanedUpInTheNextStep) {
+    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    climb(-20.0);
+    sim.frame();
+    ASSERT_NEAR(trim().level, fullTrim, 1e-9);
+    setHover(0.6);
+
+    sim.deactivateNavmode(q9, NAVMODE_HOLDALT);
+    sim.frame();
+    EXPECT_EQ(trim().level, 0.0);
+    EXPECT_EQ(hover(0).level, 0.0);
+    EXPECT_EQ(hover(1).level, 0.0);
+
+    // And it holds again when switched on again.
+    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    sim.frame();
+    EXPECT_NEAR(trim().level, fullTrim, 1e-9);
+}
+
+TEST_F(AltHold, ExactlyAtReleaseSpeedTheModeStaysActive) {
+    q9.pins.airspeed = 100.0;
+    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    EXPECT_EQ(holdCallsOfFrame(), (std::vector<std::string>{
+                                      "GetNavmodeState(7) -> true",
+                                      "GetNavmodeState(7) -> true",
+                                      "SetControlSurfaceLevel(4, -0.275) -> null",
+                                      "GetNavmodeState(7) -> true",
+                                  }));
+    EXPECT_TRUE(holding());
+    EXPECT_NEAR(trim().level, -0.275, 1e-9);
+}
+
+TEST_F(AltHold, ModeNeverActivatedLeavesTrimAndHoverAlone) {
+    trim().level = 0.3;
+    setHover(0.4);
+    climb(6.0);
+    for (const double airspeedMps : {150.0, 50.0}) {
+        q9.pins.airspeed = airspeedMps;
+        for (int step = 0; step < 3; ++step) {
+            std::vector<std::string> expected(3, "GetNavmodeState(7) -> false");
+            if (airspeedMps < 100.0)
+                expected.insert(expected.begin(), "DeactivateNavmode(7) -> false");
+            EXPECT_EQ(holdCallsOfFrame(), expected) << "at " << airspeedMps << " m/s";
+        }
+    }
+    EXPECT_EQ(trim().level, 0.3);
+    EXPECT_EQ(hover(0).level, 0.4);
+    EXPECT_EQ(hover(1).level, 0.4);
+}
+
+// With the host's flight model: the host's hold flies on the hover thrusters
+// while the aircraft, engine at idle, slows down; the aircraft lets go in the
+// first step whose airspeed is below 100 m/s.
+TEST_F(AltHold, HostHoldsOnTheHoverThrustersUntilTheAircraftSlowsBelowReleaseSpeed) {
+    q9.pins = {};
+    q9.state.status = 0;
+    q9.state.rpos = {0.0, sim::earthRadiusM + 1000.0, 0.0};  // the vessel frame is level here
+    q9.state.rvel = {0.0, 0.0, 150.0};                       // along the nose
+    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    const double heldM = q9.holdAltitudeM;
+
+    double airspeedBefore = q9.airspeedMps();
+    double highestHover = 0.0;
+    for (int frame = 0; frame < 3000 && holding(); ++frame) {
+        airspeedBefore = q9.airspeedMps();
+        sim.frame();
+        if (!holding()) break;
+        ASSERT_NEAR(q9.altitudeM(), heldM, 1.0) << "frame " << frame;
+        highestHover = std::max(highestHover, hover(0).level);
+    }
+    ASSERT_FALSE(holding()) << "still holding at " << q9.airspeedMps() << " m/s";
+    EXPECT_GT(highestHover, 0.1) << "the hover thrusters carried the aircraft";
+    EXPECT_GE(airspeedBefore, 100.0);
+    EXPECT_LT(q9.airspeedMps(), 100.0);
+    EXPECT_EQ(hover(0).level, 0.0);
+    EXPECT_EQ(hover(1).level, 0.0);
+    EXPECT_EQ(trim().level, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The engine and flight-regime sections of the aircraft's per-step routine,
+// driven through the host: time acceleration, the speed and altitude limits,
+// the idle floor, the afterburner and its sound, and the steady cost of a step.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aircraft_fixture.h"
+#include "call_text.h"
+
+namespace {
+
+using test::call;
+using test::handle;
+
+constexpr std::size_t boostThruster = 1;
+constexpr int afterburnerSlot = 10;
+
+class Engine : public test::AircraftTest {
+protected:
+    void setMainLevel(double level) { q9.thrusters.at(test::thruster::main)->level = level; }
+
+    /// The latest frame's calls of the given names, of this vessel and of none.
+    std::vector<std::string> callsThisFrame(std::initializer_list<std::string_view> names) const {
+        return test::frameCalls(sim, q9.name, sim.frameCount(), names);
+    }
+
+    /// The latest frame's writes of the flight regime; the afterburner's
+    /// maximum, which the next section sets, is left out.
+    std::vector<std::string> regimeWrites() const {
+        std::vector<std::string> out;
+        const std::string boost = sim::jsonValue(handle("thruster", boostThruster));
+        for (const sim::CallRecord& r : sim.calls.records()) {
+            if (r.frame != sim.frameCount() || r.vessel != q9.name) continue;
+            const bool regime = r.call == "SetEmptyMass" || r.call == "SetSurfaceFrictionCoeff" ||
+                                r.call == "SetCW" || r.call == "SetThrusterMax0";
+            if (regime && !(r.call == "SetThrusterMax0" && r.args.at(0) == boost))
+                out.push_back(test::callText(r));
+        }
+        return out;
+    }
+};
+
+TEST_F(Engine, CapsTimeAccelerationAtTenInTheNextStep) {
+    struct Case {
+        double warp, after;
+    };
+    for (const Case c : {Case{100.0, 10.0}, Case{10.5, 10.0}, Case{10.0, 10.0}, Case{1.0, 1.0}}) {
+        sim.setTimeAcceleration(c.warp);
+        step();
+        EXPECT_EQ(sim.timeAcceleration(), c.after) << "from " << c.warp;
+        const std::vector<std::string> expected =
+            c.warp > 10.0 ? std::vector{call("oapiSetTimeAcceleration", nullptr, 10.0)}
+                          : std::vector<std::string>{};
+        EXPECT_EQ(callsThisFrame({"oapiSetTimeAcceleration"}), expected) << "from " << c.warp;
+    }
+}
+
+TEST_F(Engine, LimitsCutTheThrustFromTheirBoundsAndTheNormalRegimeHoldsJustBelow) {
+    const std::vector<std::string> limit = {
+        call("SetCW", nullptr, 999.0, 999.0, 999.0, 999.0),
+        call("SetThrusterMax0", nullptr, handle("thruster", 0), 0.0),
+    };
+    const std::vector<std::string> normal = {
+        call("SetEmptyMass", nullptr, 4750.0),
+        call("SetSurfaceFrictionCoeff", nullptr, 0.1, 0.5),
+        call("SetCW", nullptr, 0.3, 0.3, 0.67, 0.92),
+        call("SetThrusterMax0", nullptr, handle("thruster", 0), 440000.0),
+        call("SetThrusterMax0", nullptr, handle("thruster", 2), 183000.0),
+        call("SetThrusterMax0", nullptr, handle("thruster", 3), 183000.0),
+    };
+    std::vector<std::string> bothLimits = limit;
+    bothLimits.insert(bothLimits.end(), limit.begin(), limit.end());
+    struct Case {
+        const char* what;
+        double airspeedMps, altitudeM;
+        const std::vector<std::string>& writes;
+    };
+    const Case cases[] = {
+        {"at the speed limit", 300.0, 1000.0, limit},
+        {"just below the speed limit", 299.9, 1000.0, normal},
+        {"at the altitude limit, slow", 150.0, 12880.0, limit},
+        {"at both limits", 300.0, 12880.0, bothLimits},
+        {"just below the altitude limit", 150.0, 12879.9, normal},
+    };
+    for (const Case& c : cases) {
+        fly(c.airspeedMps, c.altitudeM);
+        step();
+        const std::vector<std::string> writes = regimeWrites();
+        EXPECT_EQ(writes, c.writes) << c.what << ", the regime wrote:" << test::lines(writes);
+    }
+    // What was last written is in force.
+    EXPECT_EQ(q9.cw, (std::array{0.3, 0.3, 0.67, 0.92}));
+    EXPECT_EQ(q9.thrusters.at(test::thruster::main)->max0, 440000.0);
+}
+
+TEST_F(Engine, IdleFloorRaisesTheMainLevelToFiveThousandthsWhateverTheEngineKeySet) {
+    struct Case {
+        const char* what;
+        double level, after;
+    };
+    const Case cases[] = {
+        {"the engine-stop level", 0.0, 0.005},
+        {"the engine-start level", 0.0015, 0.005},
+        {"just below idle", 0.00499, 0.005},
+        {"idle", 0.005, 0.005},
+        {"cruise", 0.4, 0.4},
+    };
+    for (const Case& c : cases) {
+        setMainLevel(c.level);
+        step();
+        EXPECT_EQ(thrusterLevel(test::thruster::main), c.after) << c.what;
+        const std::vector<std::string> raise =
+            c.level < 0.005
+                ? std::vector{call("SetThrusterLevel", nullptr, handle("thruster", 0), 0.005)}
+                : std::vector<std::string>{};
+        std::vector<std::string> mainLevelWrites;
+        for (const std::string& s : callsThisFrame({"SetThrusterLevel"}))
+            if (s.find(sim::jsonValue(handle("thruster", 0))) != std::string::npos)
+                mainLevelWrites.push_back(s);
+        EXPECT_EQ(mainLevelWrites, raise) << c.what;
+    }
+}
+
+TEST_F(Engine, AfterburnerEngagesAbove0995DisengagesBelowAndKeepsItsStateAtIt) {
+    struct Step {
+        double level;
+        bool engaged;
+    };
+    const Step steps[] = {{0.994, false}, {0.995, false}, {0.996, true},
+                          {0.995, true},  {0.994, false}, {1.0, true}};
+    for (const Step& s : steps) {
+        setMainLevel(s.level);
+        step();
+        const sim::Thruster& boost = *q9.thrusters.at(boostThruster);
+        EXPECT_EQ(boost.max0, s.engaged ? 300000.0 : 0.0) << "main level " << s.level;
+        EXPECT_EQ(boost.level, s.engaged ? 1.0 : 0.0) << "main level " << s.level;
+        EXPECT_EQ(soundSlot(afterburnerSlot).playing, s.engaged ? 1 : 0)
+            << "afterburner sound at main level " << s.level;
+    }
+}
+
+// The engine is off, so no step has computed an engine frequency yet.
+TEST_F(Engine, FirstAfterburnerSoundPlaysAt22000HzWithTheVolumeOfTheView) {
+    setMainLevel(1.0);
+    struct View {
+        bool inside;
+        int volume;
+    };
+    for (const View v : {View{true, 180}, View{false, 215}, View{true, 180}}) {
+        sim.cameraInternal = v.inside;
+        step();
+        const OrbhostSoundSlot slot = soundSlot(afterburnerSlot);
+        const char* view = v.inside ? "cockpit view" : "outside view";
+        EXPECT_EQ(slot.playing, 1) << view;
+        EXPECT_EQ(slot.loop, 1) << view;
+        EXPECT_EQ(slot.volume, v.volume) << view;
+        EXPECT_EQ(slot.frequency, 22000) << view;
+        EXPECT_EQ(slot.starts, 1) << view << ": a looping slot played again must not restart";
+    }
+}
+
+// The calls' arguments may change from step to step (instruments follow the
+// clock); which calls are made, and how many, must not.
+TEST_F(Engine, EveryStepMakesTheSameHostCallsInASteadyState) {
+    const auto callsOfLatestFrame = [&] {
+        std::vector<std::string> names;
+        for (const sim::CallRecord& r : sim.calls.records())
+            if (r.frame == sim.frameCount()) names.push_back(r.call);
+        return names;
+    };
+    struct Case {
+        const char* what;
+        double level;
+        bool inside;
+        double airspeedMps, altitudeM;
+    };
+    const Case cases[] = {
+        {"afterburner, cockpit view", 1.0, true, 150.0, 1000.0},
+        {"idle, outside view", 0.0, false, 150.0, 1000.0},
+        {"beyond both limits", 0.5, true, 400.0, 13000.0},
+    };
+    for (const Case& c : cases) {
+        fly(c.airspeedMps, c.altitudeM);
+        setMainLevel(c.level);
+        sim.cameraInternal = c.inside;
+        step(3);
+        sim.calls.clear();
+        step();
+        const std::vector<std::string> first = callsOfLatestFrame();
+        ASSERT_FALSE(first.empty()) << c.what;
+        for (int frame = 0; frame < 200; ++frame) {
+            sim.calls.clear();
+            step();
+            const std::vector<std::string> calls = callsOfLatestFrame();
+            ASSERT_EQ(calls, first)
+                << c.what << ", after " << frame + 1 << " steady frames:" << test::lines(calls)
+                << "\nthe first steady frame:" << test::lines(first);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Flaps, speed brake and lights through the host: travel on command, the flap
+// control surface, and a light change applied to the beacons and the cockpit mesh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "aircraft_fixture.h"
+
+namespace {
+
+using test::AircraftTest;
+namespace anim = test::anim;
+
+constexpr double tolerance = 1e-9;
+
+class FlapsTest : public AircraftTest {
+protected:
+    using AircraftTest::AircraftTest;
+
+    /// Steps a commanded part: where it stands after each step, and that its
+    /// command ends in the step whose result would pass the end of travel
+    /// (the part's animation is set only while a command runs).
+    void expectTravel(UINT animation, const std::function<double()>& position,
+                      const std::vector<double>& positions) {
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            step();
+            EXPECT_NEAR(position(), positions[i], tolerance) << "step " << i + 1;
+            ASSERT_EQ(animationSetsThisFrame(animation), 1)
+                << "the command ended before step " << i + 1;
+        }
+        step();
+        EXPECT_EQ(animationSetsThisFrame(animation), 0)
+            << "the command did not end in step " << positions.size();
+        EXPECT_NEAR(position(), positions.back(), tolerance);
+    }
+    std::function<double()> flapSurface() const {
+        return [this] { return flapLevel(); };
+    }
+};
+
+TEST_F(FlapsTest, FlapsTravelInFourStepsAndTheirCommandEndsInTheFifth) {
+    queueKey(OAPI_KEY_F);
+    step();
+    expectTravel(anim::flaps, flapSurface(), {0.25, 0.5, 0.75, 1.0, 1.0});
+    queueKey(OAPI_KEY_F);
+    step();
+    expectTravel(anim::flaps, flapSurface(), {0.75, 0.5, 0.25, 0.0, 0.0});
+}
+
+class RestoredFlapsTest : public FlapsTest {
+protected:
+    RestoredFlapsTest() : FlapsTest({"FLAPS 0.6"}) {}
+};
+
+TEST_F(RestoredFlapsTest, FlapsRetractFromARestoredPositionInThreeSteps) {
+    step();
+    EXPECT_DOUBLE_EQ(flapLevel(), 0.6) << "the flap surface follows the restored position";
+    queueKey(OAPI_KEY_F);
+    step();
+    expectTravel(anim::flaps, flapSurface(), {0.35, 0.1, 0.0});
+}
+
+TEST_F(FlapsTest, SpeedBrakeOpensIn200StepsAlsoOnTheGround) {
+    roll(20.0);
+    queueKey(OAPI_KEY_9);
+    step();
+    std::vector<double> positions;
+    for (int i = 1; i <= 200; ++i) positions.push_back(std::min(i * 0.005, 1.0));
+    expectTravel(anim::speedBrake,
+                 [this] {
+                     EXPECT_EQ(animState(anim::speedBrakeSwitch), animState(anim::speedBrake))
+                         << "the cockpit switch follows the speed brake";
+                     return animState(anim::speedBrake);
+                 },
+                 positions);
+    EXPECT_EQ(animState(anim::speedBrake), 1.0);
+}
+
+// ---- lights ----------------------------------------------------------------------------------
+
+class LightsTest : public AircraftTest {
+protected:
+    bool beaconsActive(bool active) const {
+        return q9.beacons.at(0)->active == active && q9.beacons.at(1)->active == active;
+    }
+    /// The cockpit mesh at index 1 after a swap in the latest step, or a reason why not.
+    ::testing::AssertionResult swappedInThisStep(const char* meshName) {
+        const auto inserts = callsThisFrame("InsertMesh");
+        if (inserts.size() != 1)
+            return ::testing::AssertionFailure() << inserts.size() << " InsertMesh calls";
+        const sim::MeshSlot& slot = q9.meshes.at(1);
+        const MESHHANDLE expected = sim.loadMeshGlobal(meshName);
+        if (slot.mesh != expected || !slot.used)
+            return ::testing::AssertionFailure() << "mesh 1 is not " << meshName;
+        if (slot.visibility != MESHVIS_VC)
+            return ::testing::AssertionFailure() << "mesh 1 has visibility " << slot.visibility;
+        if (!slot.offset || slot.offset->x != 0.0 || slot.offset->y != 0.2 || slot.offset->z != 4.9)
+            return ::testing::AssertionFailure() << "mesh 1 is not at (0, 0.2, 4.9)";
+        return ::testing::AssertionSuccess();
+    }
+    static constexpr const char* lit = "TXV\\T-Q9B-Vantor-v2-Cpit_n";
+    static constexpr const char* unlit = "TXV\\T-Q9B-Vantor-v2-Cpit";
+};
+
+TEST_F(LightsTest, LightKeySwitchesBothBeaconsAndTheCockpitMeshInTheNextStep) {
+    step();
+    queueKey(OAPI_KEY_K);
+    step();
+    EXPECT_TRUE(beaconsActive(false)) << "the key itself switches nothing";
+
+    step();
+    EXPECT_TRUE(beaconsActive(true));
+    EXPECT_TRUE(swappedInThisStep(lit));
+    step();
+    EXPECT_TRUE(callsThisFrame("InsertMesh").empty()) << "the change is applied once";
+
+    queueKey(OAPI_KEY_K);
+    step(2);
+    EXPECT_TRUE(beaconsActive(false));
+    EXPECT_TRUE(swappedInThisStep(unlit));
+}
+
+TEST_F(LightsTest, LightKeyPressedTwiceBetweenTwoStepsReappliesTheUnchangedState) {
+    step();
+    queueKey(OAPI_KEY_K);
+    queueKey(OAPI_KEY_K);
+    step(2);
+    EXPECT_TRUE(beaconsActive(false));
+    EXPECT_TRUE(swappedInThisStep(unlit));
+    step();
+    EXPECT_TRUE(callsThisFrame("InsertMesh").empty());
+}
+
+}  // namespace

@@ -1,0 +1,546 @@
+// The host's flight model, on the test vessel module FlightTestBox (known,
+// simple definitions) and on plain vessels: the atmosphere, gravity, thrust
+// and fuel, lift, drag, the ground, the controls, the hold-altitude mode and
+// determinism; and the aircraft on its gear, once it defines itself.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <vector>
+
+#include "atmosphere.h"
+#include "files.h"
+#include "frames.h"
+#include "host_fixture.h"
+
+namespace {
+
+using sim::earthRadiusM;
+
+constexpr double frameS = 1.0 / 60.0;
+
+double gravityAt(double radiusM) { return sim::earthMuM3s2 / (radiusM * radiusM); }
+
+/// A host folder of the test's own: the test vessel module copied from the
+/// build's host folder, and class configs for it and for plain vessels.
+class FlightTest : public ::testing::Test {
+protected:
+    FlightTest() {
+        const std::filesystem::path module = sim::moduleLibraryPath(test::hostRoot(), testModule);
+        const std::filesystem::path copy = sim::moduleLibraryPath(dir.path(), testModule);
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::copy_file(module, copy);
+        dir.write("Config/FlightTestBox.cfg", "Module = Tests\\FlightTestBox\n");
+        dir.write("Config/Plain.cfg", "Mass = 1000\n");
+        dir.write("Config/Feather.cfg", "Mass = 10\n");
+        dir.write("Config/Heavy.cfg", "Mass = 25000\n");
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(sim.misuses().empty()) << "host misuse reports:" << test::joined(sim.misuses());
+    }
+
+    sim::Vessel& create(const std::string& className, const std::string& name = "V") {
+        sim::Result<sim::Vessel*> v = sim.createVessel(name, className);
+        if (!v) ADD_FAILURE() << "creating " << className << ": " << v.error().text();
+        return *v.value();
+    }
+
+    /// In free flight at an altitude, level with the nose on a heading, moving
+    /// at a velocity given in the vessel's own frame.
+    static void place(sim::Vessel& v, double altitudeM, const VECTOR3& velocity = {0, 0, 0},
+                      double headingRad = 0.7) {
+        v.state.status = 0;
+        v.state.rpos = sim::positionFromSurface(0.4, 0.3, earthRadiusM + altitudeM);
+        const MATRIX3 level = sim::levelAttitude(v.state.rpos, headingRad);
+        v.setAttitude(level);
+        v.state.rvel = sim::mul(level, velocity);
+        v.state.vrot = {0.0, 0.0, 0.0};
+    }
+
+    /// Landed from a scenario block, as a scenario puts it.
+    void landed(sim::Vessel& v) {
+        sim.loadBlock(v, {"STATUS Landed Earth", "POS 17.5000000 -33.2000000", "HEADING 45.00"});
+    }
+
+    /// The vessel's weight in its own frame at its present position.
+    static VECTOR3 weight(const sim::Vessel& v) {
+        const double r = sim::length(v.state.rpos);
+        return sim::tmul(v.attitude(), v.state.rpos * (-v.totalMass() * gravityAt(r) / r));
+    }
+
+    static VECTOR3 forceVector(const sim::Vessel& v) {
+        VECTOR3 f{};
+        v.iface->GetForceVector(f);
+        return f;
+    }
+
+    static constexpr const char* testModule = "Tests\\FlightTestBox";
+    test::ScratchDir dir;
+    sim::Sim sim{sim::SimOptions(dir.path(), {}, 60.0, false)};
+};
+
+// ---- atmosphere -------------------------------------------------------------
+
+TEST(StandardAtmosphere, MatchesTheStandardTablesFromTheGroundTo80Km) {
+    struct Case {
+        double altitudeM, temperatureK, pressurePa, densityKgM3;
+    };
+    const Case cases[] = {
+        {0.0, 288.15, 101325.0, 1.2250},
+        {11000.0, 216.77, 22700.0, 0.36480},
+        {50000.0, 270.65, 79.78, 1.0269e-3},
+        {80000.0, 198.64, 1.0524, 1.846e-5},
+    };
+    for (const Case& c : cases) {
+        const sim::AtmosphereSample a = sim::standardAtmosphere(c.altitudeM);
+        EXPECT_NEAR(a.temperatureK, c.temperatureK, 0.05) << c.altitudeM << " m";
+        EXPECT_NEAR(a.pressurePa / c.pressurePa, 1.0, 2e-3) << c.altitudeM << " m";
+        EXPECT_NEAR(a.densityKgM3 / c.densityKgM3, 1.0, 2e-3) << c.altitudeM << " m";
+        EXPECT_NEAR(a.speedOfSoundMps, std::sqrt(1.4 * 287.053 * a.temperatureK), 0.01);
+    }
+}
+
+TEST(StandardAtmosphere, IsContinuousAcrossItsLayers) {
+    // Layer bases in geopotential metres, turned into geometric altitudes.
+    for (double base : {11000.0, 20000.0, 32000.0, 47000.0, 51000.0, 71000.0, 84852.0}) {
+        const double h = earthRadiusM * base / (earthRadiusM - base);
+        const sim::AtmosphereSample below = sim::standardAtmosphere(h - 0.01);
+        const sim::AtmosphereSample above = sim::standardAtmosphere(h + 0.01);
+        EXPECT_NEAR(below.temperatureK, above.temperatureK, 1e-3) << "at " << base;
+        EXPECT_NEAR(below.pressurePa / above.pressurePa, 1.0, 1e-5) << "at " << base;
+    }
+}
+
+// ---- gravity and thrust --------------------------------------------------------
+
+TEST_F(FlightTest, FreeFallMatchesGravityAtTheAltitude) {
+    for (double altitudeM : {1000.0, 100000.0, 2000000.0}) {
+        sim::Vessel& v = create("Plain", "P" + std::to_string(altitudeM));
+        v.iface->SetCW(0.0, 0.0, 0.0, 0.0);
+        place(v, altitudeM);
+        const VECTOR3 up = sim::unit(v.state.rpos);
+        const double g = gravityAt(earthRadiusM + altitudeM);
+        sim.run(60);
+        const double fallMps = -sim::dot(v.state.rvel, up);
+        EXPECT_NEAR(fallMps / g, 1.0, 1e-5) << "after 1 s at " << altitudeM << " m";
+        EXPECT_NEAR(sim::length(sim::cross(v.state.rvel, up)), 0.0, 1e-9) << "straight down";
+        EXPECT_NEAR(sim::length(forceVector(v)) / (v.totalMass() * g), 1.0, 1e-5)
+            << "GetForceVector is the total force, weight included";
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(FlightTest, ThrustAcceleratesByThrustOverMassAndBurnsThrustOverIsp) {
+    struct Case {
+        const char* what;
+        double level, fuelKg, expectedThrustN;
+    };
+    const Case cases[] = {
+        {"full level", 1.0, 500.0, 20000.0},
+        {"half level", 0.5, 500.0, 10000.0},
+        {"empty tank", 1.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& v = create("FlightTestBox", c.what);
+        place(v, 400000.0);  // no air to speak of
+        v.iface->SetPropellantMass(v.propellants[0].get(), c.fuelKg);
+        v.iface->SetThrusterLevel(v.thrusters[0].get(), c.level);
+        const double massKg = v.totalMass();
+        const double noseMps = sim::tmul(v.attitude(), v.state.rvel).z;
+        sim.frame();
+        EXPECT_NEAR(forceVector(v).z, c.expectedThrustN, 1e-6 * 20000.0) << c.what;
+        EXPECT_NEAR(sim::tmul(v.attitude(), v.state.rvel).z - noseMps,
+                    c.expectedThrustN / massKg * frameS, 1e-6)
+            << c.what << ": acceleration along the nose";
+        sim.run(59);
+        EXPECT_NEAR(c.fuelKg - v.propellants[0]->mass, c.expectedThrustN / 3000.0, 1e-9)
+            << c.what << ": fuel burnt in 1 s";
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(FlightTest, ThrustAndImpulseFallWithAmbientPressure) {
+    sim::Vessel& v = create("Plain");
+    v.iface->SetCW(0.0, 0.0, 0.0, 0.0);
+    const PROPELLANT_HANDLE tank = v.iface->CreatePropellantResource(100.0);
+    const THRUSTER_HANDLE th =
+        v.iface->CreateThruster({0, 0, 0}, {0, 0, 1}, 1000.0, tank, 3000.0, 2400.0, 101400.0);
+    v.iface->SetThrusterLevel(th, 1.0);
+    place(v, 1000.0);
+    const double p = sim::standardAtmosphere(1000.0).pressurePa;
+    const double factor = 1.0 - p * (3000.0 - 2400.0) / (101400.0 * 3000.0);
+    sim.frame();
+    EXPECT_NEAR(forceVector(v).z, 1000.0 * factor, 1e-6);
+    EXPECT_NEAR(100.0 - v.propellants[0]->mass, 1000.0 / 3000.0 * frameS, 1e-12)
+        << "the fuel flow is thrust over impulse, and both fall alike";
+}
+
+TEST_F(FlightTest, ForceAddedByTheModuleActsInTheNextStepOnly) {
+    sim::Vessel& v = create("Plain");
+    place(v, 400000.0);
+    const VECTOR3 up = sim::unit(v.state.rpos);
+    const VECTOR3 nose = sim::mul(v.attitude(), {0.0, 0.0, 1.0});
+    const VECTOR3 fall = up * (-gravityAt(sim::length(v.state.rpos)) * frameS);
+    // Pushed forward 1 m above the centre of mass (1 t, 1000 kg m^2 about x),
+    // as a post-step would.
+    v.iface->AddForce({0.0, 0.0, 6000.0}, {0.0, 1.0, 0.0});
+    VECTOR3 before = v.state.rvel;
+    sim.frame();
+    EXPECT_LT(sim::length(v.state.rvel - before - fall - nose * (6.0 * frameS)), 1e-9);
+    EXPECT_NEAR(v.state.vrot.x, 6.0 * frameS, 1e-12) << "the top forward: the nose pitches down";
+    before = v.state.rvel;
+    sim.frame();
+    EXPECT_LT(sim::length(v.state.rvel - before - fall), 1e-9) << "once only";
+    EXPECT_NEAR(v.state.vrot.x, 6.0 * frameS, 1e-12);
+}
+
+// ---- aerodynamics ----------------------------------------------------------------
+
+TEST_F(FlightTest, WingGivesTheLiftAndDragItsCoefficientFunctionSays) {
+    for (double aoa : {0.1, -0.05, 0.25}) {
+        sim::Vessel& v = create("FlightTestBox", "AOA" + std::to_string(aoa));
+        v.iface->SetCW(0.0, 0.0, 0.0, 0.0);
+        const double speed = 100.0;
+        place(v, 1000.0, {0.0, -speed * std::sin(aoa), speed * std::cos(aoa)});
+        EXPECT_NEAR(v.iface->GetAOA(), aoa, 1e-12);
+        const VECTOR3 w = weight(v);
+        const sim::AtmosphereSample air = sim::standardAtmosphere(1000.0);
+        const double q = 0.5 * air.densityKgM3 * speed * speed;
+        double cl = 0, cm = 0, cd = 0;
+        v.airfoils[0]->coeff(aoa, speed / air.speedOfSoundMps, 0.0, &cl, &cm, &cd);
+        sim.frame();
+        const VECTOR3 aero = forceVector(v) - w;
+        const VECTOR3 liftDir{0.0, std::cos(aoa), std::sin(aoa)};
+        const VECTOR3 dragDir{0.0, std::sin(aoa), -std::cos(aoa)};
+        EXPECT_NEAR(sim::dot(aero, liftDir) / (cl * q * 10.0), 1.0, 1e-6) << "lift at " << aoa;
+        EXPECT_NEAR(sim::dot(aero, dragDir) / (cd * q * 10.0), 1.0, 1e-3) << "drag at " << aoa;
+        EXPECT_LT(std::fabs(aero.x), 1e-6);
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(FlightTest, BodyDragTakesEachAxisCoefficientAndCrossSection) {
+    struct Case {
+        const char* what;
+        VECTOR3 velocity;
+        double cw, areaM2;
+    };
+    const Case cases[] = {
+        {"forward", {0, 0, 80}, 0.5, 2.0},
+        {"backward", {0, 0, -80}, 0.6, 2.0},
+        {"sideways", {80, 0, 0}, 0.8, 3.0},
+        {"vertical", {0, 80, 0}, 0.9, 4.0},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& v = create("Plain", c.what);
+        v.iface->SetCW(0.5, 0.6, 0.8, 0.9);
+        v.iface->SetCrossSections({3.0, 4.0, 2.0});
+        place(v, 1000.0, c.velocity);
+        const VECTOR3 w = weight(v);
+        const double q = 0.5 * sim::standardAtmosphere(1000.0).densityKgM3 * 80.0 * 80.0;
+        sim.frame();
+        const VECTOR3 drag = forceVector(v) - w;
+        // Over a step quadratic drag gives a little less than its value at
+        // the start (the exact mean is a / (1 + a h / v)): 0.3 % here.
+        EXPECT_NEAR(-sim::dot(drag, sim::unit(c.velocity)) / (c.cw * q * c.areaM2), 1.0, 5e-3)
+            << c.what;
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(FlightTest, ProhibitiveDragStopsAVesselFastWithoutReversingIt) {
+    sim::Vessel& v = create("Plain");
+    v.iface->SetCW(999.0, 999.0, 999.0, 999.0);
+    v.iface->SetCrossSections({2.0, 2.0, 2.0});
+    place(v, 1000.0, {0.0, 0.0, 200.0});
+    const VECTOR3 start = v.state.rvel;
+    const VECTOR3 up = sim::unit(v.state.rpos);
+    for (int i = 0; i < 60; ++i) {
+        sim.frame();
+        ASSERT_GE(sim::dot(v.state.rvel, start), 0.0) << "frame " << i;
+    }
+    const VECTOR3 horizontal = v.state.rvel - up * sim::dot(v.state.rvel, up);
+    EXPECT_LT(sim::length(horizontal), 2.0) << "from 200 m/s within 1 s";
+    EXPECT_LT(sim::length(v.state.rvel), 5.0) << "and it sinks no faster than its drag allows";
+}
+
+TEST_F(FlightTest, RotationalDragDampsEveryRateWithoutReversingIt) {
+    sim::Vessel& v = create("Plain");
+    v.iface->SetRotDrag({2000.0, 2000.0, 2000.0});  // far beyond what one step could resolve explicitly
+    place(v, 500.0);
+    const VECTOR3 start{1.0, -0.5, 0.8};
+    v.state.vrot = start;
+    double previous = sim::length(start);
+    for (int i = 0; i < 120; ++i) {
+        sim.frame();
+        const VECTOR3 w = v.state.vrot;
+        ASSERT_TRUE(w.x * start.x >= 0.0 && w.y * start.y >= 0.0 && w.z * start.z >= 0.0)
+            << "frame " << i;
+        ASSERT_LE(sim::length(w), previous) << "frame " << i;
+        previous = sim::length(w);
+    }
+    EXPECT_LT(previous, 0.01);
+}
+
+// ---- the ground ------------------------------------------------------------------
+
+struct Weighted {
+    const char* className;
+    double massKg;
+};
+constexpr Weighted weights[] = {{"Feather", 10.0}, {"FlightTestBox", 1500.0}, {"Heavy", 25000.0}};
+
+TEST_F(FlightTest, LandedVesselRestsExactlyStillOnItsPoints) {
+    for (const Weighted& c : weights) {
+        sim::Vessel& v = create(c.className, c.className);
+        landed(v);
+        sim.frame();
+        const sim::VesselState first = v.state;
+        sim.run(300);
+        EXPECT_EQ(v.state.status, 1) << c.className;
+        EXPECT_TRUE(v.iface->GroundContact()) << c.className;
+        EXPECT_EQ(std::memcmp(&first.rpos, &v.state.rpos, sizeof(VECTOR3)), 0) << c.className;
+        EXPECT_EQ(std::memcmp(&first.arot, &v.state.arot, sizeof(VECTOR3)), 0) << c.className;
+        EXPECT_EQ(v.iface->GetAirspeed(), 0.0) << c.className;
+        EXPECT_NEAR(v.iface->GetYaw(), 45.0 * std::numbers::pi / 180.0, 1e-12) << c.className;
+
+        // The resting pose is where the springs carry the weight: let go in
+        // free flight, the vessel stays where it is.
+        v.state.status = 0;
+        double drift = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            sim.frame();
+            drift = std::max(drift, sim::length(v.state.rpos - first.rpos));
+        }
+        EXPECT_LT(drift, 1e-5) << c.className << " moved off its resting pose";
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(FlightTest, DroppedVesselSettlesOnItsPointsWithoutBouncing) {
+    for (const Weighted& c : weights) {
+        sim::Vessel& v = create(c.className, c.className);
+        landed(v);
+        const VECTOR3 rest = v.state.rpos;
+        const double restAltitudeM = v.altitudeM();
+        v.state.status = 0;
+        v.state.rpos = rest + sim::unit(rest) * 0.3;
+        bool touched = false;
+        int frames = 0;
+        for (; frames < 600 && v.state.status == 0; ++frames) {
+            sim.frame();
+            const bool contact = v.iface->GroundContact();
+            ASSERT_FALSE(touched && !contact) << c.className << " bounced off in frame " << frames;
+            touched = touched || contact;
+            ASSERT_LE(v.altitudeM(), restAltitudeM + 0.3) << c.className;
+        }
+        EXPECT_EQ(v.state.status, 1) << c.className << " did not come to rest in 10 s";
+        EXPECT_NEAR(v.altitudeM(), restAltitudeM, 1e-6) << c.className;
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(FlightTest, RollingVesselStopsUnderFrictionAndBrakes) {
+    // Friction at the points, 1.5 m below the centre of mass, shifts load to
+    // the nose wheel (2 m ahead; mains 1 m behind): with nose friction mn and
+    // main friction mm the total is W (mm + (mn - mm) / 3) / (1 - (mn - mm) / 2).
+    const auto shifted = [](double mn, double mm) {
+        return (mm + (mn - mm) / 3.0) / (1.0 - (mn - mm) / 2.0);
+    };
+    struct Case {
+        const char* what;
+        VECTOR3 velocity;
+        bool brakes;
+        double decelG;
+    };
+    const Case cases[] = {
+        {"rolling", {0, 0, 10}, false, 0.1},
+        {"braking", {0, 0, 10}, true, shifted(0.1, 0.5)},
+        {"sliding sideways", {5, 0, 0}, false, 0.5},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& v = create("FlightTestBox", c.what);
+        v.iface->SetCW(0.0, 0.0, 0.0, 0.0);  // the ground alone
+        sim.setFocus(&v);
+        landed(v);
+        const VECTOR3 rest = v.state.rpos;
+        const double g = gravityAt(sim::length(rest));
+        v.state.status = 0;
+        v.state.rvel = sim::mul(v.attitude(), c.velocity);
+        sim.holdKey(OAPI_KEY_COMMA, c.brakes);
+        sim.holdKey(OAPI_KEY_PERIOD, c.brakes);
+        const double speed = sim::length(c.velocity);
+        sim.run(30);
+        EXPECT_NEAR((speed - v.iface->GetAirspeed()) / (0.5 * c.decelG * g), 1.0, 0.03) << c.what;
+        sim.run(900);
+        EXPECT_EQ(v.state.status, 1) << c.what << " came to rest and landed";
+        EXPECT_NEAR(sim::length(v.state.rpos - rest), speed * speed / (2.0 * c.decelG * g),
+                    0.03 * speed * speed / (2.0 * c.decelG * g))
+            << c.what << ": stopping distance";
+        const VECTOR3 stopped = v.state.rpos;
+        sim.run(60);
+        EXPECT_EQ(std::memcmp(&stopped, &v.state.rpos, sizeof(VECTOR3)), 0) << c.what;
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(FlightTest, ThrottleReleasesALandedVesselOnceThrustBeatsFriction) {
+    struct Case {
+        double throttle;
+        bool rolls;
+    };
+    for (const Case& c : {Case{0.05, false}, Case{1.0, true}}) {
+        sim::Vessel& v = create("FlightTestBox", "T" + std::to_string(c.throttle));
+        landed(v);
+        sim.frame();
+        const VECTOR3 rest = v.state.rpos;
+        v.controls.setThrottle(c.throttle);
+        sim.run(120);
+        EXPECT_EQ(v.thrusters[0]->level, c.throttle);
+        if (!c.rolls) {
+            EXPECT_EQ(v.state.status, 1) << "1000 N of thrust against 1473 N of friction";
+            EXPECT_EQ(std::memcmp(&rest, &v.state.rpos, sizeof(VECTOR3)), 0);
+        } else {
+            EXPECT_EQ(v.state.status, 0);
+            EXPECT_TRUE(v.iface->GroundContact());
+            const double expected = (20000.0 - 0.1 * 1500.0 * gravityAt(sim::length(rest))) / 1500.0;
+            EXPECT_NEAR(v.iface->GetAirspeed() / (2.0 * expected), 1.0, 0.02);
+        }
+        sim.deleteVessel(&v);
+    }
+}
+
+// ---- controls ----------------------------------------------------------------------
+
+TEST_F(FlightTest, ControlsReachTheVesselOnceWhenMovedAndLeaveModuleSettingsAlone) {
+    sim::Vessel& v = create("FlightTestBox");
+    place(v, 3000.0, {0, 0, 100});
+    const auto level = [&v](AIRCTRL_TYPE type) { return v.iface->GetControlSurfaceLevel(type); };
+
+    v.controls.setStick(0.5, 0.2, -0.3);
+    v.controls.setElevatorTrim(0.4);
+    v.controls.setThrottle(0.7);
+    EXPECT_EQ(level(AIRCTRL_ELEVATOR), 0.0) << "not before the next frame";
+    sim.frame();
+    EXPECT_EQ(level(AIRCTRL_ELEVATOR), 0.5);
+    EXPECT_EQ(level(AIRCTRL_ELEVATORTRIM), 0.4);
+    EXPECT_EQ(v.thrusters[0]->level, 0.7);
+    EXPECT_FALSE(v.controls.moved(sim::ControlInput::Elevator));
+    EXPECT_EQ(v.controls.position(sim::ControlInput::Aileron), 0.2) << "held, though nothing takes it";
+
+    // What the module sets stands until the user moves that control again.
+    v.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM, -0.1);
+    v.iface->SetThrusterLevel(v.thrusters[0].get(), 0.2);
+    sim.run(10);
+    EXPECT_EQ(level(AIRCTRL_ELEVATORTRIM), -0.1);
+    EXPECT_EQ(v.thrusters[0]->level, 0.2);
+    v.controls.setThrottle(2.0);
+    sim.frame();
+    EXPECT_EQ(v.thrusters[0]->level, 1.0) << "clamped";
+
+    // The AFC mode decides which surfaces the stick drives; trim is apart.
+    v.state.afcMode = 0;
+    v.controls.setStick(-1.0, 0.0, 0.0);
+    v.controls.setElevatorTrim(0.3);
+    sim.frame();
+    EXPECT_EQ(level(AIRCTRL_ELEVATOR), 0.5);
+    EXPECT_EQ(level(AIRCTRL_ELEVATORTRIM), 0.3);
+}
+
+TEST_F(FlightTest, ElevatorPitchesTheNoseTheWayItsLevelSays) {
+    for (double elevator : {1.0, -1.0}) {
+        sim::Vessel& v = create("FlightTestBox", "E" + std::to_string(elevator));
+        place(v, 2000.0, {0, 0, 120});
+        v.controls.setStick(elevator, 0.0, 0.0);
+        sim.run(30);
+        EXPECT_GT(v.iface->GetPitch() * elevator, 0.01) << "elevator " << elevator;
+        sim.deleteVessel(&v);
+    }
+}
+
+// ---- hold altitude ---------------------------------------------------------------
+
+TEST_F(FlightTest, HoldAltitudeReturnsToTheAltitudeOfEngagementAndHoldsIt) {
+    sim::Vessel& v = create("FlightTestBox");
+    place(v, 1000.0);
+    v.state.rvel = sim::unit(v.state.rpos) * 5.0;  // climbing when it is engaged
+    EXPECT_TRUE(v.iface->ActivateNavmode(NAVMODE_HOLDALT));
+    double highest = 0.0;
+    for (int i = 0; i < 3600; ++i) {
+        sim.frame();
+        highest = std::max(highest, v.altitudeM());
+    }
+    EXPECT_NEAR(v.altitudeM(), 1000.0, 0.1);
+    VECTOR3 horizon{};
+    v.iface->GetHorizonAirspeedVector(horizon);
+    EXPECT_NEAR(horizon.y, 0.0, 0.05) << "vertical speed";
+    EXPECT_LT(highest, 1000.0 + 5.0 * 1.5) << "the climb is caught within a few metres";
+    const double hoverLevel = v.thrusters[1]->level;
+    EXPECT_NEAR(hoverLevel, v.totalMass() * gravityAt(earthRadiusM + 1000.0) / 20000.0, 0.01)
+        << "the hover engine carries the weight";
+
+    EXPECT_TRUE(v.iface->DeactivateNavmode(NAVMODE_HOLDALT));
+    v.iface->SetThrusterLevel(v.thrusters[1].get(), 0.0);
+    sim.run(120);
+    EXPECT_EQ(v.thrusters[1]->level, 0.0) << "released: the host no longer throttles the hover group";
+    EXPECT_LT(v.altitudeM(), 990.0);
+}
+
+// ---- determinism -----------------------------------------------------------------
+
+TEST_F(FlightTest, TwoRunsOfTheSameInputsGiveIdenticalStates) {
+    struct Final {
+        sim::VesselState state;
+        double fuelKg;
+    };
+    const auto flight = [this]() {
+        sim::Vessel& v = create("FlightTestBox", "Run");
+        landed(v);
+        v.controls.setThrottle(1.0);
+        sim.run(240);
+        v.controls.setStick(0.6, 0.0, 0.0);
+        sim.run(240);
+        v.controls.setThrottle(0.0);
+        v.iface->ActivateNavmode(NAVMODE_HOLDALT);
+        sim.run(240);
+        const Final f{v.state, v.propellants[0]->mass};
+        sim.deleteVessel(&v);
+        return f;
+    };
+    const Final a = flight();
+    const Final b = flight();
+    EXPECT_EQ(std::memcmp(&a.state.rpos, &b.state.rpos, sizeof(VECTOR3)), 0);
+    EXPECT_EQ(std::memcmp(&a.state.rvel, &b.state.rvel, sizeof(VECTOR3)), 0);
+    EXPECT_EQ(std::memcmp(&a.state.arot, &b.state.arot, sizeof(VECTOR3)), 0);
+    EXPECT_EQ(std::memcmp(&a.state.vrot, &b.state.vrot, sizeof(VECTOR3)), 0);
+    EXPECT_EQ(a.fuelKg, b.fuelKg);
+    EXPECT_GT(sim::length(a.state.rvel), 10.0) << "the run flew";
+}
+
+// ---- the aircraft ------------------------------------------------------------------
+
+class AircraftOnItsGear : public test::HostTest {};
+
+TEST_F(AircraftOnItsGear, RestsOnItsGearAndAcceleratesOnFullThrottle) {
+    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+    if (q9.airfoils.empty()) GTEST_SKIP() << "the aircraft does not define its airframe yet";
+    sim.loadBlock(q9, {"STATUS Landed Earth", "POS -80.6825000 28.5970000", "HEADING 330.00"});
+    sim.run(120);
+    EXPECT_TRUE(q9.iface->GroundContact());
+    EXPECT_LT(q9.iface->GetAirspeed(), 0.01) << "standing on its gear";
+    const double altitudeM = q9.altitudeM();
+    EXPECT_GT(altitudeM, 1.5);
+    EXPECT_LT(altitudeM, 3.0);
+
+    q9.controls.setThrottle(1.0);
+    sim.run(120);
+    EXPECT_TRUE(q9.iface->GroundContact());
+    EXPECT_GT(q9.iface->GetAirspeed(), 2.0 * 10.0) << "2 s at full throttle";
+    EXPECT_NEAR(q9.altitudeM(), altitudeM, 0.3) << "still on its gear";
+}
+
+}  // namespace

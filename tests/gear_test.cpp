@@ -1,0 +1,444 @@
+// The landing gear through the host: gear and lever travel, struts and
+// touchdown points, touchdown smoke, damage with its crash regime and repair,
+// the gear and damage warnings, wheel rotation and nose-wheel steering.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "aircraft_fixture.h"
+
+namespace {
+
+using test::AircraftTest;
+using test::expectTouchdown;
+namespace anim = test::anim;
+namespace thruster = test::thruster;
+
+constexpr double initialStrut = 0.80874;
+constexpr double gearRate = 0.01242;
+constexpr double tolerance = 1e-9;
+
+constexpr int gearSlot = 2;
+constexpr int damageWarningSlot = 11;
+constexpr int gearWarningSlot = 12;
+
+// The touchdown point sets, nose then left and right main wheel, for strut
+// extensions and collapse offsets.
+sim::TouchdownPoints extendedPoints(double nose, double main) {
+    return {{0.0, -2.179134 - 0.555 * nose, 3.10011},
+            {-1.285973, -1.950272 - 0.555 * main, -2.175774},
+            {1.285973, -1.950272 - 0.555 * main, -2.175774}};
+}
+sim::TouchdownPoints gearUpPoints(double nose, double main) {
+    return {{0.0, -2.261324 - 0.555 * nose, 2.880787},
+            {-1.285973, -1.929382 - 0.555 * main, -0.5808983},
+            {1.285973, -1.929382 - 0.555 * main, -0.5808983}};
+}
+const sim::TouchdownPoints collapsedPoints{{0.0, -1.0094451, 3.129205},
+                                           {-1.285973, -1.015611, -2.173487},
+                                           {1.285973, -1.015611, -2.173487}};
+sim::TouchdownPoints repairPoints(double nose, double left, double right) {
+    return {{0.0, nose - 1.094451, 3.10011},
+            {-1.285973, left - 1.15611, -2.175774},
+            {1.285973, right - 1.15611, -2.175774}};
+}
+
+class GearTest : public AircraftTest {
+protected:
+    /// Raises the gear in flight at 1000 m and waits until it is up.
+    void raiseGear() {
+        fly(150.0, 1000.0);
+        queueKey(OAPI_KEY_G);
+        step(1 + 81);
+    }
+    /// A landing at 10 m/s sink: the gear collapses and the aircraft stands on the ground.
+    void crashLand() {
+        fly(80.0, 50.0, -10.0);
+        step();
+        roll(0.0);
+        step();
+    }
+    sim::TouchdownPoints extendedAtStruts() const {
+        return extendedPoints(animState(anim::noseStrut), animState(anim::mainStrut));
+    }
+    sim::TouchdownPoints gearUpAtStruts() const {
+        return gearUpPoints(animState(anim::noseStrut), animState(anim::mainStrut));
+    }
+    void expectCrashRegime() {
+        EXPECT_EQ(q9.cw, (std::array<double, 4>{777.0, 777.0, 3.0, 3.0}));
+        EXPECT_EQ(q9.emptyMass, 10.01);
+        EXPECT_EQ(q9.frictionLng, 0.5);
+        EXPECT_EQ(q9.frictionLat, 0.5);
+        EXPECT_EQ(q9.thrusters.at(thruster::main)->max0, 0.0);
+        EXPECT_EQ(thrusterLevel(thruster::main), 0.0);
+    }
+    bool damageWarningRequestedThisStep(int& requestsSoFar) {
+        const int now = soundSlot(damageWarningSlot).playRequests;
+        const bool requested = now > requestsSoFar;
+        requestsSoFar = now;
+        return requested;
+    }
+};
+
+// ---- gear and lever travel ----------------------------------------------------------------
+
+TEST_F(GearTest, GearKeyOnTheGroundWaitsForLiftOff) {
+    roll(50.0);
+    queueKey(OAPI_KEY_G);
+    step(1 + 5);
+    EXPECT_EQ(animState(anim::gear), 0.0);
+    EXPECT_EQ(animState(anim::gearLever), 0.0);
+    EXPECT_EQ(animationSetsThisFrame(anim::gear), 0) << "the gear moved on the ground";
+    EXPECT_EQ(soundSlot(gearSlot).starts, 0) << "the gear key sounds only in the air";
+
+    fly(150.0, 1000.0);
+    step();
+    EXPECT_DOUBLE_EQ(animState(anim::gear), gearRate);
+    EXPECT_DOUBLE_EQ(animState(anim::gearLever), gearRate);
+}
+
+TEST_F(GearTest, GearRetractsIn81StepsAndClearsItsCommand) {
+    step(10);
+    EXPECT_EQ(gearDragFactor(), 0.0) << "a gear that does not move leaves its drag factor alone";
+
+    queueKey(OAPI_KEY_G);
+    step();
+    EXPECT_EQ(soundSlot(gearSlot).starts, 1) << "the gear key sounds in the air";
+    for (int i = 1; i <= 81; ++i) {
+        step();
+        const double expected = std::min(i * gearRate, 1.0);
+        ASSERT_EQ(animationSetsThisFrame(anim::gear), 1) << "the gear stopped in step " << i;
+        EXPECT_NEAR(animState(anim::gear), expected, tolerance) << "step " << i;
+        EXPECT_NEAR(animState(anim::gearLever), expected, tolerance) << "step " << i;
+        EXPECT_NEAR(gearDragFactor(), 1.0 - expected, tolerance) << "step " << i;
+    }
+    EXPECT_EQ(animState(anim::gear), 1.0);
+    EXPECT_EQ(animState(anim::gearLever), 1.0);
+    EXPECT_EQ(gearDragFactor(), 0.0);
+
+    step();
+    EXPECT_EQ(animationSetsThisFrame(anim::gear), 0)
+        << "the command did not end in the step that reached the stop";
+    EXPECT_EQ(animationSetsThisFrame(anim::gearLever), 0);
+}
+
+// ---- struts and touchdown points ------------------------------------------------------
+
+struct StrutPhase {
+    bool ground;
+    double airspeedMps;
+    double pitchRad;
+    double pathAccel;  // m/s², or atRest
+    int steps;
+    double nose, main;  // strut extensions at the end
+};
+
+struct StrutCase {
+    const char* name;
+    std::vector<StrutPhase> phases;
+};
+
+constexpr bool air = false, ground = true;
+
+// Each case starts from the struts at their initial 0.80874.
+const StrutCase strutCases[] = {
+    {"lift-off at 100 m/s extends both struts fully in the fourth step",
+     {{air, 100.0, 0.0, 0.0, 3, 0.97374, 0.97374}, {air, 100.0, 0.0, 0.0, 1, 1.0, 1.0}}},
+    {"below 100 m/s in the air the struts stay",
+     {{air, 99.9, 0.0, 0.0, 3, initialStrut, initialStrut}}},
+    {"pitch up 0.02 rad at 70 m/s", {{ground, 70.0, 0.02, 0.0, 1, 0.54, 0.54}}},
+    {"pitch down 0.02 rad at 70 m/s", {{ground, 70.0, -0.02, 0.0, 1, 0.0, 0.06}}},
+    {"pitch up 0.1 rad at 70 m/s", {{ground, 70.0, 0.1, 0.0, 1, 0.85, 0.85}}},
+    {"at 25 m/s the speed model rules, not the pitch",
+     {{ground, 25.0, -0.02, 0.0, 1, 0.85, 0.85}}},
+    {"rolling at 10 m/s without acceleration", {{ground, 10.0, 0.0, 0.0, 1, 0.4, 0.85}}},
+    {"rolling at 10 m/s, accelerating", {{ground, 10.0, 0.0, 1.5, 1, initialStrut, 0.8}}},
+    {"rolling at 10 m/s, accelerating gently", {{ground, 10.0, 0.0, 0.5, 1, initialStrut, initialStrut}}},
+    {"taxiing at 3 m/s raises a low main strut to 0.62",
+     {{ground, 70.0, -0.02, 0.0, 1, 0.0, 0.06},
+      {ground, 3.0, 0.0, 0.5, 2, 0.0, 0.0902},
+      {ground, 3.0, 0.0, 0.5, 40, 0.0, 0.62}}},
+    {"taxiing drops a main strut above 0.62 at once", {{ground, 3.0, 0.0, 0.5, 1, initialStrut, 0.62}}},
+    {"braking while taxiing",
+     {{ground, 3.0, 0.0, -2.0, 2, 0.78254, 0.85}, {ground, 3.0, 0.0, -2.0, 60, 0.1, 0.85}}},
+    {"standing", {{ground, 0.5, 0.0, 0.0, 1, 0.84384, 0.79364}, {ground, 0.5, 0.0, 0.0, 20, 0.85, 0.62}}},
+    {"standing lifts a low main strut to 0.62 at once",
+     {{ground, 70.0, -0.02, 0.0, 1, 0.0, 0.06}, {ground, 1.0, 0.0, 0.0, 1, 0.0351, 0.62}}},
+    {"a focus vessel at rest moves no strut by acceleration",
+     {{ground, 3.0, 0.0, test::atRest, 3, initialStrut, initialStrut}}},
+};
+
+class StrutTest : public GearTest, public ::testing::WithParamInterface<StrutCase> {};
+
+TEST_P(StrutTest, StrutsFollowSpeedPitchAndAccelerationAndCarryTheTouchdownPoints) {
+    int phase = 0;
+    for (const StrutPhase& p : GetParam().phases) {
+        SCOPED_TRACE("phase " + std::to_string(++phase));
+        if (p.ground)
+            roll(p.airspeedMps);
+        else
+            fly(p.airspeedMps, 1000.0);
+        q9.pins.pitch = p.pitchRad;
+        setPathAccel(p.pathAccel);
+        step(p.steps);
+        EXPECT_NEAR(animState(anim::noseStrut), p.nose, tolerance);
+        EXPECT_NEAR(animState(anim::mainStrut), p.main, tolerance);
+        expectTouchdown(q9.touchdown, extendedPoints(p.nose, p.main));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Struts, StrutTest, ::testing::ValuesIn(strutCases),
+                         [](const auto& info) { return test::caseName(info.param.name); });
+
+TEST_F(GearTest, RetractingGearKeepsItsPointsUntilPastOneTenthThenTakesTheGearUpSet) {
+    step(4);  // struts fully extended
+    queueKey(OAPI_KEY_G);
+    step();
+    // Section order: the gear-up points follow the position of the step before.
+    step();
+    for (int i = 2; i <= 9; ++i) {
+        step();
+        EXPECT_TRUE(callsThisFrame("SetTouchdownPoints").empty())
+            << "points set at gear position " << animState(anim::gear);
+    }
+    step();
+    EXPECT_EQ(callsThisFrame("SetTouchdownPoints").size(), 1u);
+    expectTouchdown(q9.touchdown, gearUpPoints(1.0, 1.0));
+}
+
+// ---- touchdown smoke ----------------------------------------------------------------------------
+
+TEST_F(GearTest, TouchdownSmokeRunsFromTheSecondToTheFifthStepOnTheGround) {
+    step(2);
+    roll(60.0);
+    const double expected[] = {0, 1, 1, 1, 1, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        step();
+        EXPECT_EQ(thrusterLevel(thruster::smokeLeft), expected[i]) << "step " << i + 1;
+        EXPECT_EQ(thrusterLevel(thruster::smokeRight), expected[i]) << "step " << i + 1;
+    }
+}
+
+// ---- damage ---------------------------------------------------------------------------------------
+
+struct SinkCase {
+    double altitudeM;
+    double verticalSpeedMps;
+    bool damaged;
+};
+
+TEST_F(GearTest, GearDownSinkingAt9Point5Below100MetresArmsTheCollapse) {
+    const SinkCase cases[] = {
+        {99.9, -9.5, true}, {50.0, -20.0, true}, {100.0, -12.0, false}, {50.0, -9.49, false}};
+    for (const SinkCase& c : cases) {
+        SCOPED_TRACE("altitude " + std::to_string(c.altitudeM) + " m, vertical speed " +
+                     std::to_string(c.verticalSpeedMps) + " m/s");
+        fly(150.0, 1000.0);
+        step(5);  // struts out, any armed damage cleared
+        fly(80.0, c.altitudeM, c.verticalSpeedMps);
+        step();
+        expectTouchdown(q9.touchdown, c.damaged ? collapsedPoints : extendedPoints(1.0, 1.0));
+    }
+}
+
+TEST_F(GearTest, CollapsedAircraftOnTheGroundIsHeldInTheCrashRegimeEveryStep) {
+    crashLand();
+    int warnings = soundSlot(damageWarningSlot).playRequests;
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i) + " on the ground");
+        step();
+        expectCrashRegime();
+        EXPECT_EQ(thrusterLevel(thruster::smokeLeft), 1.0);
+        EXPECT_EQ(thrusterLevel(thruster::smokeRight), 1.0);
+        expectTouchdown(q9.touchdown, collapsedPoints);
+        EXPECT_TRUE(damageWarningRequestedThisStep(warnings));
+        EXPECT_FALSE(soundSlot(damageWarningSlot).loop) << "the damage warning plays once per request";
+    }
+}
+
+TEST_F(GearTest, DamageArmedInTheAirIsClearedInTheAirAndTheTouchdownIsNormal) {
+    step(4);
+    fly(80.0, 90.0, -10.0);
+    step();
+    expectTouchdown(q9.touchdown, collapsedPoints);
+
+    // The warnings come before the damage check: this step still warns of the armed damage.
+    fly(80.0, 20.0, -5.0);
+    step();
+    expectTouchdown(q9.touchdown, extendedPoints(1.0, 1.0));
+    EXPECT_TRUE(soundSlot(damageWarningSlot).playing);
+
+    roll(60.0);
+    step(3);
+    EXPECT_FALSE(soundSlot(damageWarningSlot).playing) << "the damage warning is stopped";
+    EXPECT_EQ(q9.cw, (std::array<double, 4>{0.3, 0.3, 0.67, 0.92})) << "not the crash regime";
+    expectTouchdown(q9.touchdown, extendedAtStruts());
+}
+
+TEST_F(GearTest, GearUpBelowFiveMetresCollapsesTheGearEvenInTheAir) {
+    raiseGear();
+    const int warnings = soundSlot(damageWarningSlot).playRequests;
+    fly(80.0, 5.0);
+    step();
+    expectTouchdown(q9.touchdown, gearUpAtStruts());
+    EXPECT_EQ(soundSlot(damageWarningSlot).playRequests, warnings);
+
+    fly(80.0, 4.9);
+    step();
+    expectTouchdown(q9.touchdown, collapsedPoints);
+    step();
+    EXPECT_EQ(soundSlot(damageWarningSlot).playRequests, warnings + 1)
+        << "the damage warning follows in the next step";
+}
+
+// ---- repair ---------------------------------------------------------------------------------------
+
+TEST_F(GearTest, RepairRaisesTheAircraftIn23StepsAndTheNormalRegimeReturnsInTheNext) {
+    crashLand();
+    queueKey(OAPI_KEY_2);
+    step();
+    for (int i = 1; i <= 22; ++i) {
+        SCOPED_TRACE("repair step " + std::to_string(i));
+        step();
+        const double offset = -0.05 * i;
+        expectTouchdown(q9.touchdown,
+                        repairPoints(std::max(offset, -1.084683), offset, offset));
+        EXPECT_EQ(q9.cw[0], 777.0) << "the crash regime holds while the repair runs";
+    }
+    step();
+    expectTouchdown(q9.touchdown, extendedAtStruts());
+    EXPECT_FALSE(soundSlot(damageWarningSlot).playing) << "the repair ended in step 23";
+    EXPECT_EQ(q9.cw[0], 777.0) << "the normal regime returns only in the next step";
+
+    step();
+    EXPECT_EQ(q9.cw, (std::array<double, 4>{0.3, 0.3, 0.67, 0.92}));
+    EXPECT_EQ(q9.emptyMass, 4750.0);
+    EXPECT_EQ(q9.thrusters.at(thruster::main)->max0, 440000.0);
+
+    // The offsets stay at their limits, so a second repair completes at once.
+    crashLand();
+    queueKey(OAPI_KEY_2);
+    step();
+    step();
+    expectTouchdown(q9.touchdown, extendedAtStruts());
+    EXPECT_FALSE(soundSlot(damageWarningSlot).playing);
+    step();
+    EXPECT_EQ(q9.cw[0], 0.3);
+}
+
+// ---- warnings ----------------------------------------------------------------------------------
+
+TEST_F(GearTest, GearWarningLoopsWhileSinkingLowWithTheGearUp) {
+    raiseGear();
+    fly(100.0, 140.0, -1.0);
+    step();
+    OrbhostSoundSlot warning = soundSlot(gearWarningSlot);
+    EXPECT_TRUE(warning.playing);
+    EXPECT_TRUE(warning.loop);
+    EXPECT_EQ(warning.volume, 255);
+    EXPECT_EQ(warning.frequency, 0);
+
+    // Between -0.5 and -0.05 m/s the play is followed by a stop in the same step.
+    fly(100.0, 140.0, -0.3);
+    step();
+    EXPECT_EQ(soundSlot(gearWarningSlot).playRequests, warning.playRequests + 1);
+    EXPECT_FALSE(soundSlot(gearWarningSlot).playing);
+
+    fly(100.0, 140.0, -1.0);
+    step();
+    fly(100.0, 150.0, 0.0);
+    step();
+    EXPECT_TRUE(soundSlot(gearWarningSlot).playing) << "at 150 m the warning keeps its state";
+
+    // Lowering: the warning goes on while the gear moves and stops once it is down,
+    // one step after the travel ended, since the warnings come before the travel.
+    fly(100.0, 140.0, -1.0);
+    queueKey(OAPI_KEY_G);
+    step(1 + 81);
+    EXPECT_EQ(animState(anim::gear), 0.0);
+    EXPECT_TRUE(soundSlot(gearWarningSlot).playing);
+    step();
+    EXPECT_FALSE(soundSlot(gearWarningSlot).playing) << "the gear is down";
+}
+
+// ---- wheels and steering ------------------------------------------------------------------------
+
+struct SteeringCase {
+    bool ground;
+    double airspeedMps;
+    double rudder;
+    bool couple;
+};
+
+TEST_F(GearTest, NoseWheelSteersWithTheRudderByACoupleOnlyWhileRolling) {
+    const SteeringCase cases[] = {
+        {ground, 50.0, 1.0, true},   {ground, 0.334, 1.0, true},   {ground, 98.9, -0.5, true},
+        {ground, 99.0, 1.0, false},  {ground, 0.333, 1.0, false},  {air, 50.0, 1.0, false},
+    };
+    for (const SteeringCase& c : cases) {
+        SCOPED_TRACE(std::string(c.ground ? "on the ground" : "in the air") + " at " +
+                     std::to_string(c.airspeedMps) + " m/s, rudder " + std::to_string(c.rudder));
+        if (c.ground)
+            roll(c.airspeedMps);
+        else
+            fly(c.airspeedMps, 1000.0);
+        setRudder(c.rudder);
+        step();
+        std::vector<std::string> forces;
+        for (const sim::CallRecord* r : callsThisFrame("AddForce"))
+            forces.push_back(r->args.at(0) + " at " + r->args.at(1));
+        const double f = 3000000.0 * c.rudder;
+        const std::vector<std::string> couple = {
+            sim::jsonValue(_V(f, 0, 0)) + " at " + sim::jsonValue(_V(0, 0, 3.33)),
+            sim::jsonValue(_V(-f, 0, 0)) + " at " + sim::jsonValue(_V(0, 0, -3.33))};
+        EXPECT_EQ(forces, c.couple ? couple : std::vector<std::string>{});
+        EXPECT_DOUBLE_EQ(animState(anim::noseSteer), c.ground ? (c.rudder + 1.0) * 0.5 : 0.5);
+    }
+}
+
+struct WheelCase {
+    double airspeedMps;
+    double perStep;  // turns
+};
+
+TEST_F(GearTest, WheelsTurnEachStepWithTheAirspeed) {
+    const WheelCase cases[] = {{3.0, 0.017}, {30.0, 0.17}, {40.0, 0.1}, {0.3, 0.0}};
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE("rolling at " + std::to_string(c.airspeedMps) + " m/s");
+        roll(0.3);
+        step();  // back to 0
+        roll(c.airspeedMps);
+        for (int i = 1; i <= 5; ++i) {
+            step();
+            EXPECT_NEAR(animState(anim::wheelSpin), i * c.perStep, tolerance) << "step " << i;
+        }
+    }
+}
+
+TEST_F(GearTest, WheelRotationWrapsInTheStepAfterPassingOneTurn) {
+    roll(30.0);
+    step(6);
+    EXPECT_NEAR(animState(anim::wheelSpin), 1.02, tolerance);
+    step();
+    EXPECT_NEAR(animState(anim::wheelSpin), 0.17, tolerance);
+}
+
+TEST_F(GearTest, WheelsKeepTheirTurnAtWalkingPaceAndAreShownOnlyOnTheGround) {
+    roll(3.0);
+    step(2);
+    roll(0.25);
+    step(3);
+    EXPECT_EQ(animationSetsThisFrame(anim::wheelSpin), 0);
+    fly(40.0, 1000.0);
+    step(3);
+    EXPECT_EQ(animationSetsThisFrame(anim::wheelSpin), 0);
+    EXPECT_NEAR(animState(anim::wheelSpin), 0.034, tolerance);
+    roll(3.0);
+    step();
+    EXPECT_NEAR(animState(anim::wheelSpin), 0.034 + 0.3 + 0.017, tolerance)
+        << "the turn went on in the air";
+}
+
+}  // namespace

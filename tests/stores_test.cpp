@@ -1,0 +1,157 @@
+// Stores release and refuelling: drop tanks and missiles leave as vessels of
+// their own in the step after their key; tanks refill on the ground.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "aircraft_fixture.h"
+#include "frames.h"
+
+namespace {
+
+using test::AircraftTest;
+
+constexpr UINT animDropTanks = 31;
+constexpr int launchSlot = 3;
+const VECTOR3 leftPylon{-2.860632, -1.121, -0.818909};
+const VECTOR3 rightPylon{2.860632, -1.121, -0.818909};
+
+class StoresTest : public AircraftTest {
+protected:
+    StoresTest() {
+        // A state of motion the released stores must inherit.
+        q9.state.rpos = sim::positionFromSurface(0.3, 0.5, sim::earthRadiusM + 1500.0);
+        q9.state.rvel = {120.0, -15.0, 210.0};
+        q9.state.arot = {0.1, -0.2, 0.3};
+        q9.state.vrot = {0.01, 0.02, 0.03};
+        q9.state.status = 0;
+    }
+
+    /// A key press, delivered after the next frame, and the frame after it
+    /// that carries the request out.
+    void pressAndStep(DWORD key) {
+        queueKey(key);
+        step(2);
+    }
+
+    /// The position a point of the aircraft's frame has in the reference frame.
+    VECTOR3 atAircraftPoint(const VECTOR3& p) const {
+        return sim::mul(q9.attitude(), p) + q9.state.rpos;
+    }
+
+    int launchSounds() const { return soundSlot(launchSlot).playRequests; }
+};
+
+void expectNear(const VECTOR3& a, const VECTOR3& b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-6) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-6) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-6) << what;
+}
+
+TEST_F(StoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
+    pressAndStep(OAPI_KEY_J);
+    EXPECT_EQ(animState(animDropTanks), 1.0);
+    EXPECT_EQ(q9.propellants.size(), 1u) << "the key deleted both drop-tank resources";
+    EXPECT_EQ(launchSounds(), 1);
+
+    const sim::Vessel* tanks = sim.find("T-Q9-Droptanks");
+    ASSERT_NE(tanks, nullptr);
+    EXPECT_EQ(tanks->className, "TXV\\T-Q9-Droptanks");
+    EXPECT_EQ(tanks->module, nullptr) << "the tanks are a plain vessel of their config";
+    EXPECT_EQ(tanks->state.status, 0);
+    expectNear(tanks->state.rpos, q9.state.rpos, "released at the aircraft's origin");
+    expectNear(tanks->state.rvel, q9.state.rvel, "with the aircraft's velocity");
+    expectNear(tanks->state.arot, q9.state.arot, "and attitude");
+    EXPECT_EQ(tanks->state.vrot.x, -0.02);
+    EXPECT_EQ(tanks->state.vrot.y, q9.state.vrot.y);
+    EXPECT_EQ(tanks->state.vrot.z, q9.state.vrot.z);
+
+    pressAndStep(OAPI_KEY_J);
+    EXPECT_EQ(sim.vessels().size(), 2u) << "the tanks leave once";
+    EXPECT_EQ(launchSounds(), 1);
+}
+
+TEST_F(StoresTest, TankKeyAtTenMetresOrBelowIsTakenAndChangesNothing) {
+    fly(150.0, 10.0);
+    pressAndStep(OAPI_KEY_J);
+    EXPECT_EQ(sim.vessels().size(), 1u);
+    EXPECT_EQ(q9.propellants.size(), 3u);
+    EXPECT_EQ(animState(animDropTanks), 0.0);
+}
+
+TEST_F(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
+    pressAndStep(OAPI_KEY_0);
+    const sim::Vessel* m1 = sim.find("T-Q9-Kessling1");
+    ASSERT_NE(m1, nullptr);
+    EXPECT_EQ(m1->className, "TXV\\T-Q9-Kessling1");
+    EXPECT_NE(m1->module, nullptr) << "flown by the missile module";
+    expectNear(m1->state.rpos, atAircraftPoint(leftPylon), "at the left pylon");
+    EXPECT_FALSE(q9.meshes.at(2).used) << "the left missile's mesh is gone";
+    EXPECT_TRUE(q9.meshes.at(3).used);
+
+    pressAndStep(OAPI_KEY_0);
+    const sim::Vessel* m2 = sim.find("T-Q9-Kessling2");
+    ASSERT_NE(m2, nullptr);
+    expectNear(m2->state.rpos, atAircraftPoint(rightPylon), "at the right pylon");
+    EXPECT_FALSE(q9.meshes.at(3).used);
+    EXPECT_EQ(launchSounds(), 2) << "each accepted key plays the launch sound";
+
+    pressAndStep(OAPI_KEY_0);
+    EXPECT_EQ(sim.vessels().size(), 3u) << "a third press changes nothing";
+}
+
+TEST_F(StoresTest, MissileKeyTwiceBetweenTwoStepsReleasesOnlyTheRightOne) {
+    queueKey(OAPI_KEY_0);
+    queueKey(OAPI_KEY_0);
+    step(2);
+    EXPECT_EQ(sim.find("T-Q9-Kessling1"), nullptr);
+    EXPECT_NE(sim.find("T-Q9-Kessling2"), nullptr);
+    EXPECT_TRUE(q9.meshes.at(2).used) << "the left missile stays on its pylon, counted as fired";
+
+    pressAndStep(OAPI_KEY_0);
+    EXPECT_EQ(sim.vessels().size(), 2u);
+}
+
+TEST_F(StoresTest, ReleasedMissileFliesItsFirstStepInTheNextFrame) {
+    queueKey(OAPI_KEY_0);
+    step(2);
+    const sim::Vessel* m1 = sim.find("T-Q9-Kessling1");
+    ASSERT_NE(m1, nullptr);
+    EXPECT_EQ(m1->thrusters.at(0)->max0, 0.0) << "no post-step yet in the frame of its release";
+    step();
+    EXPECT_GT(m1->thrusters.at(0)->max0, 0.0);
+}
+
+TEST_F(StoresTest, RefuelWhileStandingFillsEveryTankStillThere) {
+    roll(0.0);
+    q9.propellants[0]->mass = 500.0;
+    q9.propellants[1]->mass = 100.0;
+    q9.propellants[2]->mass = 0.0;
+    pressAndStep(OAPI_KEY_8);
+    EXPECT_EQ(q9.propellants[0]->mass, 20000.0);
+    EXPECT_EQ(q9.propellants[1]->mass, 1400.0);
+    EXPECT_EQ(q9.propellants[2]->mass, 1400.0);
+
+    fly(150.0, 1000.0);
+    pressAndStep(OAPI_KEY_J);
+    roll(0.0);
+    q9.propellants[0]->mass = 500.0;
+    pressAndStep(OAPI_KEY_8);
+    ASSERT_EQ(q9.propellants.size(), 1u);
+    EXPECT_EQ(q9.propellants[0]->mass, 20000.0) << "after the tanks are gone, only the internal one";
+}
+
+class StoresFromScenarioTest : public AircraftTest {
+protected:
+    StoresFromScenarioTest() : AircraftTest({"STATUS Orbiting Earth", "TANKS 1"}) {}
+};
+
+TEST_F(StoresFromScenarioTest, TanksDroppedInTheScenarioAreRemovedInTheFirstStep) {
+    EXPECT_EQ(q9.propellants.size(), 3u) << "the class definition created them";
+    step();
+    EXPECT_EQ(q9.propellants.size(), 1u);
+    EXPECT_EQ(animState(animDropTanks), 1.0);
+    EXPECT_EQ(sim.vessels().size(), 1u) << "no tank vessel is released again";
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// White-box tests of the aircraft's systems: the program links the aircraft's
+// sources and hands the host their entry points in place of the module
+// library, so a test can set and read the module-wide state that no host
+// sees. The module never resets that state; the fixture starts every test
+// from its initial values, since all tests of the program share it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "aircraft/aircraft_state.h"
+#include "aircraft/shuttle_pb.h"
+#include "host_fixture.h"
+#include "sound_fixture.h"
+
+DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel);
+DLLCLBK void ovcExit(VESSEL* vessel);
+
+namespace test {
+
+class AircraftWhiteBox : public HostTest {
+protected:
+    AircraftWhiteBox() : sound(sim.soundAddon()) {
+        aircraftState = AircraftState{};
+        sim.registerModule(droptankerClass, ovcInit, ovcExit);
+    }
+
+    /// The aircraft, created with the state as the test has set it.
+    sim::Vessel& createAircraft() { return create("Q9", droptankerClass); }
+
+    static ShuttlePB& object(const sim::Vessel& v) { return *static_cast<ShuttlePB*>(v.iface); }
+
+    /// Pins a vessel in level flight: airspeed along its nose, no force.
+    static void fly(sim::Vessel& v, double airspeedMps, double altitudeM) {
+        v.pins.groundContact = false;
+        v.pins.airspeed = airspeedMps;
+        v.pins.altitude = altitudeM;
+        v.pins.shipAirspeed = VECTOR3{0.0, 0.0, airspeedMps};
+        v.pins.horizonAirspeed = VECTOR3{0.0, 0.0, airspeedMps};
+        v.pins.force = VECTOR3{0.0, 0.0, 0.0};
+    }
+
+    OrbhostSoundSlot soundSlot(const sim::Vessel& v, int slot) const {
+        return sound.slot(object(v).soundId, slot);
+    }
+
+    AircraftState& state = aircraftState;
+    SoundAddon sound;
+};
+
+}  // namespace test
