@@ -17,6 +17,7 @@ namespace {
 struct TouchdownSet {
     VECTOR3 nose, left, right;
 };
+// clang-format off
 constexpr TouchdownSet gearUpPoints{{0.0, -2.261324, 2.880787},
                                     {-1.285973, -1.929382, -0.5808983},
                                     {1.285973, -1.929382, -0.5808983}};
@@ -30,6 +31,7 @@ constexpr TouchdownSet collapsedPoints{{0.0, -1.0094451, 3.129205},
 constexpr TouchdownSet repairPoints{{0.0, -1.094451, 3.10011},
                                     {-1.285973, -1.15611, -2.175774},
                                     {1.285973, -1.15611, -2.175774}};
+// clang-format on
 constexpr double strutTravelM = 0.555;
 
 // Crash regime of the collapsed aircraft on the ground: no thrust, drag and
@@ -123,7 +125,9 @@ void limitTouchdownSmoke(AircraftState& state, ShuttlePB& vessel) {
     }
 }
 
-void limitStrut(double& strut, double max) { strut = std::clamp(strut, 0.0, max); }
+void limitStrut(double& strut, double max) {
+    strut = std::clamp(strut, 0.0, max);
+}
 
 void setStrutAnimations(const AircraftState& state, ShuttlePB& vessel) {
     vessel.SetAnimation(vessel.animNoseStrut, state.noseStrut);

@@ -40,7 +40,9 @@ void playOnce(const ShuttlePB& vessel, int slot, int volume) {
 
 /// The command that moves a part to its other end: 2 (towards 0) when it
 /// stands beyond half-way, else 1.
-int commandAway(double pos) { return pos > 0.5 ? 2 : 1; }
+int commandAway(double pos) {
+    return pos > 0.5 ? 2 : 1;
+}
 
 int repairKey(AircraftState& state, ShuttlePB& vessel) {
     if (state.gearDamage == 0.0) return keyTaken;
@@ -150,7 +152,7 @@ int lightsKey(AircraftState& state) {
 
 void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, const char* kstate, DWORD key,
                 THRUSTER_HANDLE smoke) {
-    if (vessel.GroundContact() && KEYDOWN(kstate, key) && state.pathAccel <= brakeSmokeAccel)
+    if (vessel.GroundContact() && KEYDOWN(kstate, key) && state.pathAccel < brakeSmokeAccel)
         vessel.SetThrusterLevel(smoke, brakeSmokeLevel);
 }
 
@@ -160,18 +162,30 @@ int ShuttlePB::clbkConsumeBufferedKey(DWORD key, bool down, char*) {
     if (!down) return keyPassed;
     AircraftState& state = aircraftState;
     switch (key) {
-        case OAPI_KEY_2: return repairKey(state, *this);
-        case OAPI_KEY_8: return refuelKey(state, *this);
-        case OAPI_KEY_9: return speedBrakeKey(state, *this);
-        case OAPI_KEY_0: return missileKey(state, *this);
-        case OAPI_KEY_E: return engineKey(state, *this);
-        case OAPI_KEY_S: return flapsUpKey(state, *this);
-        case OAPI_KEY_D: return flapsDownKey(state, *this);
-        case OAPI_KEY_F: return flapsTravelKey(state, *this);
-        case OAPI_KEY_G: return gearKey(state, *this);
-        case OAPI_KEY_J: return dropTanksKey(state, *this);
-        case OAPI_KEY_K: return lightsKey(state);
-        default: return keyPassed;
+        case OAPI_KEY_2:
+            return repairKey(state, *this);
+        case OAPI_KEY_8:
+            return refuelKey(state, *this);
+        case OAPI_KEY_9:
+            return speedBrakeKey(state, *this);
+        case OAPI_KEY_0:
+            return missileKey(state, *this);
+        case OAPI_KEY_E:
+            return engineKey(state, *this);
+        case OAPI_KEY_S:
+            return flapsUpKey(state, *this);
+        case OAPI_KEY_D:
+            return flapsDownKey(state, *this);
+        case OAPI_KEY_F:
+            return flapsTravelKey(state, *this);
+        case OAPI_KEY_G:
+            return gearKey(state, *this);
+        case OAPI_KEY_J:
+            return dropTanksKey(state, *this);
+        case OAPI_KEY_K:
+            return lightsKey(state);
+        default:
+            return keyPassed;
     }
 }
 

@@ -2,9 +2,9 @@
 // reader through the host, as loading a scenario would.
 //
 // The input is the block's text, '\n' ending each line; any byte may occur,
-// and a NUL ends the line as the module sees it. One aircraft of each build,
-// created once, takes every block in turn, so a block also meets whatever
-// state the earlier ones left. Besides the sanitizers, each block is checked
+// and a NUL ends the line as the module sees it. One aircraft of each class
+// below, created once, takes every block in turn, so a block also meets
+// whatever state the earlier ones left. Besides the sanitizers, each block is checked
 // against what the reader promises, as far as the aircraft's saved lines
 // show it:
 // - an aircraft line that the block gave no line with its key is saved just

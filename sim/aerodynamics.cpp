@@ -23,17 +23,25 @@ double viscosityPaS(double temperatureK) {
 /// right (+x) and left (-x) ailerons roll the vessel to the right.
 VECTOR3 liftDirection(const ControlSurface& c) {
     switch (c.axis) {
-        case AIRCTRL_AXIS_YPOS: return {1.0, 0.0, 0.0};
-        case AIRCTRL_AXIS_YNEG: return {-1.0, 0.0, 0.0};
-        case AIRCTRL_AXIS_XPOS: return {0.0, 1.0, 0.0};
-        case AIRCTRL_AXIS_XNEG: return {0.0, -1.0, 0.0};
-        default: break;
+        case AIRCTRL_AXIS_YPOS:
+            return {1.0, 0.0, 0.0};
+        case AIRCTRL_AXIS_YNEG:
+            return {-1.0, 0.0, 0.0};
+        case AIRCTRL_AXIS_XPOS:
+            return {0.0, 1.0, 0.0};
+        case AIRCTRL_AXIS_XNEG:
+            return {0.0, -1.0, 0.0};
+        default:
+            break;
     }
     switch (c.type) {
         case AIRCTRL_RUDDER:
-        case AIRCTRL_RUDDERTRIM: return {1.0, 0.0, 0.0};
-        case AIRCTRL_AILERON: return {0.0, c.ref.x < 0.0 ? -1.0 : 1.0, 0.0};
-        default: return {0.0, 1.0, 0.0};
+        case AIRCTRL_RUDDERTRIM:
+            return {1.0, 0.0, 0.0};
+        case AIRCTRL_AILERON:
+            return {0.0, c.ref.x < 0.0 ? -1.0 : 1.0, 0.0};
+        default:
+            return {0.0, 1.0, 0.0};
     }
 }
 
@@ -88,9 +96,9 @@ AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& air, const Atmosphere
     // section: cw q S for motion along the axis.
     const double k = 0.5 * atm.densityKgM3 * speed;
     const VECTOR3& s = v.crossSections;
-    out.drag.force = out.drag.force + VECTOR3{-k * air.x * v.cw[2] * s.x,
-                                              -k * air.y * v.cw[3] * s.y,
-                                              -k * air.z * (air.z >= 0.0 ? v.cw[0] : v.cw[1]) * s.z};
+    out.drag.force =
+        out.drag.force + VECTOR3{-k * air.x * v.cw[2] * s.x, -k * air.y * v.cw[3] * s.y,
+                                 -k * air.z * (air.z >= 0.0 ? v.cw[0] : v.cw[1]) * s.z};
     return out;
 }
 

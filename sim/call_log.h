@@ -50,8 +50,11 @@ public:
     }
 
     const std::vector<CallRecord>& records() const { return records_; }
-    /// The latest record, to add a result known only after the call.
-    CallRecord& latest() { return records_.back(); }
+    /// Sets the result of record `index`, known only once the call returned
+    /// (a callback that made host calls of its own meanwhile).
+    void setResult(std::size_t index, std::string result) {
+        if (index < records_.size()) records_[index].result = std::move(result);
+    }
     void clear() { records_.clear(); }
     /// The records of one call name, in order.
     std::vector<const CallRecord*> named(std::string_view call) const;

@@ -42,9 +42,10 @@ MATRIX3 turned(const MATRIX3& r, const VECTOR3& angle) {
         c = (1.0 - std::cos(t)) / t2;
     }
     const double x = angle.x, y = angle.y, z = angle.z;
-    const MATRIX3 e{1.0 - c * (y * y + z * z), -s * z + c * x * y,       s * y + c * x * z,
-                    s * z + c * x * y,         1.0 - c * (x * x + z * z), -s * x + c * y * z,
-                    -s * y + c * x * z,        s * x + c * y * z,         1.0 - c * (x * x + y * y)};
+    const MATRIX3 e{
+        1.0 - c * (y * y + z * z), -s * z + c * x * y,        s * y + c * x * z,
+        s * z + c * x * y,         1.0 - c * (x * x + z * z), -s * x + c * y * z,
+        -s * y + c * x * z,        s * x + c * y * z,         1.0 - c * (x * x + y * y)};
     const MATRIX3 m = product(r, e);
     // Columns are the vessel axes in global terms: rebuild them orthonormal
     // so that rounding never accumulates into a shear.
@@ -54,7 +55,9 @@ MATRIX3 turned(const MATRIX3& r, const VECTOR3& angle) {
     return MATRIX3{ax.x, ay.x, az.x, ax.y, ay.y, az.y, ax.z, ay.z, az.z};
 }
 
-VECTOR3 times(const VECTOR3& a, const VECTOR3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+VECTOR3 times(const VECTOR3& a, const VECTOR3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 /// The rates after a step of rotational drag: implicit, so that no damping
 /// however strong reverses a rate. An axis without inertia does not turn.
@@ -107,7 +110,8 @@ void step(Vessel& v, Body& b, double hS) {
     const VECTOR3 w = b.omega;
     b.omega = w + times(invInertia, loads.torque - cross(w, times(inertia, w))) * hS;
     const VECTOR3 damping = rotationalDamping(v, airspeed, atm.densityKgM3);
-    b.omega = {damped(b.omega.x, damping.x, inertia.x, hS), damped(b.omega.y, damping.y, inertia.y, hS),
+    b.omega = {damped(b.omega.x, damping.x, inertia.x, hS),
+               damped(b.omega.y, damping.y, inertia.y, hS),
                damped(b.omega.z, damping.z, inertia.z, hS)};
     const bool touching = groundContact(v, b, massKg, invInertia, hS);
     v.lastForce = tmul(b.rot, (b.vel - velBefore) * (massKg / hS));
@@ -132,7 +136,8 @@ void advanceFlight(Vessel& v, double dtS) {
         const double hS = dtS / steps;
         VesselState& s = v.state;
         Body b{s.rpos, s.rvel, v.attitude(), s.vrot};
-        for (int i = 0; i < steps; ++i) step(v, b, hS);
+        for (int i = 0; i < steps; ++i)
+            step(v, b, hS);
         s.rpos = b.pos;
         s.rvel = b.vel;
         s.vrot = b.omega;

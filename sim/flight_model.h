@@ -15,6 +15,12 @@
 //     the ground's impulses act at the touchdown points, and the position
 //     and attitude move with the new velocities (semi-implicit Euler);
 //  8. a vessel that has rested on its points long enough becomes landed.
+//
+// Kept but not flown: the pitch and bank moment scales, wing aspect ratio,
+// wing effectiveness and trim scale belong to the simulator's model of
+// vessels without airfoils; nav modes 1 to 6 keep their state but steer
+// nothing, as no vessel here has attitude thrusters. A vessel without
+// positive mass does not move.
 #pragma once
 
 #include "orbiter_types.h"

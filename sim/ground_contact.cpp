@@ -23,16 +23,20 @@ namespace {
 /// A point this close above the surface counts as touching it: the rounding
 /// of positions at the planet's radius is about a nanometre.
 constexpr double touchToleranceM = 1e-6;
-constexpr int solverSweeps = 6;
+constexpr int solverSweeps = 3;
 /// A landed vessel is placed anew when its mass changed by this fraction.
 constexpr double restMassTolerance = 0.01;
 constexpr int maxRestRounds = 100;
 
 using Points = std::array<VECTOR3, 3>;
 
-Points pointsOf(const Vessel& v) { return {v.touchdown.front, v.touchdown.left, v.touchdown.right}; }
+Points pointsOf(const Vessel& v) {
+    return {v.touchdown.front, v.touchdown.left, v.touchdown.right};
+}
 
-VECTOR3 alongPlane(const VECTOR3& a, const VECTOR3& normal) { return a - normal * dot(a, normal); }
+VECTOR3 alongPlane(const VECTOR3& a, const VECTOR3& normal) {
+    return a - normal * dot(a, normal);
+}
 
 /// The wheels' friction directions in the ground plane, vessel frame:
 /// longitudinal from the midpoint of the mains to the nose wheel, lateral
@@ -61,25 +65,27 @@ double lngFriction(const Vessel& v, int point) {
 }
 
 /// The normal loads (N) on three points that together press `pressN` along
-/// `up` (vessel frame) and balance the tilting part of `torque`; false if the
-/// points stand in a line or one of them would have to pull.
-bool pointLoads(const Points& p, const VECTOR3& up, double pressN, const VECTOR3& torque,
-                double loads[3]) {
-    const WheelAxes ax = wheelAxes(p, up);
+/// `up` (vessel frame; `ax` two directions across it) and balance the tilting
+/// part of `torque`; false if the points stand in a line or one of them would
+/// have to pull.
+bool pointLoads(const Points& p, const VECTOR3& up, const WheelAxes& ax, double pressN,
+                const VECTOR3& torque, double loads[3]) {
     // The loads' moment, w x up with w = sum of load * point, must cancel
     // the tilting moment: w in the plane = torque x up.
     const VECTOR3 t = cross(torque, up);
     const double a[3] = {dot(p[0], ax.lng), dot(p[1], ax.lng), dot(p[2], ax.lng)};
     const double b[3] = {dot(p[0], ax.lat), dot(p[1], ax.lat), dot(p[2], ax.lat)};
     const double r[3] = {pressN, dot(t, ax.lng), dot(t, ax.lat)};
-    const double det = (a[1] * b[2] - a[2] * b[1]) - (a[0] * b[2] - a[2] * b[0]) +
-                       (a[0] * b[1] - a[1] * b[0]);
+    const double det =
+        (a[1] * b[2] - a[2] * b[1]) - (a[0] * b[2] - a[2] * b[0]) + (a[0] * b[1] - a[1] * b[0]);
     const double span = std::max({length(p[1] - p[0]), length(p[2] - p[0]), length(p[2] - p[1])});
     if (!(std::fabs(det) > 1e-9 * span * span)) return false;
-    const double d[3] = {
-        r[0] * (a[1] * b[2] - a[2] * b[1]) - (r[1] * b[2] - a[2] * r[2]) + (r[1] * b[1] - a[1] * r[2]),
-        (r[1] * b[2] - a[2] * r[2]) - r[0] * (a[0] * b[2] - a[2] * b[0]) + (a[0] * r[2] - r[1] * b[0]),
-        (a[1] * r[2] - r[1] * b[1]) - (a[0] * r[2] - r[1] * b[0]) + r[0] * (a[0] * b[1] - a[1] * b[0])};
+    const double d[3] = {r[0] * (a[1] * b[2] - a[2] * b[1]) - (r[1] * b[2] - a[2] * r[2]) +
+                             (r[1] * b[1] - a[1] * r[2]),
+                         (r[1] * b[2] - a[2] * r[2]) - r[0] * (a[0] * b[2] - a[2] * b[0]) +
+                             (a[0] * r[2] - r[1] * b[0]),
+                         (a[1] * r[2] - r[1] * b[1]) - (a[0] * r[2] - r[1] * b[0]) +
+                             r[0] * (a[0] * b[1] - a[1] * b[0])};
     for (int i = 0; i < 3; ++i) {
         loads[i] = d[i] / det;
         if (loads[i] < -1e-9 * std::fabs(pressN)) return false;
@@ -104,8 +110,8 @@ bool plane(const Points& q, VECTOR3& up, double& heightM) {
 
 /// The rotation that takes the vessel-frame axes (right, up, forward) to the
 /// global ones.
-MATRIX3 fromAxes(const VECTOR3& right, const VECTOR3& rightG, const VECTOR3& up,
-                 const VECTOR3& upG, const VECTOR3& fwd, const VECTOR3& fwdG) {
+MATRIX3 fromAxes(const VECTOR3& right, const VECTOR3& rightG, const VECTOR3& up, const VECTOR3& upG,
+                 const VECTOR3& fwd, const VECTOR3& fwdG) {
     const auto row = [&](double r, double u, double f) {
         return VECTOR3{r * right.x + u * up.x + f * fwd.x, r * right.y + u * up.y + f * fwd.y,
                        r * right.z + u * up.z + f * fwd.z};
@@ -132,7 +138,8 @@ bool restPose(Vessel& v, Body& b, double lng, double lat, double hdg) {
     for (int round = 0;; ++round) {
         if (!plane(q, up, heightM) || round == maxRestRounds) return false;
         const double r = earthRadiusM + heightM;
-        if (!pointLoads(p, up, massKg * earthMuM3s2 / (r * r), {0.0, 0.0, 0.0}, loads))
+        if (!pointLoads(p, up, wheelAxes(p, up), massKg * earthMuM3s2 / (r * r), {0.0, 0.0, 0.0},
+                        loads))
             return false;
         double shiftM = 0.0;
         for (int i = 0; i < 3; ++i) {
@@ -168,7 +175,9 @@ bool restPose(Vessel& v, Body& b, double lng, double lat, double hdg) {
     return true;
 }
 
-bool same(const VECTOR3& a, const VECTOR3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same(const VECTOR3& a, const VECTOR3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 bool restPoseHolds(const Vessel& v) {
     const FlightState& f = v.flight;
@@ -182,39 +191,42 @@ bool restPoseHolds(const Vessel& v) {
 
 /// A row of the contact problem: an impulse along `dir` at a point.
 struct Row {
-    VECTOR3 dir;      // vessel frame, unit
-    VECTOR3 arm;      // point x dir: the rate that moves the point along dir
-    VECTOR3 armPerI;  // the rate change per unit impulse
-    double invMass;   // speed change along dir per unit impulse
+    VECTOR3 dir;             // vessel frame, unit
+    VECTOR3 arm;             // point x dir: the rate that moves the point along dir
+    VECTOR3 velPerImpulse;   // dir / mass of the body
+    VECTOR3 ratePerImpulse;  // inverse inertia times arm
+    double mass;             // impulse per unit change of the point's speed along dir
     double impulse = 0.0;
 };
 
 /// The body's velocities in the vessel frame while the impulses act.
 struct Motion {
     VECTOR3 vel, omega;
-    double invMassKg;
 };
 
 Row makeRow(const VECTOR3& point, const VECTOR3& dir, double invMassKg, const VECTOR3& invI) {
     Row r;
     r.dir = dir;
     r.arm = cross(point, dir);
-    r.armPerI = {r.arm.x * invI.x, r.arm.y * invI.y, r.arm.z * invI.z};
-    r.invMass = invMassKg + dot(r.arm, r.armPerI);
+    r.velPerImpulse = dir * invMassKg;
+    r.ratePerImpulse = {r.arm.x * invI.x, r.arm.y * invI.y, r.arm.z * invI.z};
+    r.mass = 1.0 / (invMassKg + dot(r.arm, r.ratePerImpulse));
     return r;
 }
 
-double speedAlong(const Row& r, const Motion& m) { return dot(r.dir, m.vel) + dot(r.arm, m.omega); }
+double speedAlong(const Row& r, const Motion& m) {
+    return dot(r.dir, m.vel) + dot(r.arm, m.omega);
+}
 
 void push(Row& r, Motion& m, double impulse) {
-    m.vel = m.vel + r.dir * (impulse * m.invMassKg);
-    m.omega = m.omega + r.armPerI * impulse;
+    m.vel = m.vel + r.velPerImpulse * impulse;
+    m.omega = m.omega + r.ratePerImpulse * impulse;
     r.impulse += impulse;
 }
 
 void rub(Row& r, Motion& m, double limit) {
     limit = std::max(limit, 0.0);
-    const double wanted = std::clamp(r.impulse - speedAlong(r, m) / r.invMass, -limit, limit);
+    const double wanted = std::clamp(r.impulse - speedAlong(r, m) * r.mass, -limit, limit);
     push(r, m, wanted - r.impulse);
 }
 
@@ -235,9 +247,10 @@ bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, doubl
         depth[i] = earthRadiusM - length(b.pos + mul(b.rot, p[i]));
         any = any || depth[i] > 0.0;
     }
-    double (&forces)[3][3] = v.flight.groundForceN;
+    double(&forces)[3][3] = v.flight.groundForceN;
     if (!any) {
-        for (auto& f : forces) f[0] = f[1] = f[2] = 0.0;
+        for (auto& f : forces)
+            f[0] = f[1] = f[2] = 0.0;
         return false;
     }
 
@@ -255,18 +268,25 @@ bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, doubl
         int point;
         Row normal, lng, lat;
         double bias, muLng;
+        double softMass;  // of the normal row, spring and damper included
     };
     Contact contacts[3];
     int count = 0;
-    Motion m{tmul(b.rot, b.vel), b.omega, invMassKg};
+    Motion m{tmul(b.rot, b.vel), b.omega};
     for (int i = 0; i < 3; ++i) {
         if (depth[i] <= 0.0) {
             forces[i][0] = forces[i][1] = forces[i][2] = 0.0;
             continue;
         }
         Contact& ct = contacts[count++];
-        ct = {i, makeRow(p[i], up, invMassKg, invI), makeRow(p[i], ax.lng, invMassKg, invI),
-              makeRow(p[i], ax.lat, invMassKg, invI), -depth[i] * pullPerM, lngFriction(v, i)};
+        ct = {i,
+              makeRow(p[i], up, invMassKg, invI),
+              makeRow(p[i], ax.lng, invMassKg, invI),
+              makeRow(p[i], ax.lat, invMassKg, invI),
+              -depth[i] * pullPerM,
+              lngFriction(v, i),
+              0.0};
+        ct.softMass = 1.0 / (1.0 / ct.normal.mass + softness);
         push(ct.normal, m, forces[i][0] * hS);
         push(ct.lng, m, forces[i][1] * hS);
         push(ct.lat, m, forces[i][2] * hS);
@@ -276,7 +296,7 @@ bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, doubl
             Contact& ct = contacts[i];
             Row& n = ct.normal;
             const double change =
-                -(speedAlong(n, m) + ct.bias + softness * n.impulse) / (n.invMass + softness);
+                -(speedAlong(n, m) + ct.bias + softness * n.impulse) * ct.softMass;
             push(n, m, std::max(change, -n.impulse));  // the ground pushes, never pulls
             rub(ct.lng, m, ct.muLng * n.impulse);
             rub(ct.lat, m, v.frictionLat * n.impulse);
@@ -299,8 +319,8 @@ bool groundHolds(const Vessel& v, const MATRIX3& rot, const VECTOR3& upGlobal, c
     if (!(pressN > 0.0)) return false;
     const Points p = pointsOf(v);
     double n[3];
-    if (!pointLoads(p, up, pressN, loads.torque, n)) return false;
     const WheelAxes ax = wheelAxes(p, up);
+    if (!pointLoads(p, up, ax, pressN, loads.torque, n)) return false;
     double lngCapN = 0.0, yawCapNm = 0.0;
     for (int i = 0; i < 3; ++i) {
         const double muLng = lngFriction(v, i);
@@ -349,7 +369,8 @@ void placeOnGround(Vessel& v) {
         s.rpos = b.pos;
         v.setAttitude(b.rot);
     } else {
-        const double lowest = std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
+        const double lowest =
+            std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
         s.status = 0;
         s.surfAlt = -lowest;
         s.rpos = positionFromSurface(s.surfLng, s.surfLat, earthRadiusM - lowest);

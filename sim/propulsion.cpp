@@ -17,8 +17,7 @@ constexpr double holdClimbLimitMps = 20.0;
 constexpr double holdResponseS = 1.0;
 
 bool canFire(const Thruster& t) {
-    return t.max0 > 0.0 && t.tank && t.tank->mass > 0.0 && t.tank->efficiency > 0.0 &&
-           t.isp0 > 0.0;
+    return t.max0 > 0.0 && t.tank && t.tank->mass > 0.0 && t.tank->efficiency > 0.0 && t.isp0 > 0.0;
 }
 
 /// With a reference pressure and impulse, thrust and impulse fall linearly
@@ -57,8 +56,7 @@ bool member(const ThrusterGroup* g, const Thruster* t) {
 
 }  // namespace
 
-void thrusterLoads(Vessel& v, double pressurePa, double hS, const ThrusterGroup* skip,
-                   Loads& out) {
+void thrusterLoads(Vessel& v, double pressurePa, double hS, const ThrusterGroup* skip, Loads& out) {
     for (const auto& t : v.thrusters)
         if (!member(skip, t.get())) addThrust(*t, pressurePa, hS, out);
 }
@@ -70,13 +68,14 @@ void holdAltitude(Vessel& v, const Body& b, double massKg, const VECTOR3& otherF
     const VECTOR3 up = unit(b.pos);
     const double errorM = length(b.pos) - earthRadiusM - v.holdAltitudeM;
     const double climbMps = dot(b.vel, up);
-    const double wantedMps = std::clamp(-holdClimbPerErrorPerS * errorM, -holdClimbLimitMps,
-                                        holdClimbLimitMps);
+    const double wantedMps =
+        std::clamp(-holdClimbPerErrorPerS * errorM, -holdClimbLimitMps, holdClimbLimitMps);
     const double wantedN = massKg * (wantedMps - climbMps) / holdResponseS - dot(otherForce, up);
     double upPerLevelN = 0.0;
     for (const Thruster* t : hover->thrusters)
         if (canFire(*t))
-            upPerLevelN += t->max0 * pressureFactor(*t, pressurePa) * dot(up, mul(b.rot, unit(t->dir)));
+            upPerLevelN +=
+                t->max0 * pressureFactor(*t, pressurePa) * dot(up, mul(b.rot, unit(t->dir)));
     const double level = upPerLevelN > 0.0 ? std::clamp(wantedN / upPerLevelN, 0.0, 1.0) : 0.0;
     for (Thruster* t : hover->thrusters) {
         t->level = level;

@@ -295,16 +295,14 @@ Status ScriptRunner::execute(Sim& sim, const ScriptLine& line) {
                name == "trim") {
         Vessel* v = focusVessel();
         if (!v) return fail("no vessel has the focus for \"" + name + "\"");
-        const double value = *number(c[1]);
-        if (name == "throttle") {
-            v->iface->SetThrusterGroupLevel(THGROUP_MAIN, value);
-        } else {
-            const AIRCTRL_TYPE type = name == "elevator" ? AIRCTRL_ELEVATOR
-                                      : name == "aileron" ? AIRCTRL_AILERON
-                                      : name == "rudder"  ? AIRCTRL_RUDDER
-                                                          : AIRCTRL_ELEVATORTRIM;
-            v->iface->SetControlSurfaceLevel(type, value);
-        }
+        // The pilot's controls: the host hands a move to the vessel in the
+        // next frame, and a module's own setting stands until the next move.
+        const ControlInput input = name == "throttle"   ? ControlInput::Throttle
+                                   : name == "elevator" ? ControlInput::Elevator
+                                   : name == "aileron"  ? ControlInput::Aileron
+                                   : name == "rudder"   ? ControlInput::Rudder
+                                                        : ControlInput::ElevatorTrim;
+        v->controls.set(input, *number(c[1]));
     } else if (name == "navmode") {
         Vessel* v = focusVessel();
         if (!v) return fail("no vessel has the focus for \"navmode\"");

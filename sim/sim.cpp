@@ -393,9 +393,10 @@ void Sim::deliverKeys() {
     for (const KeyEvent& e : events) {
         cb = focus_ ? callbacks(*focus_) : nullptr;
         if (!cb) continue;
+        const std::size_t record = calls.records().size();
         noteCallback(*focus_, "clbkConsumeBufferedKey");
         const int taken = cb->clbkConsumeBufferedKey(e.key, e.down, keyState_.data());
-        if (calls.enabled) calls.latest().result = jsonValue(taken);
+        if (calls.enabled) calls.setResult(record, jsonValue(taken));
     }
 }
 

@@ -149,9 +149,11 @@ inline std::string describe(const sim::TouchdownPoints& p) {
            sim::jsonValue(p.right);
 }
 
-inline void expectTouchdown(const sim::TouchdownPoints& actual, const sim::TouchdownPoints& expected) {
+inline void expectTouchdown(const sim::TouchdownPoints& actual,
+                            const sim::TouchdownPoints& expected) {
     const auto samePoint = [](const VECTOR3& a, const VECTOR3& b) {
-        return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9 && std::abs(a.z - b.z) < 1e-9;
+        return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9 &&
+               std::abs(a.z - b.z) < 1e-9;
     };
     EXPECT_TRUE(samePoint(actual.front, expected.front) && samePoint(actual.left, expected.left) &&
                 samePoint(actual.right, expected.right))

@@ -1,6 +1,7 @@
 // The engine and flight-regime sections of the aircraft's per-step routine,
 // driven through the host: time acceleration, the speed and altitude limits,
-// the idle floor, the afterburner and its sound, and the steady cost of a step.
+// the idle floor, the afterburner, the engine sounds, and the steady cost of
+// a step.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,6 +22,9 @@ constexpr int afterburnerSlot = 10;
 
 class Engine : public test::AircraftTest {
 protected:
+    explicit Engine(std::vector<std::string> scenarioLines = {})
+        : AircraftTest(std::move(scenarioLines)) {}
+
     void setMainLevel(double level) { q9.thrusters.at(test::thruster::main)->level = level; }
 
     /// The latest frame's calls of the given names, of this vessel and of none.
@@ -163,9 +167,97 @@ TEST_F(Engine, FirstAfterburnerSoundPlaysAt22000HzWithTheVolumeOfTheView) {
     }
 }
 
+/// The engine running from the start, as a scenario leaves it: no start sound.
+class RunningEngine : public Engine {
+protected:
+    RunningEngine() : Engine({"ENG STAT 1"}) {}
+};
+
+struct Sound {
+    int volume, frequency;
+};
+
+TEST_F(RunningEngine, RunningSoundsFollowTheMainLevelAndTheView) {
+    struct Step {
+        const char* what;
+        double level;
+        bool inside;
+        Sound engine, outside, inside9;  // slots 1, 8 and 9
+    };
+    // 13000 Hz + 6000 Hz x level: 19000 Hz at full throttle, 16001.8 Hz at
+    // 0.5003, handed on truncated.
+    const Step steps[] = {
+        {"full throttle in the cockpit", 1.0, true, {210, 18200}, {180, 19000}, {180, 19000}},
+        {"full throttle outside: slot 9 left as it was",
+         1.0,
+         false,
+         {255, 19000},
+         {255, 19000},
+         {180, 19000}},
+        {"half throttle outside", 0.5003, false, {255, 16001}, {255, 16001}, {180, 19000}},
+        {"half throttle in the cockpit", 0.5003, true, {210, 15201}, {180, 16001}, {180, 16001}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        setMainLevel(s.level);
+        sim.cameraInternal = s.inside;
+        step();
+        const struct {
+            int slot;
+            Sound expected;
+        } slots[] = {{1, s.engine}, {8, s.outside}, {9, s.inside9}};
+        for (const auto& [slot, expected] : slots) {
+            const OrbhostSoundSlot got = soundSlot(slot);
+            EXPECT_EQ(got.playing, 1) << "slot " << slot;
+            EXPECT_EQ(got.loop, 1) << "slot " << slot;
+            EXPECT_EQ(got.volume, expected.volume) << "slot " << slot;
+            EXPECT_EQ(got.frequency, expected.frequency) << "slot " << slot;
+            EXPECT_EQ(got.starts, 1) << "slot " << slot << " was restarted";
+        }
+    }
+}
+
+TEST_F(RunningEngine, AfterburnerSoundTakesTheEngineFrequencyOfTheStepBefore) {
+    setMainLevel(0.5003);
+    step();
+    setMainLevel(1.0);
+    step();
+    EXPECT_EQ(soundSlot(afterburnerSlot).frequency, 16001)
+        << "the afterburner sounds before the engine sounds compute this step's frequency";
+    EXPECT_EQ(soundSlot(8).frequency, 19000);
+    step();
+    EXPECT_EQ(soundSlot(afterburnerSlot).frequency, 19000);
+}
+
+TEST_F(Engine, RunningSoundsBeginInTheFirstStepAfterTheStartSound) {
+    queueKey(OAPI_KEY_E);
+    step();
+    setMainLevel(0.5);
+    const OrbhostSoundSlot start = soundSlot(5);
+    ASSERT_EQ(start.playing, 1) << "the engine key did not play the start sound";
+    ASSERT_GT(start.durationS, 0.1) << "the start sound is too short to test";
+
+    int stepsWithStartSound = 0;
+    const long lastFrame =
+        sim.frameCount() + static_cast<long>(start.durationS * sim.options().frameRate) + 3;
+    while (sim.frameCount() < lastFrame) {
+        step();
+        if (!soundSlot(5).playing) break;
+        ++stepsWithStartSound;
+        for (const int slot : {1, 8, 9})
+            ASSERT_EQ(soundSlot(slot).playing, 0)
+                << "slot " << slot << " plays during the start sound, frame " << sim.frameCount();
+    }
+    ASSERT_LT(sim.frameCount(), lastFrame) << "the start sound never ended";
+    EXPECT_GT(stepsWithStartSound, 0);
+    for (const int slot : {1, 8, 9})
+        EXPECT_EQ(soundSlot(slot).playing, 1)
+            << "slot " << slot << " did not start in the first step after the start sound";
+}
+
 // The calls' arguments may change from step to step (instruments follow the
 // clock); which calls are made, and how many, must not.
-TEST_F(Engine, EveryStepMakesTheSameHostCallsInASteadyState) {
+TEST_F(RunningEngine, EveryStepMakesTheSameHostCallsInASteadyState) {
     const auto callsOfLatestFrame = [&] {
         std::vector<std::string> names;
         for (const sim::CallRecord& r : sim.calls.records())

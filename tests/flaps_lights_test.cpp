@@ -68,14 +68,16 @@ TEST_F(FlapsTest, SpeedBrakeOpensIn200StepsAlsoOnTheGround) {
     queueKey(OAPI_KEY_9);
     step();
     std::vector<double> positions;
-    for (int i = 1; i <= 200; ++i) positions.push_back(std::min(i * 0.005, 1.0));
-    expectTravel(anim::speedBrake,
-                 [this] {
-                     EXPECT_EQ(animState(anim::speedBrakeSwitch), animState(anim::speedBrake))
-                         << "the cockpit switch follows the speed brake";
-                     return animState(anim::speedBrake);
-                 },
-                 positions);
+    for (int i = 1; i <= 200; ++i)
+        positions.push_back(std::min(i * 0.005, 1.0));
+    expectTravel(
+        anim::speedBrake,
+        [this] {
+            EXPECT_EQ(animState(anim::speedBrakeSwitch), animState(anim::speedBrake))
+                << "the cockpit switch follows the speed brake";
+            return animState(anim::speedBrake);
+        },
+        positions);
     EXPECT_EQ(animState(anim::speedBrake), 1.0);
 }
 

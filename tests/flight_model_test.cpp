@@ -5,83 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <numbers>
-#include <vector>
 
 #include "atmosphere.h"
-#include "files.h"
-#include "frames.h"
-#include "host_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 
 using sim::earthRadiusM;
+using test::frameS;
+using test::gravityAt;
 
-constexpr double frameS = 1.0 / 60.0;
+/// The vessel's weight in its own frame at its present position.
+VECTOR3 weight(const sim::Vessel& v) {
+    const double r = sim::length(v.state.rpos);
+    return sim::tmul(v.attitude(), v.state.rpos * (-v.totalMass() * gravityAt(r) / r));
+}
 
-double gravityAt(double radiusM) { return sim::earthMuM3s2 / (radiusM * radiusM); }
+VECTOR3 forceVector(const sim::Vessel& v) {
+    VECTOR3 f{};
+    v.iface->GetForceVector(f);
+    return f;
+}
 
-/// A host folder of the test's own: the test vessel module copied from the
-/// build's host folder, and class configs for it and for plain vessels.
-class FlightTest : public ::testing::Test {
-protected:
-    FlightTest() {
-        const std::filesystem::path module = sim::moduleLibraryPath(test::hostRoot(), testModule);
-        const std::filesystem::path copy = sim::moduleLibraryPath(dir.path(), testModule);
-        std::filesystem::create_directories(copy.parent_path());
-        std::filesystem::copy_file(module, copy);
-        dir.write("Config/FlightTestBox.cfg", "Module = Tests\\FlightTestBox\n");
-        dir.write("Config/Plain.cfg", "Mass = 1000\n");
-        dir.write("Config/Feather.cfg", "Mass = 10\n");
-        dir.write("Config/Heavy.cfg", "Mass = 25000\n");
-    }
-
-    void TearDown() override {
-        EXPECT_TRUE(sim.misuses().empty()) << "host misuse reports:" << test::joined(sim.misuses());
-    }
-
-    sim::Vessel& create(const std::string& className, const std::string& name = "V") {
-        sim::Result<sim::Vessel*> v = sim.createVessel(name, className);
-        if (!v) ADD_FAILURE() << "creating " << className << ": " << v.error().text();
-        return *v.value();
-    }
-
-    /// In free flight at an altitude, level with the nose on a heading, moving
-    /// at a velocity given in the vessel's own frame.
-    static void place(sim::Vessel& v, double altitudeM, const VECTOR3& velocity = {0, 0, 0},
-                      double headingRad = 0.7) {
-        v.state.status = 0;
-        v.state.rpos = sim::positionFromSurface(0.4, 0.3, earthRadiusM + altitudeM);
-        const MATRIX3 level = sim::levelAttitude(v.state.rpos, headingRad);
-        v.setAttitude(level);
-        v.state.rvel = sim::mul(level, velocity);
-        v.state.vrot = {0.0, 0.0, 0.0};
-    }
-
-    /// Landed from a scenario block, as a scenario puts it.
-    void landed(sim::Vessel& v) {
-        sim.loadBlock(v, {"STATUS Landed Earth", "POS 17.5000000 -33.2000000", "HEADING 45.00"});
-    }
-
-    /// The vessel's weight in its own frame at its present position.
-    static VECTOR3 weight(const sim::Vessel& v) {
-        const double r = sim::length(v.state.rpos);
-        return sim::tmul(v.attitude(), v.state.rpos * (-v.totalMass() * gravityAt(r) / r));
-    }
-
-    static VECTOR3 forceVector(const sim::Vessel& v) {
-        VECTOR3 f{};
-        v.iface->GetForceVector(f);
-        return f;
-    }
-
-    static constexpr const char* testModule = "Tests\\FlightTestBox";
-    test::ScratchDir dir;
-    sim::Sim sim{sim::SimOptions(dir.path(), {}, 60.0, false)};
-};
+using FlightTest = test::FlightTest;
 
 // ---- atmosphere -------------------------------------------------------------
 
@@ -270,7 +220,8 @@ TEST_F(FlightTest, ProhibitiveDragStopsAVesselFastWithoutReversingIt) {
 
 TEST_F(FlightTest, RotationalDragDampsEveryRateWithoutReversingIt) {
     sim::Vessel& v = create("Plain");
-    v.iface->SetRotDrag({2000.0, 2000.0, 2000.0});  // far beyond what one step could resolve explicitly
+    v.iface->SetRotDrag(
+        {2000.0, 2000.0, 2000.0});  // far beyond what one step could resolve explicitly
     place(v, 500.0);
     const VECTOR3 start{1.0, -0.5, 0.8};
     v.state.vrot = start;
@@ -407,7 +358,8 @@ TEST_F(FlightTest, ThrottleReleasesALandedVesselOnceThrustBeatsFriction) {
         } else {
             EXPECT_EQ(v.state.status, 0);
             EXPECT_TRUE(v.iface->GroundContact());
-            const double expected = (20000.0 - 0.1 * 1500.0 * gravityAt(sim::length(rest))) / 1500.0;
+            const double expected =
+                (20000.0 - 0.1 * 1500.0 * gravityAt(sim::length(rest))) / 1500.0;
             EXPECT_NEAR(v.iface->GetAirspeed() / (2.0 * expected), 1.0, 0.02);
         }
         sim.deleteVessel(&v);
@@ -430,7 +382,8 @@ TEST_F(FlightTest, ControlsReachTheVesselOnceWhenMovedAndLeaveModuleSettingsAlon
     EXPECT_EQ(level(AIRCTRL_ELEVATORTRIM), 0.4);
     EXPECT_EQ(v.thrusters[0]->level, 0.7);
     EXPECT_FALSE(v.controls.moved(sim::ControlInput::Elevator));
-    EXPECT_EQ(v.controls.position(sim::ControlInput::Aileron), 0.2) << "held, though nothing takes it";
+    EXPECT_EQ(v.controls.position(sim::ControlInput::Aileron), 0.2)
+        << "held, though nothing takes it";
 
     // What the module sets stands until the user moves that control again.
     v.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM, -0.1);
@@ -486,7 +439,8 @@ TEST_F(FlightTest, HoldAltitudeReturnsToTheAltitudeOfEngagementAndHoldsIt) {
     EXPECT_TRUE(v.iface->DeactivateNavmode(NAVMODE_HOLDALT));
     v.iface->SetThrusterLevel(v.thrusters[1].get(), 0.0);
     sim.run(120);
-    EXPECT_EQ(v.thrusters[1]->level, 0.0) << "released: the host no longer throttles the hover group";
+    EXPECT_EQ(v.thrusters[1]->level, 0.0)
+        << "released: the host no longer throttles the hover group";
     EXPECT_LT(v.altitudeM(), 990.0);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -151,24 +152,30 @@ const StrutCase strutCases[] = {
     {"pitch up 0.02 rad at 70 m/s", {{ground, 70.0, 0.02, 0.0, 1, 0.54, 0.54}}},
     {"pitch down 0.02 rad at 70 m/s", {{ground, 70.0, -0.02, 0.0, 1, 0.0, 0.06}}},
     {"pitch up 0.1 rad at 70 m/s", {{ground, 70.0, 0.1, 0.0, 1, 0.85, 0.85}}},
-    {"at 25 m/s the speed model rules, not the pitch",
-     {{ground, 25.0, -0.02, 0.0, 1, 0.85, 0.85}}},
+    {"at 25 m/s the speed model rules, not the pitch", {{ground, 25.0, -0.02, 0.0, 1, 0.85, 0.85}}},
     {"rolling at 10 m/s without acceleration", {{ground, 10.0, 0.0, 0.0, 1, 0.4, 0.85}}},
     {"rolling at 10 m/s, accelerating", {{ground, 10.0, 0.0, 1.5, 1, initialStrut, 0.8}}},
-    {"rolling at 10 m/s, accelerating gently", {{ground, 10.0, 0.0, 0.5, 1, initialStrut, initialStrut}}},
+    {"rolling at 10 m/s, accelerating gently",
+     {{ground, 10.0, 0.0, 0.5, 1, initialStrut, initialStrut}}},
     {"taxiing at 3 m/s raises a low main strut to 0.62",
      {{ground, 70.0, -0.02, 0.0, 1, 0.0, 0.06},
       {ground, 3.0, 0.0, 0.5, 2, 0.0, 0.0902},
       {ground, 3.0, 0.0, 0.5, 40, 0.0, 0.62}}},
-    {"taxiing drops a main strut above 0.62 at once", {{ground, 3.0, 0.0, 0.5, 1, initialStrut, 0.62}}},
+    {"taxiing drops a main strut above 0.62 at once",
+     {{ground, 3.0, 0.0, 0.5, 1, initialStrut, 0.62}}},
     {"braking while taxiing",
      {{ground, 3.0, 0.0, -2.0, 2, 0.78254, 0.85}, {ground, 3.0, 0.0, -2.0, 60, 0.1, 0.85}}},
-    {"standing", {{ground, 0.5, 0.0, 0.0, 1, 0.84384, 0.79364}, {ground, 0.5, 0.0, 0.0, 20, 0.85, 0.62}}},
+    {"standing",
+     {{ground, 0.5, 0.0, 0.0, 1, 0.84384, 0.79364}, {ground, 0.5, 0.0, 0.0, 20, 0.85, 0.62}}},
     {"standing lifts a low main strut to 0.62 at once",
      {{ground, 70.0, -0.02, 0.0, 1, 0.0, 0.06}, {ground, 1.0, 0.0, 0.0, 1, 0.0351, 0.62}}},
     {"a focus vessel at rest moves no strut by acceleration",
      {{ground, 3.0, 0.0, test::atRest, 3, initialStrut, initialStrut}}},
 };
+
+void PrintTo(const StrutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StrutTest : public GearTest, public ::testing::WithParamInterface<StrutCase> {};
 
@@ -221,7 +228,8 @@ TEST_F(GearTest, TouchdownSmokeRunsFromTheSecondToTheFifthStepOnTheGround) {
     }
 }
 
-// ---- damage ---------------------------------------------------------------------------------------
+// ---- damage
+// ---------------------------------------------------------------------------------------
 
 struct SinkCase {
     double altitudeM;
@@ -254,7 +262,8 @@ TEST_F(GearTest, CollapsedAircraftOnTheGroundIsHeldInTheCrashRegimeEveryStep) {
         EXPECT_EQ(thrusterLevel(thruster::smokeRight), 1.0);
         expectTouchdown(q9.touchdown, collapsedPoints);
         EXPECT_TRUE(damageWarningRequestedThisStep(warnings));
-        EXPECT_FALSE(soundSlot(damageWarningSlot).loop) << "the damage warning plays once per request";
+        EXPECT_FALSE(soundSlot(damageWarningSlot).loop)
+            << "the damage warning plays once per request";
     }
 }
 
@@ -293,7 +302,8 @@ TEST_F(GearTest, GearUpBelowFiveMetresCollapsesTheGearEvenInTheAir) {
         << "the damage warning follows in the next step";
 }
 
-// ---- repair ---------------------------------------------------------------------------------------
+// ---- repair
+// ---------------------------------------------------------------------------------------
 
 TEST_F(GearTest, RepairRaisesTheAircraftIn23StepsAndTheNormalRegimeReturnsInTheNext) {
     crashLand();
@@ -303,8 +313,7 @@ TEST_F(GearTest, RepairRaisesTheAircraftIn23StepsAndTheNormalRegimeReturnsInTheN
         SCOPED_TRACE("repair step " + std::to_string(i));
         step();
         const double offset = -0.05 * i;
-        expectTouchdown(q9.touchdown,
-                        repairPoints(std::max(offset, -1.084683), offset, offset));
+        expectTouchdown(q9.touchdown, repairPoints(std::max(offset, -1.084683), offset, offset));
         EXPECT_EQ(q9.cw[0], 777.0) << "the crash regime holds while the repair runs";
     }
     step();
@@ -374,8 +383,8 @@ struct SteeringCase {
 
 TEST_F(GearTest, NoseWheelSteersWithTheRudderByACoupleOnlyWhileRolling) {
     const SteeringCase cases[] = {
-        {ground, 50.0, 1.0, true},   {ground, 0.334, 1.0, true},   {ground, 98.9, -0.5, true},
-        {ground, 99.0, 1.0, false},  {ground, 0.333, 1.0, false},  {air, 50.0, 1.0, false},
+        {ground, 50.0, 1.0, true},  {ground, 0.334, 1.0, true},  {ground, 98.9, -0.5, true},
+        {ground, 99.0, 1.0, false}, {ground, 0.333, 1.0, false}, {air, 50.0, 1.0, false},
     };
     for (const SteeringCase& c : cases) {
         SCOPED_TRACE(std::string(c.ground ? "on the ground" : "in the air") + " at " +

@@ -222,3 +222,22 @@ TEST(InducedDrag, IsLiftSquaredOverPiAspectAndEfficiency) {
 }
 
 }  // namespace
+
+namespace {
+
+class KeyCallLogTest : public test::HostTest {};
+
+TEST_F(KeyCallLogTest, BufferedKeyResultGoesOnTheCallbacksOwnRecord) {
+    create("Q9", test::droptankerClass);
+    sim.calls.enabled = true;
+    sim.keyEvent(OAPI_KEY_E, true);  // engine start: the module calls the host while taking it
+    sim.frame();
+    const auto keys = sim.calls.named("clbkConsumeBufferedKey");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0]->result, "1");
+    const auto levels = sim.calls.named("SetThrusterLevel");
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back()->result, "null");
+}
+
+}  // namespace

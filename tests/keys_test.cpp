@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,9 @@ bool isQuery(std::string_view call) {
 /// What one key callback did.
 struct Press {
     int result;
-    int hostCalls;                             // all of them, queries too
-    std::vector<std::string> actions;          // the calls that are not queries, in order
-    std::vector<OrbhostSoundEvent> sounds;     // the add-on's events during the call
+    int hostCalls;                          // all of them, queries too
+    std::vector<std::string> actions;       // the calls that are not queries, in order
+    std::vector<OrbhostSoundEvent> sounds;  // the add-on's events during the call
 };
 
 class KeyTest : public AircraftTest {
@@ -41,7 +42,8 @@ public:
     /// with Shift and Ctrl held, and records what it did.
     Press press(DWORD key, bool down = true) {
         std::array<char, 256> keyboard{};
-        for (DWORD modifier : {leftShift, rightShift, leftCtrl}) keyboard[modifier] = '\x80';
+        for (DWORD modifier : {leftShift, rightShift, leftCtrl})
+            keyboard[modifier] = '\x80';
         const std::size_t callsBefore = sim.calls.records().size();
         const std::size_t soundsBefore = sound.events().size();
         Press p{};
@@ -70,7 +72,7 @@ using World = void (*)(KeyTest&);
 struct KeyRow {
     const char* name;
     DWORD key;
-    World refusing;  // a world in which the row's precondition fails; null: it has none
+    World refusing;   // a world in which the row's precondition fails; null: it has none
     World accepting;  // a world in which the row acts; null: the fixture's flight at 1000 m
     int result;
     int slot;  // the cue played once at the wave's own frequency; 0 none
@@ -83,11 +85,20 @@ void damagedGear(KeyTest& t) {
     t.fly(80.0, 50.0, -10.0);
     t.step();
 }
-void standing(KeyTest& t) { t.roll(0.5); }
-void at10Metres(KeyTest& t) { t.fly(150.0, 10.0); }
-void outsideView(KeyTest& t) { t.viewFromOutside(); }
-void engineRunning(KeyTest& t) { t.press(OAPI_KEY_E); }
+void standing(KeyTest& t) {
+    t.roll(0.5);
+}
+void at10Metres(KeyTest& t) {
+    t.fly(150.0, 10.0);
+}
+void outsideView(KeyTest& t) {
+    t.viewFromOutside();
+}
+void engineRunning(KeyTest& t) {
+    t.press(OAPI_KEY_E);
+}
 
+// clang-format off
 const KeyRow keyRows[] = {
     {"repair", OAPI_KEY_2, asCreated, damagedGear, 1, 0, 0,
      {"SetThrusterMax0", "SetEmptyMass", "SetCW", "SetSurfaceFrictionCoeff"}},
@@ -106,6 +117,11 @@ const KeyRow keyRows[] = {
      {"DelPropellantResource", "DelPropellantResource"}},
     {"lights", OAPI_KEY_K, nullptr, nullptr, 1, 0, 0, {}},
 };
+// clang-format on
+
+void PrintTo(const KeyRow& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KeyRowTest : public KeyTest, public ::testing::WithParamInterface<KeyRow> {};
 
@@ -139,7 +155,8 @@ TEST_P(KeyRowTest, IsTakenOnPressOnlyAndActsAndSoundsOnlyWhereItsRowAllows) {
     EXPECT_EQ(accepted.actions, row.actions);
     std::vector<OrbhostSoundEvent> plays;
     for (const OrbhostSoundEvent& e : accepted.sounds)
-        if (e.kind == orbhostSoundEventPlay || e.kind == orbhostSoundEventUpdate) plays.push_back(e);
+        if (e.kind == orbhostSoundEventPlay || e.kind == orbhostSoundEventUpdate)
+            plays.push_back(e);
     if (row.slot == 0) {
         EXPECT_TRUE(plays.empty()) << "the row has no cue but played:" << describe(plays);
     } else {
@@ -175,12 +192,14 @@ TEST_F(KeyTest, EngineKeyStartsTheEngineAndAPressWhileItRunsStopsItAndItsSounds)
     EXPECT_EQ(thrusterLevel(thruster::main), 0.005) << "the idle floor";
 
     step(60 * 4);  // the start sound has ended, the running sounds play
-    for (int slot : {1, 8, 9}) ASSERT_TRUE(soundSlot(slot).playing) << "slot " << slot;
+    for (int slot : {1, 8, 9})
+        ASSERT_TRUE(soundSlot(slot).playing) << "slot " << slot;
 
     queueKey(OAPI_KEY_E);
     step();
     EXPECT_EQ(thrusterLevel(thruster::main), 0.0);
-    for (int slot : {1, 8, 9}) EXPECT_FALSE(soundSlot(slot).playing) << "slot " << slot;
+    for (int slot : {1, 8, 9})
+        EXPECT_FALSE(soundSlot(slot).playing) << "slot " << slot;
     EXPECT_TRUE(soundSlot(4).playing) << "the stop sound";
 
     step(3);

@@ -133,6 +133,27 @@ TEST_F(ScriptRun, CommandsReachTheSimulation) {
     EXPECT_FALSE(a.pins.altitude);
 }
 
+TEST_F(ScriptRun, StickThrottleAndTrimMoveTheFocusVesselsControls) {
+    sim::Vessel& a = box("A");
+    sim::Vessel& b = box("B");
+    sim.setFocus(&b);
+    sim::Result<sim::Script> s = sim::parseScript(
+        "throttle 0.7\nelevator -0.5\naileron 0.25\nrudder 2\ntrim 0.125\n", "c.script");
+    ASSERT_TRUE(s);
+    sim::ScriptRunner runner(std::move(*s), {});
+    ASSERT_TRUE(runner.beforeFrame(sim));
+    const std::pair<sim::ControlInput, double> expected[] = {
+        {sim::ControlInput::Throttle, 0.7}, {sim::ControlInput::Elevator, -0.5},
+        {sim::ControlInput::Aileron, 0.25}, {sim::ControlInput::Rudder, 1.0},
+        {sim::ControlInput::ElevatorTrim, 0.125}};
+    for (const auto& [input, position] : expected) {
+        const int i = static_cast<int>(input);
+        EXPECT_EQ(b.controls.position(input), position) << "control " << i;
+        EXPECT_TRUE(b.controls.moved(input)) << "control " << i << " waits for the next frame";
+        EXPECT_EQ(a.controls.position(input), 0.0) << "control " << i << " of the unfocused vessel";
+    }
+}
+
 TEST_F(ScriptRun, RuntimeFailuresNameTheLineAndStopEndsTheRun) {
     box("A");
     sim::Result<sim::Script> s = sim::parseScript("log ok\nfocus Nobody\n", "x.script");

@@ -9,18 +9,28 @@ namespace {
 bool counting = false;
 long allocations = 0;
 
+void* allocate(std::size_t size) {
+    if (counting) ++allocations;
+    return std::malloc(size ? size : 1);
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = allocate(size)) return p;
     throw std::bad_alloc();
 }
-
 void* operator new[](std::size_t size) {
     return ::operator new(size);
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
 
+// Every form of delete, so that no runtime's own delete meets a block of ours.
 void operator delete(void* p) noexcept {
     std::free(p);
 }
@@ -31,6 +41,12 @@ void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 

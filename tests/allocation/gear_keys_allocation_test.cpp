@@ -30,7 +30,8 @@ protected:
         step();
     }
     void countedFrames(int n) {
-        for (int i = 0; i < n; ++i) countedFrame();
+        for (int i = 0; i < n; ++i)
+            countedFrame();
     }
 
     std::array<char, 256> keyboard{};
@@ -53,8 +54,8 @@ TEST_F(GearKeysAllocation, KeysAndTheStepsThatCarryThemOutAllocateNothing) {
     // In the air: engine, flaps, speed brake, lights and the gear up and down,
     // low and sinking so that the gear warning plays and stops.
     fly(150.0, 140.0, -1.0);
-    for (DWORD key : {OAPI_KEY_E, OAPI_KEY_F, OAPI_KEY_D, OAPI_KEY_S, OAPI_KEY_9, OAPI_KEY_K,
-                      OAPI_KEY_G})
+    for (DWORD key :
+         {OAPI_KEY_E, OAPI_KEY_F, OAPI_KEY_D, OAPI_KEY_S, OAPI_KEY_9, OAPI_KEY_K, OAPI_KEY_G})
         countedFrame(key);
     countedFrames(90);
     countedFrame(OAPI_KEY_G);

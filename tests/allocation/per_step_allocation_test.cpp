@@ -1,6 +1,7 @@
 // The aircraft module's per-step routine under a counting allocator: a
 // program of its own, since it replaces the global operator new. The routine
-// is called as the host calls it, with nothing else of the frame counted.
+// is called as the host calls it, with nothing else of the frame counted;
+// key presses and the rest of each frame run uncounted in between.
 #include <gtest/gtest.h>
 
 #include "aircraft_fixture.h"
@@ -8,8 +9,12 @@
 
 namespace {
 
+/// The engine running from the start, as a scenario leaves it, so that every
+/// engine sound plays.
 class PerStepAllocation : public test::AircraftTest {
 protected:
+    PerStepAllocation() : AircraftTest({"ENG STAT 1"}) {}
+
     /// One post-step of the aircraft, counted, then the rest of a frame.
     long countedStep() {
         auto& callbacks = *static_cast<VESSEL2*>(q9.iface);
@@ -40,16 +45,24 @@ TEST_F(PerStepAllocation, PerStepRoutineAllocatesNothing) {
         double mainLevel;
         bool inside;
         double airspeedMps, altitudeM;
+        bool restartEngine;  // stop and start: the running sounds wait for the start sound
     };
     const Phase phases[] = {
-        {"afterburner in the cockpit view", 1.0, true, 150.0, 1000.0},
-        {"afterburner outside", 1.0, false, 150.0, 1000.0},
-        {"idle beyond both limits", 0.0, true, 400.0, 13000.0},
+        {"engine and afterburner in the cockpit view", 1.0, true, 150.0, 1000.0, false},
+        {"engine and afterburner outside", 1.0, false, 150.0, 1000.0, false},
+        {"idle beyond both limits", 0.0, true, 400.0, 13000.0, false},
+        {"during the start sound", 0.5, true, 150.0, 1000.0, true},
     };
     for (const Phase& p : phases) {
         fly(p.airspeedMps, p.altitudeM);
         q9.thrusters.at(test::thruster::main)->level = p.mainLevel;
         sim.cameraInternal = p.inside;
+        if (p.restartEngine) {
+            queueKey(OAPI_KEY_E);
+            queueKey(OAPI_KEY_E);
+            step();
+            ASSERT_EQ(soundSlot(5).playing, 1) << "the engine did not start again";
+        }
         long allocations = 0;
         for (int i = 0; i < 300; ++i)
             allocations += countedStep();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double emptyMassKg = 1000.0;
 constexpr double tankMassKg = 500.0;
-constexpr VECTOR3 pmi{2.0, 2.5, 1.5};  // m^2
+constexpr VECTOR3 pmi{2.0, 2.5, 1.5};            // m^2
 constexpr VECTOR3 crossSections{3.0, 4.0, 2.0};  // m^2
 constexpr VECTOR3 rotDrag{0.5, 0.5, 0.5};
 // Nose 2 m ahead, mains 1 m behind: each point carries a third of the weight.
@@ -57,10 +57,10 @@ public:
         CreateControlSurface(AIRCTRL_ELEVATOR, elevatorAreaM2, elevatorDCl, elevatorRef);
         CreateControlSurface(AIRCTRL_ELEVATORTRIM, elevatorAreaM2, elevatorDCl, elevatorRef);
         const PROPELLANT_HANDLE tank = CreatePropellantResource(tankMassKg);
-        THRUSTER_HANDLE main = CreateThruster({0.0, 0.0, -2.0}, {0.0, 0.0, 1.0}, engineThrustN,
-                                              tank, engineIspMps);
-        THRUSTER_HANDLE hover = CreateThruster({0.0, -1.0, 0.0}, {0.0, 1.0, 0.0}, engineThrustN,
-                                               tank, engineIspMps);
+        THRUSTER_HANDLE main =
+            CreateThruster({0.0, 0.0, -2.0}, {0.0, 0.0, 1.0}, engineThrustN, tank, engineIspMps);
+        THRUSTER_HANDLE hover =
+            CreateThruster({0.0, -1.0, 0.0}, {0.0, 1.0, 0.0}, engineThrustN, tank, engineIspMps);
         CreateThrusterGroup(&main, 1, THGROUP_MAIN);
         CreateThrusterGroup(&hover, 1, THGROUP_HOVER);
     }
@@ -72,4 +72,6 @@ DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
     return new (std::nothrow) FlightTestBox(hvessel, flightmodel);
 }
 
-DLLCLBK void ovcExit(VESSEL* vessel) { delete static_cast<FlightTestBox*>(vessel); }
+DLLCLBK void ovcExit(VESSEL* vessel) {
+    delete static_cast<FlightTestBox*>(vessel);
+}

@@ -10,7 +10,6 @@
 #include "aircraft/aircraft_state.h"
 #include "aircraft/shuttle_pb.h"
 #include "host_fixture.h"
-#include "sound_fixture.h"
 
 DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel);
 DLLCLBK void ovcExit(VESSEL* vessel);
@@ -19,7 +18,7 @@ namespace test {
 
 class AircraftWhiteBox : public HostTest {
 protected:
-    AircraftWhiteBox() : sound(sim.soundAddon()) {
+    AircraftWhiteBox() {
         aircraftState = AircraftState{};
         sim.registerModule(droptankerClass, ovcInit, ovcExit);
     }
@@ -39,12 +38,7 @@ protected:
         v.pins.force = VECTOR3{0.0, 0.0, 0.0};
     }
 
-    OrbhostSoundSlot soundSlot(const sim::Vessel& v, int slot) const {
-        return sound.slot(object(v).soundId, slot);
-    }
-
     AircraftState& state = aircraftState;
-    SoundAddon sound;
 };
 
 }  // namespace test

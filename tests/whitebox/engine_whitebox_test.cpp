@@ -1,16 +1,13 @@
 // The engine sections with module-wide state in view: the regime while the
-// gear is damaged, the path acceleration of the focus vessel, and the engine
-// sounds while the engine runs (the engine key comes with the keys).
+// gear is damaged, and the path acceleration of the focus vessel, which the
+// host sees only through what the gear and the keys make of it.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "aircraft/sound_cues.h"
-#include "aircraft/sound_link.h"
 #include "aircraft_whitebox.h"
-#include "allocation/counting_allocator.h"
 
 namespace {
 
@@ -19,11 +16,6 @@ constexpr const char* missileClass = "TXV\\T-Q9-Kessling1";
 class EngineWhiteBox : public test::AircraftWhiteBox {
 protected:
     EngineWhiteBox() : q9(createAircraft()) { fly(q9, 150.0, 1000.0); }
-
-    void setMainLevel(double level) { q9.thrusters.at(0)->level = level; }
-
-    /// Plays the engine-start sound as the engine-start key does.
-    void playStartSound() { soundPlay(object(q9).soundId, soundSlotEngineStart, false, 255, 0); }
 
     sim::Vessel& q9;
 };
@@ -91,117 +83,6 @@ TEST_F(EngineWhiteBox, PathAccelerationDescribesTheFocusVessel) {
         else
             EXPECT_NEAR(state.pathAccel, c.pathAccel, 1e-12) << c.what;
     }
-}
-
-struct Expected {
-    int volume, frequency;
-};
-
-TEST_F(EngineWhiteBox, RunningSoundsFollowTheMainLevelAndTheView) {
-    state.engineOn = 1.0;
-    struct Step {
-        const char* what;
-        double level;
-        bool inside;
-        Expected engine, outside, inside9;  // slots 1, 8 and 9
-    };
-    // 13000 + 6000 x level: 19000 Hz at full throttle; 16001.8 at 0.5003,
-    // handed on truncated.
-    const Step steps[] = {
-        {"full throttle in the cockpit", 1.0, true, {210, 18200}, {180, 19000}, {180, 19000}},
-        {"full throttle outside: slot 9 left as it was",
-         1.0,
-         false,
-         {255, 19000},
-         {255, 19000},
-         {180, 19000}},
-        {"half throttle outside", 0.5003, false, {255, 16001}, {255, 16001}, {180, 19000}},
-        {"half throttle in the cockpit", 0.5003, true, {210, 15201}, {180, 16001}, {180, 16001}},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.what);
-        setMainLevel(s.level);
-        sim.cameraInternal = s.inside;
-        sim.frame();
-        EXPECT_NEAR(state.engineSoundFreq, 13000.0 + 6000.0 * s.level, 1e-9);
-        const struct {
-            int slot;
-            Expected expected;
-        } slots[] = {{soundSlotEngine, s.engine},
-                     {soundSlotEngineOutside, s.outside},
-                     {soundSlotEngineInside, s.inside9}};
-        for (const auto& [slot, expected] : slots) {
-            const OrbhostSoundSlot got = soundSlot(q9, slot);
-            EXPECT_EQ(got.playing, 1) << "slot " << slot;
-            EXPECT_EQ(got.loop, 1) << "slot " << slot;
-            EXPECT_EQ(got.volume, expected.volume) << "slot " << slot;
-            EXPECT_EQ(got.frequency, expected.frequency) << "slot " << slot;
-            EXPECT_EQ(got.starts, 1) << "slot " << slot << " was restarted";
-        }
-    }
-}
-
-TEST_F(EngineWhiteBox, AfterburnerSoundTakesTheEngineFrequencyOfTheStepBefore) {
-    state.engineOn = 1.0;
-    setMainLevel(0.5003);
-    sim.frame();
-    setMainLevel(1.0);
-    sim.frame();
-    EXPECT_EQ(soundSlot(q9, soundSlotAfterburner).frequency, 16001)
-        << "the afterburner sounds before the engine sounds compute this step's frequency";
-    EXPECT_EQ(soundSlot(q9, soundSlotEngineOutside).frequency, 19000);
-    sim.frame();
-    EXPECT_EQ(soundSlot(q9, soundSlotAfterburner).frequency, 19000);
-}
-
-TEST_F(EngineWhiteBox, RunningSoundsWaitUntilTheStartSoundHasEnded) {
-    state.engineOn = 1.0;
-    setMainLevel(0.5);
-    playStartSound();
-    const double durationS = soundSlot(q9, soundSlotEngineStart).durationS;
-    ASSERT_GT(durationS, 0.1) << "the start sound's wave is missing or too short to test";
-
-    int framesWithStartSound = 0;
-    const long lastFrame =
-        sim.frameCount() + static_cast<long>(durationS * sim.options().frameRate) + 3;
-    while (sim.frameCount() < lastFrame) {
-        sim.frame();
-        if (soundSlot(q9, soundSlotEngineStart).playing) {
-            ++framesWithStartSound;
-            for (const int slot : {soundSlotEngine, soundSlotEngineOutside, soundSlotEngineInside})
-                ASSERT_EQ(soundSlot(q9, slot).playing, 0)
-                    << "slot " << slot << " plays during the start sound, frame "
-                    << sim.frameCount();
-        } else {
-            EXPECT_EQ(soundSlot(q9, soundSlotEngine).playing, 1)
-                << "the running sound does not start in the first step after the start sound";
-            break;
-        }
-    }
-    EXPECT_GT(framesWithStartSound, 0);
-    EXPECT_LT(sim.frameCount(), lastFrame) << "the start sound never ended";
-}
-
-// Here the module's sources are linked into the program, so its allocations
-// reach the program's operator new on every platform.
-TEST_F(EngineWhiteBox, PerStepRoutineAllocatesNothingWithEverySoundRunning) {
-    state.engineOn = 1.0;
-    setMainLevel(1.0);
-    auto& callbacks = object(q9);
-    long allocations = 0;
-    for (int i = 0; i < 600; ++i) {
-        if (i == 400) playStartSound();
-        sim.cameraInternal = (i / 50) % 2 == 0;
-        {
-            test::AllocationCount count;
-            callbacks.clbkPostStep(sim.simTime(), sim.stepLength(), sim.mjd());
-            allocations += count.value();
-        }
-        sim.frame();
-    }
-    EXPECT_EQ(allocations, 0) << "allocations in 600 steps";
-    EXPECT_EQ(soundSlot(q9, soundSlotAfterburner).playing, 1);
-    EXPECT_EQ(soundSlot(q9, soundSlotEngineInside).playing, 1);
 }
 
 }  // namespace

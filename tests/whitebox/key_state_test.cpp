@@ -43,16 +43,20 @@ constexpr std::pair<const char*, double AircraftState::*> valueFields[] = {
 
 Fields keyFields(const AircraftState& s) {
     Fields out;
-    for (const auto& [name, field] : commandFields) out.emplace_back(name, s.*field);
-    for (const auto& [name, field] : valueFields) out.emplace_back(name, s.*field);
+    for (const auto& [name, field] : commandFields)
+        out.emplace_back(name, s.*field);
+    for (const auto& [name, field] : valueFields)
+        out.emplace_back(name, s.*field);
     return out;
 }
 
 /// The key fields at their initial values; the handles stay.
 void resetKeyFields(AircraftState& s) {
     const AircraftState initial{};
-    for (const auto& [name, field] : commandFields) s.*field = initial.*field;
-    for (const auto& [name, field] : valueFields) s.*field = initial.*field;
+    for (const auto& [name, field] : commandFields)
+        s.*field = initial.*field;
+    for (const auto& [name, field] : valueFields)
+        s.*field = initial.*field;
 }
 
 class KeyStateTest : public test::HostTest {
@@ -88,8 +92,8 @@ struct KeyStateCase {
     const char* name;
     DWORD key;
     double airspeedMps, altitudeM;
-    void (*before)(AircraftState&);       // the state the key finds
-    void (*change)(AircraftState&);       // what the press changes; null: nothing
+    void (*before)(AircraftState&);  // the state the key finds
+    void (*change)(AircraftState&);  // what the press changes; null: nothing
 };
 
 // clang-format off
