@@ -8,8 +8,8 @@
 #include "alt_hold.h"
 #include "engine.h"
 #include "flaps_lights.h"
-#include "gear.h"
 #include "gauges.h"
+#include "gear.h"
 #include "shuttle_pb.h"
 #include "stores.h"
 

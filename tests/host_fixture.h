@@ -11,6 +11,12 @@
 
 #include "sim.h"
 
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace test {
 
 inline constexpr const char* droptankerClass = "T-Q9B-Vantor-v2-Droptanker";
@@ -21,6 +27,14 @@ inline std::filesystem::path hostRoot() {
     return root && *root ? std::filesystem::path(root) : std::filesystem::path("root");
 }
 
+inline long processId() {
+#if defined(_WIN32)
+    return _getpid();
+#else
+    return static_cast<long>(getpid());
+#endif
+}
+
 /// A fresh folder under the system's temporary folder, removed afterwards.
 class ScratchDir {
 public:
@@ -29,7 +43,8 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "orbhost-test-";
         if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
-        name += "-" + std::to_string(++counter);
+        // The process id keeps runs from different build folders apart.
+        name += "-" + std::to_string(processId()) + "-" + std::to_string(++counter);
         for (char& c : name)
             if (c == '/') c = '_';
         path_ = std::filesystem::temp_directory_path() / name;
