@@ -31,7 +31,9 @@ namespace {
 
 constexpr double backgroundRgb[3] = {0.02, 0.06, 0.03};  // the dark glass behind the HUD
 constexpr const char* fontFamily = "DejaVu Sans Mono";
-constexpr double fontPxPerSurfacePx = 11.0 / 256.0;  // 11 px text on the usual 256 px surface
+// 10 px text on the usual 256 px surface: the aircraft's longest line, "THRUST 150.0"
+// from x = 178, then just fits.
+constexpr double fontPxPerSurfacePx = 10.0 / 256.0;
 constexpr int largestSurfacePx = 8192;
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
