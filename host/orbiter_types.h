@@ -13,7 +13,9 @@ struct MATRIX3 {
     double m11, m12, m13, m21, m22, m23, m31, m32, m33;
 };
 
-inline VECTOR3 _V(double x, double y, double z) { return VECTOR3{x, y, z}; }
+inline VECTOR3 _V(double x, double y, double z) {
+    return VECTOR3{x, y, z};
+}
 
 // ---- opaque handles ---------------------------------------------------------
 // Each handle names one object that the host owns. They are distinct pointer
@@ -124,7 +126,9 @@ inline constexpr DWORD OAPI_KEY_COMMA = 0x33;
 inline constexpr DWORD OAPI_KEY_PERIOD = 0x34;
 
 /// A key is held when bit 0x80 of its byte in the keyboard state is set.
-inline bool KEYDOWN(const char* kstate, DWORD key) { return (kstate[key] & 0x80) != 0; }
+inline bool KEYDOWN(const char* kstate, DWORD key) {
+    return (kstate[key] & 0x80) != 0;
+}
 
 // ---- records ----------------------------------------------------------------
 

@@ -11,8 +11,7 @@ inline constexpr const char* libraryName = "OrbiterSound.dll";
 // slots 1..60, volumes 0..255, frequencies 0 (the wave's own) or 3000..44100 Hz.
 using LoadVesselWaveFunc = BOOL (*)(int id, int slot, const char* file, int extendedPlay);
 using PlayVesselWaveFunc = BOOL (*)(int id, int slot, int loop, int volume, int frequency);
-using PlayVesselExclusiveWaveFunc = BOOL (*)(int id, int slot, int loop, int volume,
-                                             int frequency);
+using PlayVesselExclusiveWaveFunc = BOOL (*)(int id, int slot, int loop, int volume, int frequency);
 using StopVesselWaveFunc = BOOL (*)(int id, int slot);
 using IsPlayingVesselWaveFunc = BOOL (*)(int id, int slot);
 using IsPlayingRadioVesselWaveFunc = BOOL (*)(int id);

@@ -152,9 +152,9 @@ public:
 
     // Animation.
     UINT CreateAnimation(double initial_state) const;
-    ANIMATIONCOMPONENT_HANDLE AddAnimationComponent(UINT anim, double state0, double state1,
-                                                    MGROUP_TRANSFORM* trans,
-                                                    ANIMATIONCOMPONENT_HANDLE parent = nullptr) const;
+    ANIMATIONCOMPONENT_HANDLE AddAnimationComponent(
+        UINT anim, double state0, double state1, MGROUP_TRANSFORM* trans,
+        ANIMATIONCOMPONENT_HANDLE parent = nullptr) const;
     bool SetAnimation(UINT anim, double state) const;
 
     // Scenario.

@@ -9,8 +9,8 @@ constexpr double missilePi = 3.14159265358979;
 constexpr lift::Constants angles{missilePi, missilePi / 180.0};
 
 // ---- airframe ----
-constexpr double size = 3.0;           // m
-constexpr double emptyMass = 5000.0;   // kg
+constexpr double size = 3.0;          // m
+constexpr double emptyMass = 5000.0;  // kg
 constexpr double cwForward = 0.3, cwBackward = 0.3, cwLateral = 2.0, cwVertical = 1.4;
 constexpr VECTOR3 crossSections{53.0, 186.9, 25.9};  // m^2
 constexpr VECTOR3 rotDrag{3.5, 3.5, 3.5};
@@ -32,8 +32,8 @@ constexpr double finChord = 10.0, finArea = 15.0, finAspect = 0.5;
 constexpr double tankMass = 500.3;  // kg
 constexpr VECTOR3 motorPos{0.0, 0.0, -1.0};
 constexpr VECTOR3 motorDir{0.0, 0.0, 1.0};
-constexpr double motorIsp = 50000.0;  // m/s
-constexpr double motorPRef = 101400.0;  // Pa
+constexpr double motorIsp = 50000.0;      // m/s
+constexpr double motorPRef = 101400.0;    // Pa
 constexpr double motorThrust = 330000.0;  // N, below the speed and altitude limits
 constexpr VECTOR3 exhaustPos{0.0, 0.0, -0.7};
 
@@ -71,7 +71,7 @@ PARTICLESTREAMSPEC exhaustFlame{0,
                                 nullptr};
 
 // ---- motor program ----
-constexpr double minAltitudeM = 0.5;       // below it the motor keeps what it had
+constexpr double minAltitudeM = 0.5;  // below it the motor keeps what it had
 constexpr double speedLimitMps = 255.0;
 constexpr double altitudeLimitM = 10000.0;
 constexpr double maxTimeAcceleration = 10.0;

@@ -10,10 +10,18 @@ std::string quoted(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -38,16 +46,30 @@ std::string jsonValue(double v) {
     std::snprintf(buf, sizeof buf, "%.17g", v);
     return buf;
 }
-std::string jsonValue(int v) { return std::to_string(v); }
-std::string jsonValue(unsigned v) { return std::to_string(v); }
-std::string jsonValue(long v) { return std::to_string(v); }
-std::string jsonValue(bool v) { return v ? "true" : "false"; }
-std::string jsonValue(const char* v) { return v ? quoted(v) : "null"; }
-std::string jsonValue(std::string_view v) { return quoted(v); }
+std::string jsonValue(int v) {
+    return std::to_string(v);
+}
+std::string jsonValue(unsigned v) {
+    return std::to_string(v);
+}
+std::string jsonValue(long v) {
+    return std::to_string(v);
+}
+std::string jsonValue(bool v) {
+    return v ? "true" : "false";
+}
+std::string jsonValue(const char* v) {
+    return v ? quoted(v) : "null";
+}
+std::string jsonValue(std::string_view v) {
+    return quoted(v);
+}
 std::string jsonValue(const VECTOR3& v) {
     return "[" + jsonValue(v.x) + "," + jsonValue(v.y) + "," + jsonValue(v.z) + "]";
 }
-std::string jsonValue(std::nullptr_t) { return "null"; }
+std::string jsonValue(std::nullptr_t) {
+    return "null";
+}
 std::string jsonValue(const HandleRef& v) {
     return v.id < 0 ? "null" : quoted(std::string(v.kind) + " " + std::to_string(v.id));
 }

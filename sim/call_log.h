@@ -46,7 +46,8 @@ public:
     void record(long frame, const char* vessel, const char* call, const Result& result,
                 const Args&... args) {
         if (!enabled) return;
-        records_.push_back(CallRecord{frame, vessel, call, {jsonValue(args)...}, jsonValue(result)});
+        records_.push_back(
+            CallRecord{frame, vessel, call, {jsonValue(args)...}, jsonValue(result)});
     }
 
     const std::vector<CallRecord>& records() const { return records_; }

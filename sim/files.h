@@ -25,8 +25,8 @@ struct Scenario {
     std::string description;  // BEGIN_DESC ... END_DESC, lines joined with '\n'
     std::string system = "Sol";
     double mjd = 51544.5;
-    std::string focus;   // ship name, empty when none
-    std::string hudType;  // "Orbit", "Surface", "Docking" or empty
+    std::string focus;                                  // ship name, empty when none
+    std::string hudType;                                // "Orbit", "Surface", "Docking" or empty
     std::vector<std::vector<std::string>> otherBlocks;  // each with its BEGIN_/END_ lines
     std::vector<ScenarioShip> ships;
 };
@@ -49,7 +49,8 @@ struct ClassConfig {
 
 /// The config of a class under the host's root folder: Config/Vessels/<class>.cfg,
 /// else Config/<class>.cfg. A backslash in the class name is a folder separator.
-Result<ClassConfig> readClassConfig(const std::filesystem::path& root, const std::string& className);
+Result<ClassConfig> readClassConfig(const std::filesystem::path& root,
+                                    const std::string& className);
 
 /// Module library file of a module name, under root: Modules/<name>.so (.dll on Windows).
 std::filesystem::path moduleLibraryPath(const std::filesystem::path& root, const std::string& name);

@@ -46,8 +46,8 @@ MATRIX3 levelAttitude(const VECTOR3& rpos, double headingRad) {
     const VECTOR3 forward = h.north * std::cos(headingRad) + h.east * std::sin(headingRad);
     const VECTOR3 right = cross(h.up, forward);
     // Columns are the vessel axes x (right), y (up), z (forward) in global terms.
-    return MATRIX3{right.x, h.up.x, forward.x, right.y, h.up.y, forward.y,
-                   right.z, h.up.z, forward.z};
+    return MATRIX3{right.x,   h.up.x,  forward.x, right.y,  h.up.y,
+                   forward.y, right.z, h.up.z,    forward.z};
 }
 
 }  // namespace sim

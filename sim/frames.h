@@ -8,21 +8,33 @@
 
 // Vector arithmetic; at global scope, where VECTOR3 lives, so that it is found
 // wherever a VECTOR3 is used.
-inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline VECTOR3 operator*(const VECTOR3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-inline VECTOR3 operator*(double k, const VECTOR3& a) { return a * k; }
+inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline VECTOR3 operator*(const VECTOR3& a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+inline VECTOR3 operator*(double k, const VECTOR3& a) {
+    return a * k;
+}
 
 namespace sim {
 
 inline constexpr double earthRadiusM = 6371010.0;
 inline constexpr double earthMuM3s2 = 3.986004418e14;
 
-inline double dot(const VECTOR3& a, const VECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline double dot(const VECTOR3& a, const VECTOR3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline VECTOR3 cross(const VECTOR3& a, const VECTOR3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline double length(const VECTOR3& a) { return std::sqrt(dot(a, a)); }
+inline double length(const VECTOR3& a) {
+    return std::sqrt(dot(a, a));
+}
 inline VECTOR3 unit(const VECTOR3& a) {
     const double l = length(a);
     return l > 0.0 ? a * (1.0 / l) : VECTOR3{0.0, 0.0, 0.0};

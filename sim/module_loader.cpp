@@ -16,7 +16,9 @@ void* symbol(void* handle, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
 
-void close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+void close(void* handle) {
+    FreeLibrary(static_cast<HMODULE>(handle));
+}
 
 #else
 
@@ -26,9 +28,13 @@ void* open(const std::filesystem::path& file, std::string& error) {
     return h;
 }
 
-void* symbol(void* handle, const char* name) { return dlsym(handle, name); }
+void* symbol(void* handle, const char* name) {
+    return dlsym(handle, name);
+}
 
-void close(void* handle) { dlclose(handle); }
+void close(void* handle) {
+    dlclose(handle);
+}
 
 #endif
 

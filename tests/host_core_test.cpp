@@ -206,9 +206,9 @@ TEST(Date2Int, ReadsTheMonthDayAndYearOfABuildDate) {
         const char* text;
         int expected;
     };
-    for (const Case& c : {Case{"Aug 30 2010", 100830}, Case{"Apr 25 2006", 60425},
-                          Case{"Dec  1 2026", 261201}, Case{"Foo 12 2010", 0},
-                          Case{"Aug 3", 0}, Case{"Aug xx 2010", 0}}) {
+    for (const Case& c :
+         {Case{"Aug 30 2010", 100830}, Case{"Apr 25 2006", 60425}, Case{"Dec  1 2026", 261201},
+          Case{"Foo 12 2010", 0}, Case{"Aug 3", 0}, Case{"Aug xx 2010", 0}}) {
         EXPECT_EQ(Date2Int(c.text), c.expected) << c.text;
     }
     EXPECT_EQ(Date2Int(nullptr), 0);

@@ -38,9 +38,12 @@ TEST_F(MissileTest, ClassDefinitionMakesItsHostCallsInOrder) {
     std::vector<std::string> calls;
     bool inCaps = false;
     for (const sim::CallRecord& r : sim.calls.records()) {
-        if (r.call == "clbkSetClassCaps") inCaps = true;
-        else if (r.call.rfind("clbk", 0) == 0) inCaps = false;
-        else if (inCaps) calls.push_back(r.call + "(" + ::testing::PrintToString(r.args) + ")");
+        if (r.call == "clbkSetClassCaps")
+            inCaps = true;
+        else if (r.call.rfind("clbk", 0) == 0)
+            inCaps = false;
+        else if (inCaps)
+            calls.push_back(r.call + "(" + ::testing::PrintToString(r.args) + ")");
     }
     const std::vector<std::string> expected = {
         R"(SetSize({ "3" }))",

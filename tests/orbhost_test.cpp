@@ -13,8 +13,8 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using test::ScratchDir;
+using ::testing::HasSubstr;
 
 struct Outcome {
     int status;
@@ -68,9 +68,9 @@ TEST(OrbhostCommandLine, BadUsageSaysWhatIsWrongAndExitsWithTwo) {
 TEST(OrbhostRun, FliesTheDemoAndWritesScenarioLogAndCallLog) {
     ScratchDir out;
     const std::filesystem::path record = out.path() / "calls.jsonl";
-    const Outcome o = orbhostWith({"run", "Demo.scn", "--frames", "30", "--root",
-                                   test::hostRoot().string(), "--out", out.path().string(),
-                                   "--record", record.string()});
+    const Outcome o =
+        orbhostWith({"run", "Demo.scn", "--frames", "30", "--root", test::hostRoot().string(),
+                     "--out", out.path().string(), "--record", record.string()});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_THAT(o.out, HasSubstr(test::droptankerClass));
     EXPECT_THAT(o.out, HasSubstr("frames: 30"));
@@ -145,8 +145,9 @@ TEST(OrbhostRun, EveryBrokenInputGivesOneFileLineMessageAndExitOne) {
         EXPECT_THAT(o.err, HasSubstr(c.expected)) << c.name;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.name << ": " << o.err;
     }
-    const Outcome missing = orbhostWith({"run", (dir.path() / "none.scn").string(), "--root",
-                                         dir.path().string(), "--out", (dir.path() / "out").string()});
+    const Outcome missing =
+        orbhostWith({"run", (dir.path() / "none.scn").string(), "--root", dir.path().string(),
+                     "--out", (dir.path() / "out").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_THAT(missing.err, HasSubstr("none.scn"));
 }
