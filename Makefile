@@ -1,6 +1,6 @@
 # A thin front end over the CMake presets (CMakePresets.json).
 #
-#   make demo    build the native tree and fly the demo scenario
+#   make demo    build the native tree and fly the demo scenario with its script
 #   make test    build and test natively, then the Windows build under wine
 #   make asan    build and test with AddressSanitizer and UBSan
 #   make fuzz    build the fuzz targets with clang and run each FUZZ_SECONDS (30)
@@ -17,6 +17,7 @@ JOBS ?= $(shell nproc)
 NATIVE_PRESET ?= dev
 WIN32_TESTS ?= auto
 DEMO_OUT ?= out/demo
+DEMO_ARGS ?=
 FUZZ_SECONDS ?= 30
 
 # The Windows tests run in this prefix (the win32 preset points the tests at
@@ -38,9 +39,11 @@ deps:
 build: deps
 	$(call build,$(NATIVE_PRESET))
 
+# The demo's script flies about five minutes; its call log would fill some
+# 200 MB, so it is written only on request (DEMO_ARGS="--record FILE").
 demo: build
 	build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/Demo.scn \
-	    --out $(DEMO_OUT) --record $(DEMO_OUT)/calls.jsonl
+	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(DEMO_OUT) $(DEMO_ARGS)
 
 test: test-native test-win32
 

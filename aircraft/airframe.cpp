@@ -158,6 +158,15 @@ VECTOR3 lowered(VECTOR3 point, double offset) {
     return point;
 }
 
+/// The two drop tanks after the internal one; the build without drop tanks
+/// has the internal tank alone.
+template <class Vessel>
+void createDropTanks(Vessel& vessel) {
+    if constexpr (buildProfile.hasDropTanks)
+        for (PROPELLANT_HANDLE& tank : vessel.phDropTank)
+            tank = vessel.CreatePropellantResource(dropTankMass, fullTank, tankEfficiency);
+}
+
 }  // namespace
 
 void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
@@ -193,9 +202,7 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
 
     const PROPELLANT_HANDLE internalTank =
         vessel.CreatePropellantResource(internalTankMass, fullTank, tankEfficiency);
-    if constexpr (buildProfile.hasDropTanks)
-        for (PROPELLANT_HANDLE& tank : vessel.phDropTank)
-            tank = vessel.CreatePropellantResource(dropTankMass, fullTank, tankEfficiency);
+    createDropTanks(vessel);
     const SURFHANDLE flame = oapiRegisterExhaustTexture(exhaustTexture);
 
     const auto thruster = [&](const VECTOR3& pos, const VECTOR3& dir) {

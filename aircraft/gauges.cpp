@@ -162,6 +162,28 @@ void clock(AircraftState& s, ShuttlePB& vessel) {
     vessel.SetAnimation(vessel.animClockHours, s.clockHours);
 }
 
+/// The drop-tank gauges rest at dropTanksGoneGauge without the tanks: once
+/// the release has deleted both resources, and always in the build without
+/// drop tanks, which asks the host nothing for them. A template over the
+/// vessel type, whose handles that build lacks, so that it never compiles
+/// the branch that reads them.
+template <class Vessel>
+void driveDropTankGauges(Vessel& vessel) {
+    if constexpr (buildProfile.hasDropTanks) {
+        if (vessel.GetPropellantCount() >= 2) {
+            vessel.SetAnimation(
+                vessel.animFuelDropTank1,
+                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[0]), dropTankKg));
+            vessel.SetAnimation(
+                vessel.animFuelDropTank2,
+                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[1]), dropTankKg));
+            return;
+        }
+    }
+    vessel.SetAnimation(vessel.animFuelDropTank1, dropTanksGoneGauge);
+    vessel.SetAnimation(vessel.animFuelDropTank2, dropTanksGoneGauge);
+}
+
 }  // namespace
 
 void writeAltitudeText(double feet, char (&text)[36]) {
@@ -249,20 +271,7 @@ void driveFlightInstruments(AircraftState& state, ShuttlePB& vessel) {
 
 void driveFuelGauges(ShuttlePB& vessel) {
     vessel.SetAnimation(vessel.animFuelInternal, tankGauge(vessel.GetFuelMass(), internalTankKg));
-    if constexpr (buildProfile.hasDropTanks) {
-        // The tank release deletes both drop-tank resources.
-        if (vessel.GetPropellantCount() >= 2) {
-            vessel.SetAnimation(
-                vessel.animFuelDropTank1,
-                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[0]), dropTankKg));
-            vessel.SetAnimation(
-                vessel.animFuelDropTank2,
-                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[1]), dropTankKg));
-            return;
-        }
-    }
-    vessel.SetAnimation(vessel.animFuelDropTank1, dropTanksGoneGauge);
-    vessel.SetAnimation(vessel.animFuelDropTank2, dropTanksGoneGauge);
+    driveDropTankGauges(vessel);
 }
 
 void driveThrottleGauge(AircraftState& state, ShuttlePB& vessel) {

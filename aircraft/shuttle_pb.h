@@ -3,10 +3,24 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
+#include "build_profile.h"
 #include "orbiter.h"
 
-class ShuttlePB : public VESSEL3 {
+/// The drop tanks' propellant resources, a base of the vessel class in the
+/// build with drop tanks only: in the other build the vessel has no such
+/// field, and the animation ids follow the host base directly. Code that
+/// names phDropTank is a template over the vessel type, so that the build
+/// without drop tanks never compiles it.
+struct DropTankHandles {
+    PROPELLANT_HANDLE phDropTank[2] = {};  // the host nulls a handle when it deletes the tank
+};
+struct NoDropTankHandles {};
+
+class ShuttlePB
+    : public VESSEL3,
+      public std::conditional_t<buildProfile.hasDropTanks, DropTankHandles, NoDropTankHandles> {
 public:
     ShuttlePB(OBJHANDLE hVessel, int flightmodel);
 
@@ -19,8 +33,6 @@ public:
     int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
     bool clbkLoadVC(int id) override;
     bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
-
-    PROPELLANT_HANDLE phDropTank[2] = {};  // the host nulls a handle when it deletes the tank
 
     UINT animWheelSpin = 0;
     UINT animGear = 0;

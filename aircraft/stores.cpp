@@ -1,6 +1,7 @@
 #include "stores.h"
 
 #include "aircraft_state.h"
+#include "build_profile.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
 #include "sound_link.h"
@@ -39,30 +40,52 @@ void release(const ShuttlePB& vessel, const Store& store) {
     oapiCreateVesselEx(store.vesselName, store.className, &status);
 }
 
+// The vessel of the build without drop tanks has no tank handles: the code
+// that names them is a template over the vessel type, so that this build
+// never compiles it. Nor does that build read or write tanksDropped or
+// tankDropReq.
+
+/// Once the tanks are gone their resources stay deleted; the build without
+/// drop tanks hides the tanks of the exterior mesh in every step.
+template <class Vessel>
+void keepDropTanksGone(const AircraftState& state, Vessel& vessel) {
+    if constexpr (buildProfile.hasDropTanks) {
+        if (!(state.tanksDropped > 0.0)) return;
+        for (PROPELLANT_HANDLE& tank : vessel.phDropTank)
+            if (tank) vessel.DelPropellantResource(tank);
+    }
+    vessel.SetAnimation(vessel.animDropTanks, 1.0);
+}
+
+template <class Vessel>
+void refillDropTanks(Vessel& vessel) {
+    if constexpr (buildProfile.hasDropTanks)
+        for (PROPELLANT_HANDLE tank : vessel.phDropTank)
+            if (tank) vessel.SetPropellantMass(tank, dropTankFullKg);
+}
+
 }  // namespace
 
 void dropTanksGone(AircraftState& state, ShuttlePB& vessel) {
-    if (!(state.tanksDropped > 0.0)) return;
-    for (PROPELLANT_HANDLE& tank : vessel.phDropTank)
-        if (tank) vessel.DelPropellantResource(tank);
-    vessel.SetAnimation(vessel.animDropTanks, 1.0);
+    keepDropTanksGone(state, vessel);
 }
 
 void refuel(AircraftState& state, ShuttlePB& vessel) {
     if (state.refuelReq != 1.0) return;
     vessel.SetFuelMass(internalTankFullKg);
-    for (PROPELLANT_HANDLE tank : vessel.phDropTank)
-        if (tank) vessel.SetPropellantMass(tank, dropTankFullKg);
+    refillDropTanks(vessel);
     state.refuelReq = 0.0;
 }
 
 void releaseDropTanks(AircraftState& state, ShuttlePB& vessel) {
-    if (state.tankDropReq != 1.0 || state.tanksDropped != 0.0) return;
-    vessel.SetAnimation(vessel.animDropTanks, 1.0);
-    soundPlay(vessel.soundId, soundSlotLaunch, false, 255, 0);
-    release(vessel, dropTanks);
-    state.tankDropReq += 1.0;
-    state.tanksDropped = 1.0;
+    if constexpr (buildProfile.hasDropTanks) {
+        if (state.tankDropReq != 1.0 || state.tanksDropped != 0.0) return;
+        vessel.SetAnimation(vessel.animDropTanks, 1.0);
+        soundPlay(vessel.soundId, soundSlotLaunch, false, 255, 0);
+        release(vessel, dropTanks);
+        state.tankDropReq += 1.0;
+        state.tanksDropped = 1.0;
+    }
 }
 
 void releaseMissile(AircraftState& state, ShuttlePB& vessel) {

@@ -6,13 +6,15 @@
 struct AircraftState;
 class ShuttlePB;
 
-/// Keeps the drop tanks' resources deleted and the tanks hidden once they are gone.
+/// Keeps the drop tanks' resources deleted and the tanks hidden once they are
+/// gone; in the build without drop tanks, hides them in every step.
 void dropTanksGone(AircraftState& state, ShuttlePB& vessel);
 
 /// Fills every tank the aircraft still has, when asked.
 void refuel(AircraftState& state, ShuttlePB& vessel);
 
-/// Releases the drop tanks as one vessel, when asked.
+/// Releases the drop tanks as one vessel, when asked; the build without drop
+/// tanks has no release.
 void releaseDropTanks(AircraftState& state, ShuttlePB& vessel);
 
 /// Releases the missile the latest missile key asked for.

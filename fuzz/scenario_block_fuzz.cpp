@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* aircraftClasses[] = {"T-Q9B-Vantor-v2-Droptanker"};
+constexpr const char* aircraftClasses[] = {"T-Q9B-Vantor-v2-Droptanker", "T-Q9B-Vantor-ND-v2"};
 
 /// The aircraft's saved keys, each with the key of the lines that may change
 /// it; none for the lines that are never read. "NAVMODEALT" and "ENG STAT2"

@@ -55,6 +55,14 @@ MATRIX3 turned(const MATRIX3& r, const VECTOR3& angle) {
     return MATRIX3{ax.x, ay.x, az.x, ax.y, ay.y, az.y, ax.z, ay.z, az.z};
 }
 
+/// A vector turned by the rotation vector `angle` (rad), by Rodrigues' formula.
+VECTOR3 turnedVector(const VECTOR3& v, const VECTOR3& angle) {
+    const double t = length(angle);
+    if (t == 0.0) return v;
+    const VECTOR3 k = angle * (1.0 / t);
+    return v * std::cos(t) + cross(k, v) * std::sin(t) + k * (dot(k, v) * (1.0 - std::cos(t)));
+}
+
 VECTOR3 times(const VECTOR3& a, const VECTOR3& b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
@@ -106,9 +114,12 @@ void step(Vessel& v, Body& b, double hS) {
                              inertia.z > 0.0 ? 1.0 / inertia.z : 0.0};
     const VECTOR3 velBefore = b.vel;
     b.vel = b.vel + (mul(b.rot, loads.force) * (1.0 / massKg) + gravity) * hS;
-    // Euler's equations: I dw/dt = torque - w x (I w).
+    // Euler's equations: I dw/dt = torque - w x (I w). The gyroscopic part
+    // only turns the angular momentum in the vessel frame (by -w hS), so it
+    // is applied as that turn: an explicit step of it would add momentum
+    // every step and diverge once w hS nears 1 (a tumbling vessel).
     const VECTOR3 w = b.omega;
-    b.omega = w + times(invInertia, loads.torque - cross(w, times(inertia, w))) * hS;
+    b.omega = times(invInertia, turnedVector(times(inertia, w), w * -hS) + loads.torque * hS);
     const VECTOR3 damping = rotationalDamping(v, airspeed, atm.densityKgM3);
     b.omega = {damped(b.omega.x, damping.x, inertia.x, hS),
                damped(b.omega.y, damping.y, inertia.y, hS),

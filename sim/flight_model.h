@@ -64,6 +64,11 @@ void advanceFlight(Vessel& vessel, double dtS);
 /// level with its lowest point on the ground, in free flight, to fall.
 void placeOnGround(Vessel& vessel);
 
+/// The height of the centre of mass above the surface at which a landed
+/// vessel rests with its points and mass of this moment, where placing it
+/// puts it; its present height when it finds no rest.
+double restingAltitudeM(const Vessel& vessel);
+
 /// Whether any of the vessel's touchdown points is at or below the surface.
 bool touchesGround(const Vessel& vessel);
 

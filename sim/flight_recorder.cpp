@@ -1,9 +1,13 @@
 #include "flight_recorder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <sstream>
 
+#include "frames.h"
 #include "sim.h"
 
 namespace sim {
@@ -12,13 +16,48 @@ namespace {
 
 constexpr double degPerRad = 180.0 / std::numbers::pi;
 
+/// How long a vessel must stay off the ground for a take-off.
+constexpr double contactSettleS = 0.5;
+/// Samples per vessel the plot keeps at most: twice its width in pixels.
+constexpr std::size_t plotSamples = 2400;
+
 const Thruster* mainThruster(const Vessel& v) {
     const ThrusterGroup* g = v.group(THGROUP_MAIN);
     return g && !g->thrusters.empty() ? g->thrusters.front() : nullptr;
 }
 
-/// Without a sign on zero: a trace reads -0.000 as a value that moved.
-double unsignedZero(double x) { return x == 0.0 ? 0.0 : x; }
+/// Without a sign on zero: a summary reads -0.0 as a value that moved.
+double unsignedZero(double x) {
+    return x == 0.0 ? 0.0 : x;
+}
+
+/// Appends a comma (unless the line is empty) and x in fixed point with
+/// `decimals` digits, rounded half away from zero, by integer arithmetic:
+/// printf's exact conversion cost more than the whole flight model. A value
+/// that rounds to zero has no sign: a trace reads -0.000 as a value that
+/// moved. The line's capacity is reserved beforehand, so nothing allocates.
+void appendFixed(std::string& line, double x, int decimals) {
+    static constexpr double scales[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (!line.empty()) line.push_back(',');
+    char digits[32];
+    const double scaled = x * scales[decimals];
+    if (!std::isfinite(x) || std::fabs(scaled) >= 1e18) {
+        const int n = std::snprintf(digits, sizeof digits, "%.*g", 6 + decimals, x);
+        line.append(digits, static_cast<std::size_t>(std::clamp(n, 0, 31)));
+        return;
+    }
+    const long long rounded = std::llround(scaled);
+    unsigned long long u = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
+    char* end = digits + sizeof digits;
+    char* at = end;
+    for (int d = 0; d < decimals || u > 0 || at > end - decimals - 1; ++d) {
+        if (d == decimals && decimals > 0) *--at = '.';
+        *--at = static_cast<char>('0' + u % 10);
+        u /= 10;
+    }
+    if (rounded < 0) *--at = '-';
+    line.append(at, static_cast<std::size_t>(end - at));
+}
 
 std::string fileSafe(std::string name) {
     for (char& c : name)
@@ -28,61 +67,193 @@ std::string fileSafe(std::string name) {
 
 }  // namespace
 
+double FlightRecorder::watched(const Vessel& v, const Watch& w) {
+    if (w.quantity) return vesselQuantity(v, *w.quantity);
+    return w.animation < v.animations.size() ? v.animations[w.animation].state : 0.0;
+}
+
 FlightRecorder::FlightRecorder(Sim& sim, std::filesystem::path outDir, double rateHz)
     : sim_(sim), outDir_(std::move(outDir)), periodS_(rateHz > 0.0 ? 1.0 / rateHz : 0.0) {
-    for (const auto& v : sim_.vessels()) track(*v);
+    for (const auto& v : sim_.vessels())
+        track(*v);
     // The state the flight starts from is the first sample.
     afterFrame();
 }
 
-FlightRecorder::~FlightRecorder() { close(); }
+FlightRecorder::~FlightRecorder() {
+    close();
+}
+
+std::vector<FlightRecorder::Watch> FlightRecorder::watches(const Vessel& v) {
+    std::vector<Watch> out;
+    Result<ClassConfig> config = readClassConfig(sim_.options().root, v.className);
+    if (!config) return out;  // the simulation has said what is wrong with it
+    const std::optional<std::string> list = config->get("TraceEvents");
+    if (!list) return out;
+    const auto fail = [&](const std::string& item, const std::string& problem) {
+        problems_.push_back(
+            Error{config->file.string(), 0, "TraceEvents item \"" + item + "\": " + problem});
+    };
+    std::istringstream items(*list);
+    for (std::string item; std::getline(items, item, ',');) {
+        const std::size_t colon = item.find(':');
+        std::istringstream condition(colon == std::string::npos ? "" : item.substr(colon + 1));
+        std::string quantity, op, value, rest;
+        condition >> quantity >> op >> value >> rest;
+        Watch w;
+        w.event = item.substr(0, colon);
+        w.event.erase(0, w.event.find_first_not_of(' '));
+        w.event.erase(w.event.find_last_not_of(' ') + 1);
+        const std::optional<Comparison::Op> parsedOp = Comparison::parseOp(op);
+        char* end = nullptr;
+        w.comparison = {parsedOp.value_or(Comparison::Op::Less), std::strtod(value.c_str(), &end)};
+        if (colon == std::string::npos || w.event.empty() || !parsedOp || value.empty() || *end ||
+            !rest.empty()) {
+            fail(item, "not NAME: QUANTITY OP VALUE (say, gear up: gear >= 1)");
+            continue;
+        }
+        w.quantity = quantityNamed(quantity);
+        const auto traced =
+            std::find_if(v.tracedAnimations.begin(), v.tracedAnimations.end(),
+                         [&](const Vessel::TracedAnimation& a) { return a.name == quantity; });
+        if (!w.quantity && traced == v.tracedAnimations.end()) {
+            fail(item,
+                 "\"" + quantity + "\" is neither a traced animation nor one of " + quantityNames);
+            continue;
+        }
+        if (!w.quantity) w.animation = traced->index;
+        out.push_back(std::move(w));
+    }
+    return out;
+}
 
 FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
     for (Track& t : tracks_)
         if (t.vessel == &v) return &t;
-    Track t{&v, v.name, outDir_ / ("trace-" + fileSafe(v.name) + ".csv"), nullptr,
-            v.answerGroundContact(), {}, samples_.size()};
+    const bool contact = v.answerGroundContact();
+    Track t{&v,
+            v.name,
+            outDir_ / ("trace-" + fileSafe(v.name) + ".csv"),
+            nullptr,
+            Contact{contact, contact},
+            watches(v),
+            sim_.frameCount() + 1,
+            samples_.size(),
+            {}};
+    // Every column fits in 32 characters.
+    t.line.reserve(32 * (13 + v.tracedAnimations.size()));
     const std::filesystem::path temp = t.file.string() + ".tmp";
     t.out = std::fopen(temp.string().c_str(), "wb");
     if (!t.out) errors_.push_back(temp.string() + ": cannot be written");
     if (t.out) {
-        std::fputs("time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
-                   "aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact",
-                   t.out);
-        for (const auto& a : v.tracedAnimations) std::fprintf(t.out, ",%s", a.name.c_str());
+        std::fputs(
+            "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
+            "aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact",
+            t.out);
+        for (const auto& a : v.tracedAnimations)
+            std::fprintf(t.out, ",%s", a.name.c_str());
         std::fputc('\n', t.out);
     }
-    for (const auto& a : v.tracedAnimations)
-        t.animationStates.push_back(a.index < v.animations.size() ? v.animations[a.index].state
-                                                                  : 0.0);
     samples_.emplace_back(v.name, std::vector<TraceSample>{});
-    if (sim_.simTime() > 0.0) note(v.name, "created");
+    samples_.back().second.reserve(plotSamples);
+    if (sim_.simTime() > 0.0) {
+        // A vessel that appears inside another one during the flight was
+        // released by it (the host creates vessels only at a module's request).
+        const Track* from = nullptr;
+        double nearestM = 0.0;
+        for (const Track& other : tracks_) {
+            if (!other.vessel) continue;
+            const double d = length(other.vessel->state.rpos - v.state.rpos);
+            if (d <= other.vessel->size + v.size && (!from || d < nearestM)) {
+                from = &other;
+                nearestM = d;
+            }
+        }
+        if (from)
+            note(sim_.simTime(), from->name, "released " + v.name);
+        else
+            note(sim_.simTime(), v.name, "created");
+    }
     tracks_.push_back(std::move(t));
     return &tracks_.back();
 }
 
-void FlightRecorder::note(const std::string& vessel, std::string what) {
-    events_.push_back({sim_.simTime(), vessel, std::move(what)});
+void FlightRecorder::note(double timeS, const std::string& vessel, std::string what) {
+    // Take-offs and watched conditions are noted late, at the time they began.
+    const auto at = std::upper_bound(events_.begin(), events_.end(), timeS,
+                                     [](double t, const FlightEvent& e) { return t < e.timeS; });
+    events_.insert(at, FlightEvent{timeS, vessel, std::move(what)});
+}
+
+void FlightRecorder::watchContact(Track& t, bool ending) {
+    Contact& c = t.contact;
+    if (!ending) {
+        const Vessel& v = *t.vessel;
+        const bool now = v.answerGroundContact();
+        if (now != c.now) {
+            // Speeds as the vessel's module saw them in the frame of the
+            // change, which is what its own landing logic judges.
+            c.now = now;
+            c.sinceS = sim_.simTime();
+            c.speedMps = v.answerAirspeed();
+            c.sinkMps = -v.answerHorizonAirspeed().y;
+        }
+    }
+    // A touchdown counts at once, a take-off once the vessel has stayed in
+    // the air: wheels that skip over the runway make neither.
+    const bool settled = c.now || ending || sim_.simTime() - c.sinceS >= contactSettleS - 1e-9;
+    if (c.now == c.settled || !settled) return;
+    c.settled = c.now;
+    char what[96];
+    if (c.now)
+        std::snprintf(what, sizeof what, "touchdown at %.1f m/s, sinking at %.1f m/s", c.speedMps,
+                      unsignedZero(c.sinkMps));
+    else
+        std::snprintf(what, sizeof what, "take-off at %.1f m/s", c.speedMps);
+    note(c.sinceS, t.name, what);
 }
 
 void FlightRecorder::sample(Track& t) {
     const Vessel& v = *t.vessel;
     const VECTOR3 hv = v.answerHorizonAirspeed();
     const TraceSample s{sim_.simTime(), v.answerAltitude(), v.answerAirspeed(), hv.y};
-    samples_[t.samplesIndex].second.push_back(s);
+    // The plot keeps a bounded number of samples: when they are full, every
+    // other one goes and from then on only every other one is kept.
+    std::vector<TraceSample>& kept = samples_[t.samplesIndex].second;
+    if (t.sampleCount++ % t.plotStride == 0) {
+        if (kept.size() == plotSamples) {
+            for (std::size_t i = 0; i < plotSamples / 2; ++i)
+                kept[i] = kept[2 * i];
+            kept.resize(plotSamples / 2);
+            t.plotStride *= 2;
+        }
+        kept.push_back(s);
+    }
     if (!t.out) return;
     const Thruster* th = mainThruster(v);
-    std::fprintf(t.out, "%.4f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.4f,%.1f,%d",
-                 s.timeS, unsignedZero(s.altitudeM), unsignedZero(s.airspeedMps),
-                 unsignedZero(s.verticalSpeedMps), unsignedZero(v.answerPitch() * degPerRad),
-                 unsignedZero(v.answerBank() * degPerRad), v.answerHeading() * degPerRad,
-                 unsignedZero(v.answerAoa() * degPerRad), v.answerMass(),
-                 v.fuelMass(), th ? th->level : 0.0, th ? th->max0 : 0.0,
-                 v.answerGroundContact() ? 1 : 0);
+    std::string& line = t.line;
+    line.clear();
+    const std::pair<double, int> columns[] = {
+        {s.timeS, 4},
+        {s.altitudeM, 3},
+        {s.airspeedMps, 3},
+        {s.verticalSpeedMps, 3},
+        {v.answerPitch() * degPerRad, 3},
+        {v.answerBank() * degPerRad, 3},
+        {v.answerHeading() * degPerRad, 3},
+        {v.answerAoa() * degPerRad, 3},
+        {v.answerMass(), 3},
+        {v.fuelMass(), 3},
+        {th ? th->level : 0.0, 4},
+        {th ? th->max0 : 0.0, 1},
+        {v.answerGroundContact() ? 1.0 : 0.0, 0},
+    };
+    for (const auto& [value, decimals] : columns)
+        appendFixed(line, value, decimals);
     for (const auto& a : v.tracedAnimations)
-        std::fprintf(t.out, ",%.4f",
-                     a.index < v.animations.size() ? v.animations[a.index].state : 0.0);
-    std::fputc('\n', t.out);
+        appendFixed(line, a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), t.out);
 }
 
 void FlightRecorder::afterFrame() {
@@ -92,27 +263,31 @@ void FlightRecorder::afterFrame() {
         const bool alive = std::any_of(sim_.vessels().begin(), sim_.vessels().end(),
                                        [&](const auto& v) { return v.get() == t.vessel; });
         if (!alive) {
-            note(t.name, "deleted");
+            watchContact(t, true);
+            note(sim_.simTime(), t.name, "deleted");
             t.vessel = nullptr;
         }
     }
     for (const auto& v : sim_.vessels()) {
         Track& t = *track(*v);
-        const bool contact = v->answerGroundContact();
-        if (contact != t.contact) {
-            char what[64];
-            std::snprintf(what, sizeof what, contact ? "touchdown at %.1f m/s" : "take-off at %.1f m/s",
-                          v->answerAirspeed());
-            note(v->name, what);
-            t.contact = contact;
-        }
-        for (std::size_t i = 0; i < v->tracedAnimations.size(); ++i) {
-            const auto& a = v->tracedAnimations[i];
-            const double now = a.index < v->animations.size() ? v->animations[a.index].state : 0.0;
-            const double before = t.animationStates[i];
-            if (now >= 1.0 && before < 1.0) note(v->name, a.name + " reached 1");
-            if (now <= 0.0 && before > 0.0) note(v->name, a.name + " reached 0");
-            t.animationStates[i] = now;
+        watchContact(t, false);
+        // A condition changes once it has changed for two frames running:
+        // what a key sets between frames and the vessel's next step undoes
+        // is no event.
+        for (Watch& w : t.watches) {
+            const bool holds = w.comparison.holds(watched(*v, w));
+            if (sim_.frameCount() <= t.watchedFrom) {
+                w.held = holds;
+            } else if (holds == w.held) {
+                w.pending = false;
+            } else if (!w.pending) {
+                w.pending = true;
+                w.sinceS = sim_.simTime();
+            } else {
+                w.held = holds;
+                w.pending = false;
+                if (holds) note(w.sinceS, t.name, w.event);
+            }
         }
     }
     if (periodS_ <= 0.0 || sim_.simTime() + 1e-9 < nextSampleS_) return;
@@ -124,6 +299,7 @@ void FlightRecorder::afterFrame() {
 
 Status FlightRecorder::close() {
     for (Track& t : tracks_) {
+        if (t.vessel) watchContact(t, true);
         if (!t.out) continue;
         const bool written = std::fflush(t.out) == 0;
         std::fclose(t.out);
@@ -139,7 +315,8 @@ Status FlightRecorder::close() {
 
 std::vector<std::filesystem::path> FlightRecorder::files() const {
     std::vector<std::filesystem::path> out;
-    for (const Track& t : tracks_) out.push_back(t.file);
+    for (const Track& t : tracks_)
+        out.push_back(t.file);
     return out;
 }
 

@@ -1,13 +1,22 @@
 // What orbhost records of a flight: a trace per vessel and the flight's
-// events (take-off, touchdown, gear, releases).
+// events: take-off and touchdown, vessels released and deleted, and the
+// events a vessel's class config asks the host to watch for:
+//
+//   TraceEvents = gear up: gear >= 1, damage: emptymass < 100
+//
+// Each item names an event and the condition on a quantity (those of the
+// scripts' "when", or a traced animation by its name) that starts it; the
+// event is noted whenever the condition begins to hold.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "error.h"
+#include "script.h"
 
 namespace sim {
 
@@ -36,31 +45,64 @@ public:
 
     /// Call after every frame: notes events and writes due samples.
     void afterFrame();
-    /// Finishes every trace file (each written under a temporary name and
-    /// renamed into place).
+    /// Notes what is still pending and finishes every trace file (each
+    /// written under a temporary name and renamed into place).
     Status close();
 
+    /// A class config's TraceEvents that cannot be read, each one line.
+    const std::vector<Error>& problems() const { return problems_; }
+    /// In the order of their times.
     const std::vector<FlightEvent>& events() const { return events_; }
-    /// The samples of every vessel so far, by vessel name, in order of creation.
+    /// Samples of every vessel for the plot, by vessel name, in order of
+    /// creation: at most a few thousand a vessel, evenly thinned out.
     const std::vector<std::pair<std::string, std::vector<TraceSample>>>& samples() const {
         return samples_;
     }
     std::vector<std::filesystem::path> files() const;
 
 private:
+    /// An event of the class config and the state of its condition.
+    struct Watch {
+        std::string event;
+        std::optional<Quantity> quantity;  // none: the traced animation
+        UINT animation = 0;
+        Comparison comparison;
+        bool held = false;     // as the events last told it
+        bool pending = false;  // it differs since the frame at sinceS
+        double sinceS = 0.0;
+    };
+    /// Ground contact as the events tell it: a take-off once the vessel has
+    /// been off the ground for contactSettleS, so that the wheels skipping
+    /// over the runway at lift-off make one take-off, not a dozen.
+    struct Contact {
+        bool settled;                          // as the events last told it
+        bool now;                              // as the vessel answers
+        double sinceS = 0.0;                   // when `now` began
+        double speedMps = 0.0, sinkMps = 0.0;  // in the frame it began
+    };
     struct Track {
         const Vessel* vessel;
         std::string name;
         std::filesystem::path file;
         std::FILE* out;
-        bool contact;
-        std::vector<double> animationStates;  // of the traced animations
+        Contact contact;
+        std::vector<Watch> watches;
+        /// The conditions start from what holds after the vessel's first
+        /// step, which sets what its loaded state implies (a gear loaded up
+        /// shows up in that step), not from what holds before it.
+        long watchedFrom;
         std::size_t samplesIndex;
+        std::string line;  // the sample being written, its capacity kept
+        long sampleCount = 0;
+        long plotStride = 1;  // every so many samples go to the plot
     };
 
+    static double watched(const Vessel& vessel, const Watch& watch);
     Track* track(const Vessel& vessel);
+    std::vector<Watch> watches(const Vessel& vessel);
+    void watchContact(Track& track, bool ending);
     void sample(Track& track);
-    void note(const std::string& vessel, std::string what);
+    void note(double timeS, const std::string& vessel, std::string what);
 
     Sim& sim_;
     std::filesystem::path outDir_;
@@ -69,7 +111,8 @@ private:
     std::vector<Track> tracks_;
     std::vector<FlightEvent> events_;
     std::vector<std::pair<std::string, std::vector<TraceSample>>> samples_;
-    std::vector<std::string> errors_;
+    std::vector<Error> problems_;
+    std::vector<std::string> errors_;  // files that cannot be written
 };
 
 }  // namespace sim

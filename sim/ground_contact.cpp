@@ -121,16 +121,22 @@ MATRIX3 fromAxes(const VECTOR3& right, const VECTOR3& rightG, const VECTOR3& up,
     return MATRIX3{x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
 }
 
-/// Puts the body into the resting pose at a surface position and heading
-/// (rad): its weight pressing each point into the ground by load / stiffness,
-/// the plane of the pressed-in points on the surface.
-bool restPose(Vessel& v, Body& b, double lng, double lat, double hdg) {
+/// How a vessel rests on its points with its weight pressing each into the
+/// ground by load / stiffness: the plane of the pressed-in points (its normal
+/// in the vessel frame) and the height of the centre of mass above it.
+struct RestShape {
+    VECTOR3 up{};
+    double heightM = 0.0;
+    double loads[3]{};
+};
+
+bool restShape(const Vessel& v, RestShape& shape) {
     const double massKg = v.totalMass();
     const Points p = pointsOf(v);
     Points q = p;
-    VECTOR3 up{};
-    double heightM = 0.0;
-    double loads[3];
+    VECTOR3& up = shape.up;
+    double& heightM = shape.heightM;
+    double* loads = shape.loads;
     // The sinking tilts the plane, which shifts the loads, which changes the
     // sinking: repeat until the points stay put. Each round shrinks the change
     // by weight * height / (stiffness * wheelbase^2); a vessel for which that
@@ -150,9 +156,18 @@ bool restPose(Vessel& v, Body& b, double lng, double lat, double hdg) {
             shiftM = std::max(shiftM, length(sunk - q[i]));
             q[i] = sunk;
         }
-        if (shiftM < 1e-12) break;
+        if (shiftM < 1e-12) return true;
     }
+}
 
+/// Puts the body into the resting pose at a surface position and heading
+/// (rad), the plane of the pressed-in points on the surface.
+bool restPose(Vessel& v, Body& b, double lng, double lat, double hdg) {
+    RestShape shape;
+    if (!restShape(v, shape)) return false;
+    const VECTOR3& up = shape.up;
+    const double heightM = shape.heightM;
+    const Points p = pointsOf(v);
     const VECTOR3 ground = positionFromSurface(lng, lat, 1.0);
     const Horizon h = horizonAt(ground);
     const VECTOR3 headingG = h.north * std::cos(hdg) + h.east * std::sin(hdg);
@@ -167,9 +182,9 @@ bool restPose(Vessel& v, Body& b, double lng, double lat, double hdg) {
     v.state.surfAlt = heightM;
     FlightState& f = v.flight;
     f.restValid = true;
-    f.rest = {lng, lat, hdg, massKg, {p[0], p[1], p[2]}};
+    f.rest = {lng, lat, hdg, v.totalMass(), {p[0], p[1], p[2]}};
     for (int i = 0; i < 3; ++i) {
-        f.groundForceN[i][0] = loads[i];
+        f.groundForceN[i][0] = shape.loads[i];
         f.groundForceN[i][1] = f.groundForceN[i][2] = 0.0;
     }
     return true;
@@ -360,6 +375,11 @@ bool land(Vessel& v, Body& b) {
     s.surfLat = lat;
     s.surfHdg = hdg;
     return true;
+}
+
+double restingAltitudeM(const Vessel& v) {
+    RestShape shape;
+    return restShape(v, shape) ? shape.heightM : v.state.surfAlt;
 }
 
 void placeOnGround(Vessel& v) {

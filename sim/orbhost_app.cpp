@@ -12,6 +12,7 @@
 
 #include "files.h"
 #include "flight_recorder.h"
+#include "hud_render.h"
 #include "hud_snapshots.h"
 #include "plot.h"
 #include "script.h"
@@ -243,14 +244,27 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
             return writeFile(options.outDir / name, sim::formatScenario(sim.saveScenario()));
         };
         hooks.log = [&](const std::string& text) { sim.log("script: " + text); };
-        hooks.snapshot = [&](const std::string& name) {
+        hooks.snapshot = [&](const std::string& name) -> sim::Status {
+            // One script serves every build: where pictures cannot be drawn
+            // the snapshot is noted and the flight goes on.
+            if (!sim::hudRenderingAvailable()) {
+                sim.log("script: no HUD picture " + name + " (this build cannot draw pictures)");
+                return sim::Ok{};
+            }
             return snapshots.take(sim, options.outDir / name);
         };
         script.emplace(std::move(*parsed), std::move(hooks));
     }
     sim::FlightRecorder recorder(sim, options.outDir, options.traceRateHz);
+    // A class config whose events cannot be watched stops the run before it
+    // flies; one of a vessel released in flight, once the flight is over.
+    if (!recorder.problems().empty()) {
+        err << recorder.problems().front().text() << "\n";
+        return 1;
+    }
     sim::Status flown = fly(sim, options, script ? &*script : nullptr, recorder, snapshots);
     if (sim::Status closed = recorder.close(); flown && !closed) flown = closed;
+    if (flown && !recorder.problems().empty()) flown = recorder.problems().front();
     const std::filesystem::path plotFile = options.outDir / "flight.png";
     if (flown && sim::canPlot()) flown = sim::writeFlightPlot(recorder, plotFile);
     if (!flown) {

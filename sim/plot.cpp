@@ -7,6 +7,10 @@
 
 #if ORBHOST_HAVE_CAIRO
 #include <cairo.h>
+#include <png.h>
+
+#include <cstdint>
+#include <vector>
 #endif
 
 namespace sim {
@@ -47,6 +51,45 @@ double tickStep(double range) {
 void text(cairo_t* cr, double x, double y, const std::string& s) {
     cairo_move_to(cr, x, y);
     cairo_show_text(cr, s.c_str());
+}
+
+/// Writes an RGB24 image surface as a PNG, made for speed rather than size:
+/// one cheap filter and the fastest compression. cairo's own writer, with
+/// libpng's defaults, took longer than the flight it drew. libpng reports
+/// errors by a long jump back here, so nothing here needs destroying but
+/// the libpng structures; `row` holds one row of 8-bit RGB.
+bool writePng(std::FILE* file, cairo_surface_t* surface, unsigned char* row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        // RGB24 keeps a pixel as a native 32-bit word 0x00RRGGBB.
+        const auto* pixel = reinterpret_cast<const std::uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<unsigned char>(pixel[x] >> 16);
+            row[3 * x + 1] = static_cast<unsigned char>(pixel[x] >> 8);
+            row[3 * x + 2] = static_cast<unsigned char>(pixel[x]);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 }  // namespace
@@ -147,20 +190,30 @@ Status writeFlightPlot(const FlightRecorder& recorder, const std::filesystem::pa
             if (p == 0) text(cr, marginLeftPx + 200 + 160 * (index - 1), top - 8, name);
         }
     }
-    // Event names along the top panel, staggered so that neighbours stay readable.
+    // Event names along the top panel, staggered so that neighbours stay
+    // readable; a name that would run off the right edge ends at its line.
     cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
     cairo_set_font_size(cr, 10);
     int row = 0;
-    for (const FlightEvent& e : recorder.events())
-        text(cr, xOf(e.timeS) + 3, marginTopPx + 12 + 11 * (row++ % 8), e.vessel + ": " + e.what);
+    for (const FlightEvent& e : recorder.events()) {
+        const std::string label = e.vessel + ": " + e.what;
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, label.c_str(), &extents);
+        const double x = xOf(e.timeS);
+        const double left =
+            x + 3 + extents.x_advance > widthPx - marginRightPx ? x - 3 - extents.x_advance : x + 3;
+        text(cr, left, marginTopPx + 12 + 11 * (row++ % 8), label);
+    }
 
     cairo_destroy(cr);
+    cairo_surface_flush(surface);
     const std::filesystem::path temp = file.string() + ".tmp";
-    const cairo_status_t written = cairo_surface_write_to_png(surface, temp.string().c_str());
+    std::FILE* out = std::fopen(temp.string().c_str(), "wb");
+    std::vector<unsigned char> pngRow(3 * static_cast<std::size_t>(widthPx));
+    const bool written = out && writePng(out, surface, pngRow.data());
+    const bool closed = out && std::fclose(out) == 0;
     cairo_surface_destroy(surface);
-    if (written != CAIRO_STATUS_SUCCESS)
-        return Error{temp.string(), 0, std::string("cannot be written: ") +
-                                           cairo_status_to_string(written)};
+    if (!written || !closed) return Error{temp.string(), 0, "cannot be written; check the folder"};
     std::error_code ec;
     std::filesystem::rename(temp, file, ec);
     if (ec) return Error{file.string(), 0, "cannot be replaced: " + ec.message()};

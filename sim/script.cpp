@@ -79,8 +79,6 @@ const std::map<std::string, int>& hudTable() {
     return table;
 }
 
-const char* const quantities[] = {"altitude", "airspeed", "vspeed", "pitch", "bank",
-                                  "heading",  "aoa",      "mass",   "fuel",  "contact"};
 const char* const pinnable[] = {"altitude", "airspeed", "aoa",  "bank",
                                 "pitch",    "heading",  "mass", "contact"};
 
@@ -152,15 +150,29 @@ std::optional<std::string> checkCommand(const std::vector<std::string>& c) {
     return std::nullopt;
 }
 
-std::optional<ScriptCondition::Op> comparison(const std::string& op) {
-    if (op == "<") return ScriptCondition::Op::Less;
-    if (op == "<=") return ScriptCondition::Op::LessEqual;
-    if (op == ">") return ScriptCondition::Op::Greater;
-    if (op == ">=") return ScriptCondition::Op::GreaterEqual;
+}  // namespace
+
+std::optional<Comparison::Op> Comparison::parseOp(const std::string& op) {
+    if (op == "<") return Op::Less;
+    if (op == "<=") return Op::LessEqual;
+    if (op == ">") return Op::Greater;
+    if (op == ">=") return Op::GreaterEqual;
     return std::nullopt;
 }
 
-}  // namespace
+bool Comparison::holds(double x) const {
+    switch (op) {
+        case Op::Less:
+            return x < value;
+        case Op::LessEqual:
+            return x <= value;
+        case Op::Greater:
+            return x > value;
+        case Op::GreaterEqual:
+            return x >= value;
+    }
+    return false;
+}
 
 std::optional<DWORD> keyCode(const std::string& name) {
     const auto& t = keyTable();
@@ -169,18 +181,49 @@ std::optional<DWORD> keyCode(const std::string& name) {
     return it->second;
 }
 
-std::optional<double> vesselQuantity(const Vessel& v, const std::string& q) {
-    if (q == "altitude") return v.answerAltitude();
-    if (q == "airspeed") return v.answerAirspeed();
-    if (q == "vspeed") return v.answerHorizonAirspeed().y;
-    if (q == "pitch") return v.answerPitch();
-    if (q == "bank") return v.answerBank();
-    if (q == "heading") return v.answerHeading();
-    if (q == "aoa") return v.answerAoa();
-    if (q == "mass") return v.answerMass();
-    if (q == "fuel") return v.fuelMass();
-    if (q == "contact") return v.answerGroundContact() ? 1.0 : 0.0;
-    return std::nullopt;
+std::optional<Quantity> quantityNamed(const std::string& name) {
+    static const std::map<std::string, Quantity> table = {{"altitude", Quantity::Altitude},
+                                                          {"airspeed", Quantity::Airspeed},
+                                                          {"vspeed", Quantity::VerticalSpeed},
+                                                          {"pitch", Quantity::Pitch},
+                                                          {"bank", Quantity::Bank},
+                                                          {"heading", Quantity::Heading},
+                                                          {"aoa", Quantity::Aoa},
+                                                          {"mass", Quantity::Mass},
+                                                          {"emptymass", Quantity::EmptyMass},
+                                                          {"fuel", Quantity::Fuel},
+                                                          {"contact", Quantity::Contact}};
+    const auto it = table.find(name);
+    if (it == table.end()) return std::nullopt;
+    return it->second;
+}
+
+double vesselQuantity(const Vessel& v, Quantity q) {
+    switch (q) {
+        case Quantity::Altitude:
+            return v.answerAltitude();
+        case Quantity::Airspeed:
+            return v.answerAirspeed();
+        case Quantity::VerticalSpeed:
+            return v.answerHorizonAirspeed().y;
+        case Quantity::Pitch:
+            return v.answerPitch();
+        case Quantity::Bank:
+            return v.answerBank();
+        case Quantity::Heading:
+            return v.answerHeading();
+        case Quantity::Aoa:
+            return v.answerAoa();
+        case Quantity::Mass:
+            return v.answerMass();
+        case Quantity::EmptyMass:
+            return v.emptyMass;
+        case Quantity::Fuel:
+            return v.fuelMass();
+        case Quantity::Contact:
+            return v.answerGroundContact() ? 1.0 : 0.0;
+    }
+    return 0.0;
 }
 
 Result<Script> parseScript(const std::string& text, const std::string& file) {
@@ -210,16 +253,14 @@ Result<Script> parseScript(const std::string& text, const std::string& file) {
             if (w.size() < 6)
                 return fail("\"when\" needs VESSEL QUANTITY OP VALUE and a command, "
                             "e.g. when Vantor altitude > 300 key G");
-            const auto op = comparison(w[3]);
+            const auto quantity = quantityNamed(w[2]);
+            const auto op = Comparison::parseOp(w[3]);
             const auto value = number(w[4]);
-            if (!isOneOf(w[2], quantities))
-                return fail("unknown quantity \"" + w[2] +
-                            "\"; use altitude, airspeed, vspeed, pitch, bank, heading, aoa, mass, "
-                            "fuel or contact");
+            if (!quantity) return fail("unknown quantity \"" + w[2] + "\"; use " + quantityNames);
             if (!op) return fail("\"" + w[3] + "\" is not one of <, <=, >, >=");
             if (!value) return fail("\"" + w[4] + "\" is not a number");
             line.trigger = ScriptLine::Trigger::When;
-            line.condition = ScriptCondition{w[1], w[2], *op, *value};
+            line.condition = ScriptCondition{w[1], *quantity, {*op, *value}};
             at = 5;
         }
         line.command.assign(w.begin() + static_cast<std::ptrdiff_t>(at), w.end());
@@ -256,13 +297,7 @@ bool ScriptRunner::triggered(Sim& sim, const ScriptLine& line) const {
             const ScriptCondition& c = *line.condition;
             const Vessel* v = sim.find(c.vessel);
             if (!v) return false;
-            const double q = *vesselQuantity(*v, c.quantity);
-            switch (c.op) {
-                case ScriptCondition::Op::Less: return q < c.value;
-                case ScriptCondition::Op::LessEqual: return q <= c.value;
-                case ScriptCondition::Op::Greater: return q > c.value;
-                case ScriptCondition::Op::GreaterEqual: return q >= c.value;
-            }
+            return c.comparison.holds(vesselQuantity(*v, c.quantity));
         }
     }
     return false;

@@ -29,12 +29,42 @@ namespace sim {
 class Sim;
 class Vessel;
 
-struct ScriptCondition {
-    std::string vessel;
-    std::string quantity;  // altitude, airspeed, vspeed, pitch, bank, heading, aoa, mass, fuel,
-                           // contact
+/// What the scripts' conditions and the recorder's events read off a vessel,
+/// from what its queries answer (pins included): altitude (m), airspeed
+/// (m/s), vspeed (m/s, up), pitch, bank, heading, aoa (rad), mass, emptymass,
+/// fuel (kg), contact (1 on the ground, else 0).
+enum class Quantity {
+    Altitude,
+    Airspeed,
+    VerticalSpeed,
+    Pitch,
+    Bank,
+    Heading,
+    Aoa,
+    Mass,
+    EmptyMass,
+    Fuel,
+    Contact
+};
+std::optional<Quantity> quantityNamed(const std::string& name);
+/// The names quantityNamed knows, for messages.
+inline constexpr const char* quantityNames =
+    "altitude, airspeed, vspeed, pitch, bank, heading, aoa, mass, emptymass, fuel or contact";
+double vesselQuantity(const Vessel& vessel, Quantity quantity);
+
+/// A test of a value against a threshold: "< 3", ">= 100".
+struct Comparison {
     enum class Op { Less, LessEqual, Greater, GreaterEqual } op;
     double value;
+
+    static std::optional<Op> parseOp(const std::string& op);
+    bool holds(double x) const;
+};
+
+struct ScriptCondition {
+    std::string vessel;
+    Quantity quantity;
+    Comparison comparison;
 };
 
 struct ScriptLine {
@@ -85,9 +115,5 @@ private:
 
 /// The scan code of a key name ("G", "0", "COMMA", "PERIOD", "F1" ...), if known.
 std::optional<DWORD> keyCode(const std::string& name);
-
-/// The value of a quantity the scripts and traces read off a vessel, from
-/// what the vessel's queries answer (pins included).
-std::optional<double> vesselQuantity(const Vessel& vessel, const std::string& quantity);
 
 }  // namespace sim

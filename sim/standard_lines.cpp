@@ -200,7 +200,9 @@ void writeStandardLines(const Vessel& v, std::string& out) {
     if (s.status == 1) {
         append(out, "POS", fixed(s.surfLng * degPerRad, 7) + " " + fixed(s.surfLat * degPerRad, 7));
         append(out, "HEADING", fixed(s.surfHdg * degPerRad, 2));
-        append(out, "ALT", fixed(s.surfAlt, 3));
+        // The height a load of these lines places the vessel at: its points
+        // may have moved since the last step placed it.
+        append(out, "ALT", fixed(restingAltitudeM(v), 3));
     } else {
         append(out, "RPOS", vector(s.rpos, 1.0, 3));
         append(out, "RVEL", vector(s.rvel, 1.0, 4));

@@ -187,7 +187,9 @@ void VESSEL::SetCameraOffset(const VECTOR3& co) const {
 
 void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const {
     Vessel& v = self(hVessel);
-    v.touchdown = {pt1, pt2, pt3};
+    // As with levels and forces, a NaN is reported and not taken: points
+    // nowhere would drop the vessel through the ground.
+    if (!isNan(pt1) && !isNan(pt2) && !isNan(pt3)) v.touchdown = {pt1, pt2, pt3};
     note(v, "SetTouchdownPoints", nullptr, pt1, pt2, pt3);
 }
 

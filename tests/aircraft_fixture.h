@@ -7,8 +7,12 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <ostream>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_fixture.h"
@@ -40,11 +44,12 @@ inline constexpr std::size_t smokeRight = 5;
 /// so the acceleration along it is undefined.
 inline constexpr double atRest = std::numeric_limits<double>::quiet_NaN();
 
+/// An aircraft of one build (see EachBuild, which runs a suite against each).
 class AircraftTest : public HostTest {
 protected:
     /// The aircraft created without a scenario block, or from one of these lines.
-    explicit AircraftTest(std::vector<std::string> scenarioLines = {})
-        : q9(createAircraft(std::move(scenarioLines))), sound(sim.soundAddon()) {
+    explicit AircraftTest(const AircraftBuild& build, std::vector<std::string> scenarioLines = {})
+        : build(build), q9(createAircraft(std::move(scenarioLines))), sound(sim.soundAddon()) {
         sim.calls.enabled = true;
         fly(150.0, 1000.0);
     }
@@ -100,6 +105,7 @@ protected:
         return n;
     }
 
+    const AircraftBuild build;
     sim::Vessel& q9;
     SoundAddon sound;
 
@@ -107,10 +113,10 @@ private:
     static constexpr double focusMassKg = 1000.0;
 
     sim::Vessel& createAircraft(std::vector<std::string> scenarioLines) {
-        if (scenarioLines.empty()) return create("Q9", droptankerClass);
+        if (scenarioLines.empty()) return create("Q9", build.className);
         sim::ScenarioShip block;
         block.name = "Q9";
-        block.className = droptankerClass;
+        block.className = build.className;
         block.lines = std::move(scenarioLines);
         sim::Result<sim::Vessel*> v = sim.createVessel(block.name, block.className, &block);
         if (!v) ADD_FAILURE() << "creating Q9 from its block: " << v.error().text();
@@ -142,6 +148,77 @@ inline std::string caseName(const char* description) {
     }
     return name;
 }
+
+// ---- suites run against each build ----------------------------------------------------------
+
+/// A table's case and the build it runs against.
+template <class Case>
+struct BuildCase {
+    AircraftBuild build;
+    Case row;
+};
+
+template <class Case>
+void PrintTo(const BuildCase<Case>& c, std::ostream* os) {
+    *os << c.row.name << " on " << c.build.name;
+}
+
+inline const AircraftBuild& buildOf(const AircraftBuild& build) {
+    return build;
+}
+template <class Case>
+const AircraftBuild& buildOf(const BuildCase<Case>& c) {
+    return c.build;
+}
+
+/// The fixture of a suite run against each build (TEST_P): Fixture, whose
+/// constructor takes the build and then Args, on the build the test's
+/// parameter names. Param is the build, or a table case with its build.
+template <class Fixture, class Param = AircraftBuild>
+class EachBuild : public Fixture, public ::testing::WithParamInterface<Param> {
+protected:
+    template <class... Args>
+    explicit EachBuild(Args&&... args)
+        : Fixture(buildOf(EachBuild::GetParam()), std::forward<Args>(args)...) {}
+};
+
+/// The parameters of a suite run against each build.
+inline auto eachBuild() {
+    return ::testing::ValuesIn(aircraftBuilds);
+}
+
+template <class Case>
+std::vector<BuildCase<Case>> casesOnEachBuild(std::span<const Case> rows,
+                                              std::span<const BuildCase<Case>> keyed) {
+    std::vector<BuildCase<Case>> cases;
+    for (const AircraftBuild& build : aircraftBuilds)
+        for (const Case& row : rows)
+            cases.push_back({build, row});
+    cases.insert(cases.end(), keyed.begin(), keyed.end());
+    return cases;
+}
+
+/// Every case of a table against each build, and then the cases of a table
+/// keyed by build, each against its own.
+template <class Case, std::size_t n>
+auto eachBuild(const Case (&rows)[n]) {
+    return ::testing::ValuesIn(casesOnEachBuild<Case>(rows, {}));
+}
+template <class Case, std::size_t n, std::size_t m>
+auto eachBuild(const Case (&rows)[n], const BuildCase<Case> (&keyed)[m]) {
+    return ::testing::ValuesIn(casesOnEachBuild<Case>(rows, keyed));
+}
+
+/// Names a test by its parameter: the build, or the case and its build.
+struct ParamName {
+    std::string operator()(const ::testing::TestParamInfo<AircraftBuild>& info) const {
+        return info.param.name;
+    }
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<BuildCase<Case>>& info) const {
+        return caseName(info.param.row.name) + "_" + info.param.build.name;
+    }
+};
 
 /// Touchdown points as text, for messages that say which point differs.
 inline std::string describe(const sim::TouchdownPoints& p) {

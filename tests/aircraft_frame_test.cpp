@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host_fixture.h"
+#include "aircraft_fixture.h"
 
 namespace {
 
@@ -17,12 +17,14 @@ const sim::ModuleLibrary* findModule(const sim::Sim& sim, const std::string& nam
     return nullptr;
 }
 
-class AircraftModule : public test::HostTest {
+class AircraftModule : public test::HostTest,
+                       public ::testing::WithParamInterface<test::AircraftBuild> {
 protected:
     void SetUp() override { sim.calls.enabled = true; }
 
     const sim::ModuleLibrary& module() {
-        const sim::ModuleLibrary* m = findModule(sim, test::droptankerClass);
+        // Each build's module has its class's name.
+        const sim::ModuleLibrary* m = findModule(sim, GetParam().className);
         if (!m) throw std::runtime_error("the aircraft module is not loaded");
         return *m;
     }
@@ -39,8 +41,10 @@ protected:
     }
 };
 
-TEST_F(AircraftModule, ExportsItsEntryPointsAndCallsInitLibOnAttach) {
-    create("Q9", test::droptankerClass);
+INSTANTIATE_TEST_SUITE_P(Builds, AircraftModule, test::eachBuild(), test::ParamName());
+
+TEST_P(AircraftModule, ExportsItsEntryPointsAndCallsInitLibOnAttach) {
+    create("Q9", GetParam().className);
     const sim::ModuleLibrary& m = module();
     EXPECT_TRUE(m.initLibCalled) << "InitLib was not called with the module's own handle";
     ASSERT_NE(m.getModuleVersion, nullptr);
@@ -53,8 +57,8 @@ TEST_F(AircraftModule, ExportsItsEntryPointsAndCallsInitLibOnAttach) {
         << date;
 }
 
-TEST_F(AircraftModule, ReportsTheInterfaceVersionItTargetsComputingItOnce) {
-    create("Q9", test::droptankerClass);
+TEST_P(AircraftModule, ReportsTheInterfaceVersionItTargetsComputingItOnce) {
+    create("Q9", GetParam().className);
     const sim::ModuleLibrary& m = module();
     EXPECT_EQ(m.getModuleVersion(), 100830);
     EXPECT_EQ(m.getModuleVersion(), 100830);
@@ -63,8 +67,8 @@ TEST_F(AircraftModule, ReportsTheInterfaceVersionItTargetsComputingItOnce) {
         std::vector<std::string>{"Date2Int(" + sim::jsonValue("Aug 30 2010") + ") -> 100830"});
 }
 
-TEST_F(AircraftModule, ConstructorLoadsTheFiveTemplateMeshesBeforeBuildingAnimations) {
-    create("Q9", test::droptankerClass);
+TEST_P(AircraftModule, ConstructorLoadsTheFiveTemplateMeshesBeforeBuildingAnimations) {
+    create("Q9", GetParam().className);
     std::vector<std::string> expected;
     for (const char* mesh :
          {"TXV\\T-Q9B-Vantor-v2", "TXV\\T-Q9B-Vantor-v2-Cpit", "TXV\\T-Q9B-Vantor-v2-Cpit_n",
@@ -83,20 +87,20 @@ TEST_F(AircraftModule, ConstructorLoadsTheFiveTemplateMeshesBeforeBuildingAnimat
     EXPECT_EQ(sim.calls.named("AddAnimationComponent").size(), 45u);
 }
 
-TEST_F(AircraftModule, OvcExitWithNullDoesNothing) {
-    create("Q9", test::droptankerClass);
+TEST_P(AircraftModule, OvcExitWithNullDoesNothing) {
+    create("Q9", GetParam().className);
     const int transforms = sim::liveTransforms();
     module().ovcExit(nullptr);
     EXPECT_EQ(sim::liveTransforms(), transforms);
     EXPECT_EQ(sim.vessels().size(), 1u);
 }
 
-TEST_F(AircraftModule, EachVesselOwnsOnlyItsNoseWheelRotationAndSharesTheOtherTransforms) {
+TEST_P(AircraftModule, EachVesselOwnsOnlyItsNoseWheelRotationAndSharesTheOtherTransforms) {
     constexpr std::size_t noseWheelSpin = 3;  // the fourth component added
     const int before = sim::liveTransforms();
-    sim::Vessel& first = create("Q9", test::droptankerClass);
+    sim::Vessel& first = create("Q9", GetParam().className);
     EXPECT_EQ(sim::liveTransforms(), before + 45) << "the first vessel builds all 45 transforms";
-    sim::Vessel& second = create("Q9b", test::droptankerClass);
+    sim::Vessel& second = create("Q9b", GetParam().className);
     EXPECT_EQ(sim::liveTransforms(), before + 46) << "a second vessel allocates only one";
 
     ASSERT_EQ(first.components.size(), 45u);

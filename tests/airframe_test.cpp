@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "aircraft_fixture.h"
 #include "call_text.h"
-#include "host_fixture.h"
 
 namespace {
 
@@ -39,14 +39,25 @@ std::vector<std::string> classCapsCalls(const sim::Sim& sim) {
     return out;
 }
 
-std::vector<std::string> expectedClassCaps() {
+/// What each build's class definition sets apart: its empty mass, the
+/// specific impulse of every thruster, and the drop tanks' resources, which
+/// the build without drop tanks does not create.
+struct BuildValues {
+    double emptyMassKg;
+    double ispMps;
+    int dropTanks;
+};
+const test::ByBuild<BuildValues> buildValues{{4750.0, 500000.0, 2}, {12000.0, 100000.0, 0}};
+
+std::vector<std::string> expectedClassCaps(const test::AircraftBuild& build) {
+    const BuildValues& values = buildValues[build];
     const VECTOR3 none{0.0, 0.0, 0.0};
     const VECTOR3 forward{0.0, 0.0, 1.0};
     const VECTOR3 up{0.0, 1.0, 0.0};
     const auto thruster = [](int id) { return handle("thruster", id); };
     const auto internalTank = handle("propellant", 0);
     const auto createThruster = [&](int id, VECTOR3 pos, VECTOR3 dir) {
-        return call("CreateThruster", thruster(id), pos, dir, 0.0, internalTank, 500000.0, 0.0,
+        return call("CreateThruster", thruster(id), pos, dir, 0.0, internalTank, values.ispMps, 0.0,
                     101400.0);
     };
     const auto surface = [](int id, AIRCTRL_TYPE type, double area, double dCl, VECTOR3 ref,
@@ -54,9 +65,9 @@ std::vector<std::string> expectedClassCaps() {
         return call("CreateControlSurface", handle("control surface", id), static_cast<int>(type),
                     area, dCl, ref, axis, anim);
     };
-    return {
+    std::vector<std::string> calls = {
         call("SetSize", nullptr, 8.0),
-        call("SetEmptyMass", nullptr, 4750.0),
+        call("SetEmptyMass", nullptr, values.emptyMassKg),
         call("SetCW", nullptr, 0.3, 0.3, 0.6, 0.9),
         call("SetWingAspect", nullptr, 1.7),
         call("SetWingEffectiveness", nullptr, 3.1),
@@ -85,8 +96,11 @@ std::vector<std::string> expectedClassCaps() {
         surface(5, AIRCTRL_FLAP, 5.0, 5.0, {0.0, 0.0, -1.0}, AIRCTRL_AXIS_XPOS, animFlaps),
         call("CreateVariableDragElement", nullptr, 0.0, 0.8, VECTOR3{0.0, -1.0, 0.0}),
         call("CreatePropellantResource", internalTank, 20000.0, -1.0, 1.0),
-        call("CreatePropellantResource", handle("propellant", 1), 1400.0, -1.0, 1.0),
-        call("CreatePropellantResource", handle("propellant", 2), 1400.0, -1.0, 1.0),
+    };
+    for (int tank = 1; tank <= values.dropTanks; ++tank)
+        calls.push_back(
+            call("CreatePropellantResource", handle("propellant", tank), 1400.0, -1.0, 1.0));
+    const std::vector<std::string> afterTheTanks = {
         call("oapiRegisterExhaustTexture", true, "Exhaust"),
         createThruster(0, {0.0, 0.0, -5.0}, forward),
         createThruster(1, {0.0, 0.0, -5.0}, forward),
@@ -116,14 +130,19 @@ std::vector<std::string> expectedClassCaps() {
         call("AddMesh", 3u, "P58\\P-Q9-Kessling2", VECTOR3{2.860632, -1.121, -0.818909}),
         call("SetMeshVisibilityMode", nullptr, 1u, static_cast<int>(MESHVIS_VC)),
     };
+    calls.insert(calls.end(), afterTheTanks.begin(), afterTheTanks.end());
+    return calls;
 }
 
-class ClassDefinition : public test::HostTest {};
+class ClassDefinition : public test::HostTest,
+                        public ::testing::WithParamInterface<test::AircraftBuild> {};
 
-TEST_F(ClassDefinition, MakesEveryCallInOrderWithTheAircraftsValues) {
+INSTANTIATE_TEST_SUITE_P(Builds, ClassDefinition, test::eachBuild(), test::ParamName());
+
+TEST_P(ClassDefinition, MakesEveryCallInOrderWithTheAircraftsValues) {
     sim.calls.enabled = true;
-    create("Q9", test::droptankerClass);
-    const std::vector<std::string> expected = expectedClassCaps();
+    create("Q9", GetParam().className);
+    const std::vector<std::string> expected = expectedClassCaps(GetParam());
     const std::vector<std::string> actual = classCapsCalls(sim);
     EXPECT_EQ(actual, expected) << "clbkSetClassCaps made:" << test::lines(actual)
                                 << "\nexpected:" << test::lines(expected);
@@ -131,8 +150,8 @@ TEST_F(ClassDefinition, MakesEveryCallInOrderWithTheAircraftsValues) {
 
 // What the call log cannot show: the records the host keeps pointers to or
 // copies, read as the host reads them.
-TEST_F(ClassDefinition, BeaconsAndSmokeHoldTheirSpecifications) {
-    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+TEST_P(ClassDefinition, BeaconsAndSmokeHoldTheirSpecifications) {
+    sim::Vessel& q9 = create("Q9", GetParam().className);
 
     ASSERT_EQ(q9.beacons.size(), 2u);
     const double beaconZ[] = {-0.3422628, -0.333};
@@ -185,7 +204,12 @@ TEST_F(ClassDefinition, BeaconsAndSmokeHoldTheirSpecifications) {
 
 // The class config's FlightModel key sets the number the host passes to
 // ovcInit; a copy of the build's host folder carries the variant.
-TEST(ClassDefinitionFlightModel, ScalesTheMomentsOnlyFromFlightModelOne) {
+class ClassDefinitionFlightModel : public ::testing::TestWithParam<test::AircraftBuild> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, ClassDefinitionFlightModel, test::eachBuild(), test::ParamName());
+
+TEST_P(ClassDefinitionFlightModel, ScalesTheMomentsOnlyFromFlightModelOne) {
+    const char* className = GetParam().className;
     struct Case {
         std::optional<int> flightModel;  // none: the host's default, 1
         bool scaled;
@@ -198,13 +222,12 @@ TEST(ClassDefinitionFlightModel, ScalesTheMomentsOnlyFromFlightModelOne) {
         std::filesystem::copy(test::hostRoot(), root.path(),
                               std::filesystem::copy_options::recursive);
         if (c.flightModel)
-            std::ofstream(root.path() / "Config" / (std::string(test::droptankerClass) + ".cfg"),
-                          std::ios::app)
+            std::ofstream(root.path() / "Config" / (std::string(className) + ".cfg"), std::ios::app)
                 << "FlightModel = " << *c.flightModel << "\n";
 
         sim::Sim sim{sim::SimOptions(root.path())};
         sim.calls.enabled = true;
-        sim::Result<sim::Vessel*> made = sim.createVessel("Q9", test::droptankerClass);
+        sim::Result<sim::Vessel*> made = sim.createVessel("Q9", className);
         ASSERT_TRUE(made) << made.error().text();
         const sim::Vessel& q9 = **made;
         ASSERT_EQ(q9.flightModel, c.flightModel.value_or(1));

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "aircraft_fixture.h"
 #include "frames.h"
-#include "host_fixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string shortNumber(const std::string& json) {
     return buf;
 }
 
-class AltHold : public test::HostTest {
+class AltHold : public test::HostTest, public ::testing::WithParamInterface<test::AircraftBuild> {
 protected:
     AltHold() {
         q9.pins.airspeed = 150.0;
@@ -70,10 +70,12 @@ protected:
         return out;
     }
 
-    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+    sim::Vessel& q9 = create("Q9", GetParam().className);
 };
 
-TEST_F(AltHold, TrimFollowsTheVerticalSpeedWhileTheModeHolds) {
+INSTANTIATE_TEST_SUITE_P(Builds, AltHold, test::eachBuild(), test::ParamName());
+
+TEST_P(AltHold, TrimFollowsTheVerticalSpeedWhileTheModeHolds) {
     struct {
         double verticalSpeedMps, trimLevel;
     } const law[] = {
@@ -100,7 +102,7 @@ TEST_F(AltHold, TrimFollowsTheVerticalSpeedWhileTheModeHolds) {
     EXPECT_TRUE(holding()) << "150 m/s is above the release speed";
 }
 
-TEST_F(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameStep) {
+TEST_P(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameStep) {
     sim.activateNavmode(q9, NAVMODE_HOLDALT);
     climb(6.0);
     sim.frame();
@@ -138,7 +140,7 @@ TEST_F(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameSt
     EXPECT_EQ(hover(0).level, 0.4);
 }
 
-TEST_F(AltHold, ModeSwitchedOffThroughTheHostIsCleanedUpInTheNextStep) {
+TEST_P(AltHold, ModeSwitchedOffThroughTheHostIsCleanedUpInTheNextStep) {
     sim.activateNavmode(q9, NAVMODE_HOLDALT);
     climb(-20.0);
     sim.frame();
@@ -157,7 +159,7 @@ TEST_F(AltHold, ModeSwitchedOffThroughTheHostIsCleanedUpInTheNextStep) {
     EXPECT_NEAR(trim().level, fullTrim, 1e-9);
 }
 
-TEST_F(AltHold, ExactlyAtReleaseSpeedTheModeStaysActive) {
+TEST_P(AltHold, ExactlyAtReleaseSpeedTheModeStaysActive) {
     q9.pins.airspeed = 100.0;
     sim.activateNavmode(q9, NAVMODE_HOLDALT);
     EXPECT_EQ(holdCallsOfFrame(), (std::vector<std::string>{
@@ -170,7 +172,7 @@ TEST_F(AltHold, ExactlyAtReleaseSpeedTheModeStaysActive) {
     EXPECT_NEAR(trim().level, -0.275, 1e-9);
 }
 
-TEST_F(AltHold, ModeNeverActivatedLeavesTrimAndHoverAlone) {
+TEST_P(AltHold, ModeNeverActivatedLeavesTrimAndHoverAlone) {
     trim().level = 0.3;
     setHover(0.4);
     climb(6.0);
@@ -191,7 +193,7 @@ TEST_F(AltHold, ModeNeverActivatedLeavesTrimAndHoverAlone) {
 // With the host's flight model: the host's hold flies on the hover thrusters
 // while the aircraft, engine at idle, slows down; the aircraft lets go in the
 // first step whose airspeed is below 100 m/s.
-TEST_F(AltHold, HostHoldsOnTheHoverThrustersUntilTheAircraftSlowsBelowReleaseSpeed) {
+TEST_P(AltHold, HostHoldsOnTheHoverThrustersUntilTheAircraftSlowsBelowReleaseSpeed) {
     q9.pins = {};
     q9.state.status = 0;
     q9.state.rpos = {0.0, sim::earthRadiusM + 1000.0, 0.0};  // the vessel frame is level here

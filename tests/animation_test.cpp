@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_fixture.h"
+#include "aircraft_fixture.h"
 
 namespace {
 
@@ -186,12 +186,15 @@ double progress(const sim::AnimationComponent& c, double state) {
     return std::clamp((state - c.state0) / (c.state1 - c.state0), 0.0, 1.0);
 }
 
-class AircraftAnimations : public test::HostTest {
+class AircraftAnimations : public test::HostTest,
+                           public ::testing::WithParamInterface<test::AircraftBuild> {
 protected:
-    sim::Vessel& aircraft = create("Q9", test::droptankerClass);
+    sim::Vessel& aircraft = create("Q9", GetParam().className);
 };
 
-TEST_F(AircraftAnimations, StartInTheStatesTheMeshesAreStoredIn) {
+INSTANTIATE_TEST_SUITE_P(Builds, AircraftAnimations, test::eachBuild(), test::ParamName());
+
+TEST_P(AircraftAnimations, StartInTheStatesTheMeshesAreStoredIn) {
     std::vector<double> expected(animationCount, 0.0);
     for (Anim a : {noseSteer, rudder, elevator, aileronLeft, aileronRight, flaps, bank, pitch})
         expected[a] = 0.5;
@@ -205,7 +208,7 @@ TEST_F(AircraftAnimations, StartInTheStatesTheMeshesAreStoredIn) {
     }
 }
 
-TEST_F(AircraftAnimations, ComponentsCarryTheirTransformsSubRangesAndParents) {
+TEST_P(AircraftAnimations, ComponentsCarryTheirTransformsSubRangesAndParents) {
     constexpr double degToRad = 0.017453292519943295;
     ASSERT_EQ(aircraft.components.size(), std::size(expectedComponents));
     for (std::size_t i = 0; i < aircraft.components.size(); ++i) {
@@ -247,7 +250,7 @@ TEST_F(AircraftAnimations, ComponentsCarryTheirTransformsSubRangesAndParents) {
     }
 }
 
-TEST_F(AircraftAnimations, NoseWheelTurnsWithSteeringRidesOnStrutAndMainWheelsOnMainStrut) {
+TEST_P(AircraftAnimations, NoseWheelTurnsWithSteeringRidesOnStrutAndMainWheelsOnMainStrut) {
     const auto animationOf = [](const sim::AnimationComponent* c) {
         return c ? static_cast<int>(c->animation) : -1;
     };
@@ -263,7 +266,7 @@ TEST_F(AircraftAnimations, NoseWheelTurnsWithSteeringRidesOnStrutAndMainWheelsOn
     }
 }
 
-TEST_F(AircraftAnimations, GearRetractionRunsItsPartsInSequence) {
+TEST_P(AircraftAnimations, GearRetractionRunsItsPartsInSequence) {
     // Components of the gear animation in the order they were added.
     enum {
         noseLeg,
@@ -308,7 +311,7 @@ TEST_F(AircraftAnimations, GearRetractionRunsItsPartsInSequence) {
     }
 }
 
-TEST_F(AircraftAnimations, EveryAnimatedGroupExistsInThePlaceholderMeshes) {
+TEST_P(AircraftAnimations, EveryAnimatedGroupExistsInThePlaceholderMeshes) {
     VESSEL& iface = *aircraft.iface;
     const VECTOR3 cockpitOffset{0, 0.2, 4.9};
     iface.AddMesh(oapiLoadMeshGlobal("TXV\\T-Q9B-Vantor-v2"));

@@ -9,7 +9,7 @@
 #include <limits>
 #include <numbers>
 
-#include "host_fixture.h"
+#include "aircraft_fixture.h"
 #include "hud_fixture.h"
 #include "hud_render.h"
 
@@ -23,9 +23,10 @@ using ::testing::IsEmpty;
 
 constexpr double degToRad = std::numbers::pi / 180.0;
 
-class CockpitTest : public test::HostTest {
+class CockpitTest : public test::HostTest,
+                    public ::testing::WithParamInterface<test::AircraftBuild> {
 protected:
-    CockpitTest() : q9(create("Q9", test::droptankerClass)) {
+    CockpitTest() : q9(create("Q9", GetParam().className)) {
         sim.setFocus(&q9);
         // High and level: no gear warning unless a test asks for one.
         q9.pins.altitude = 1000.0;
@@ -38,7 +39,9 @@ protected:
     sim::Vessel& q9;
 };
 
-TEST_F(CockpitTest, EnteringTheVirtualCockpitSetsUpTheCameraAndRegistersTwoDisplaysAndTheHud) {
+INSTANTIATE_TEST_SUITE_P(Builds, CockpitTest, test::eachBuild(), test::ParamName());
+
+TEST_P(CockpitTest, EnteringTheVirtualCockpitSetsUpTheCameraAndRegistersTwoDisplaysAndTheHud) {
     sim.calls.enabled = true;
     ASSERT_TRUE(sim::loadVirtualCockpit(q9, 0));
 
@@ -74,7 +77,7 @@ TEST_F(CockpitTest, EnteringTheVirtualCockpitSetsUpTheCameraAndRegistersTwoDispl
                                    "oapiVCRegisterMFD", "oapiVCRegisterHUD"));
 }
 
-TEST_F(CockpitTest, OnlyTheVirtualCockpitDrawsAHudAndTheCockpitModeIsAskedFirst) {
+TEST_P(CockpitTest, OnlyTheVirtualCockpitDrawsAHudAndTheCockpitModeIsAskedFirst) {
     struct Case {
         int cockpitMode;
         bool drawn;
@@ -102,7 +105,7 @@ TEST_F(CockpitTest, OnlyTheVirtualCockpitDrawsAHudAndTheCockpitModeIsAskedFirst)
     }
 }
 
-TEST_F(CockpitTest, OrbitAndDockingHudsShowTheGearSymbolButNoText) {
+TEST_P(CockpitTest, OrbitAndDockingHudsShowTheGearSymbolButNoText) {
     for (const int mode : {HUD_ORBIT, HUD_DOCKING}) {
         SCOPED_TRACE("HUD mode " + std::to_string(mode));
         sim.hudMode = mode;
@@ -114,7 +117,7 @@ TEST_F(CockpitTest, OrbitAndDockingHudsShowTheGearSymbolButNoText) {
     }
 }
 
-TEST_F(CockpitTest, SurfaceHudShowsSpeedHeightTrimFlapsThrustAndVerticalSpeedInPlace) {
+TEST_P(CockpitTest, SurfaceHudShowsSpeedHeightTrimFlapsThrustAndVerticalSpeedInPlace) {
     sim.hudMode = HUD_SURFACE;
     q9.pins.airspeed = 100.0;                            // 194.4 knots
     q9.pins.altitude = 2.44;                             // the reference point on the ground: 0 ft
@@ -132,7 +135,7 @@ TEST_F(CockpitTest, SurfaceHudShowsSpeedHeightTrimFlapsThrustAndVerticalSpeedInP
     EXPECT_EQ(ops.back().kind, sim::DrawOp::Kind::Ellipse) << "the gear symbol comes last";
 }
 
-TEST_F(CockpitTest, HoldAltitudeReplacesTheVerticalSpeed) {
+TEST_P(CockpitTest, HoldAltitudeReplacesTheVerticalSpeed) {
     sim.hudMode = HUD_SURFACE;
     sim.frame();  // the aircraft learns the host's hold-altitude mode number
     ASSERT_TRUE(sim.activateNavmode(q9, NAVMODE_HOLDALT));
@@ -144,7 +147,7 @@ TEST_F(CockpitTest, HoldAltitudeReplacesTheVerticalSpeed) {
         EXPECT_NE(t.text.rfind("VERTSPD", 0), 0u) << t;
 }
 
-TEST_F(CockpitTest, GearSymbolOnlyWhileTheGearIsDownAndLocked) {
+TEST_P(CockpitTest, GearSymbolOnlyWhileTheGearIsDownAndLocked) {
     sim.hudMode = HUD_SURFACE;
     q9.pins.groundContact = false;  // the gear moves only in the air
     q9.pins.altitude = 100.0;
@@ -172,7 +175,7 @@ TEST_F(CockpitTest, GearSymbolOnlyWhileTheGearIsDownAndLocked) {
     EXPECT_EQ(symbolAndWarning(), std::pair(std::size_t{3}, false)) << "down again";
 }
 
-TEST_F(CockpitTest, GearSymbolIsSizedByTheMarkerSize) {
+TEST_P(CockpitTest, GearSymbolIsSizedByTheMarkerSize) {
     struct Case {
         int markerSize;
         std::vector<Box> ellipses;  // nose, left main, right main
@@ -192,7 +195,7 @@ TEST_F(CockpitTest, GearSymbolIsSizedByTheMarkerSize) {
     }
 }
 
-TEST_F(CockpitTest, GearSymbolIsDrawnOnlyWithTheCentreNearTheSurface) {
+TEST_P(CockpitTest, GearSymbolIsDrawnOnlyWithTheCentreNearTheSurface) {
     struct Case {
         int cx, cy;
         bool drawn;
@@ -214,7 +217,7 @@ TEST_F(CockpitTest, GearSymbolIsDrawnOnlyWithTheCentreNearTheSurface) {
     }
 }
 
-TEST_F(CockpitTest, TextStaysWithinItsBufferWhateverTheValues) {
+TEST_P(CockpitTest, TextStaysWithinItsBufferWhateverTheValues) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -245,7 +248,7 @@ TEST_F(CockpitTest, TextStaysWithinItsBufferWhateverTheValues) {
 // text, frame, horizon and gear symbol on the dark glass. Font rasterisation
 // may shade edges slightly differently between library versions, hence the
 // tolerance.
-TEST_F(CockpitTest, RenderedSurfaceHudMatchesTheReferencePicture) {
+TEST_P(CockpitTest, RenderedSurfaceHudMatchesTheReferencePicture) {
     if (!sim::hudRenderingAvailable())
         GTEST_SKIP() << "this build has no PNG renderer (no cairo in the Windows build)";
     sim.hudMode = HUD_SURFACE;

@@ -20,10 +20,10 @@ using test::handle;
 constexpr std::size_t boostThruster = 1;
 constexpr int afterburnerSlot = 10;
 
-class Engine : public test::AircraftTest {
+class Engine : public test::EachBuild<test::AircraftTest> {
 protected:
     explicit Engine(std::vector<std::string> scenarioLines = {})
-        : AircraftTest(std::move(scenarioLines)) {}
+        : EachBuild(std::move(scenarioLines)) {}
 
     void setMainLevel(double level) { q9.thrusters.at(test::thruster::main)->level = level; }
 
@@ -48,7 +48,28 @@ protected:
     }
 };
 
-TEST_F(Engine, CapsTimeAccelerationAtTenInTheNextStep) {
+INSTANTIATE_TEST_SUITE_P(Builds, Engine, test::eachBuild(), test::ParamName());
+
+/// The speed and altitude limits of the flight regimes.
+struct Limits {
+    double speedMps, altitudeM;
+};
+const test::ByBuild<Limits> limits{{300.0, 12880.0}, {700.0, 17000.0}};
+
+const std::vector<std::string> limitWrites = {
+    call("SetCW", nullptr, 999.0, 999.0, 999.0, 999.0),
+    call("SetThrusterMax0", nullptr, handle("thruster", 0), 0.0),
+};
+const std::vector<std::string> normalWrites = {
+    call("SetEmptyMass", nullptr, 4750.0),
+    call("SetSurfaceFrictionCoeff", nullptr, 0.1, 0.5),
+    call("SetCW", nullptr, 0.3, 0.3, 0.67, 0.92),
+    call("SetThrusterMax0", nullptr, handle("thruster", 0), 440000.0),
+    call("SetThrusterMax0", nullptr, handle("thruster", 2), 183000.0),
+    call("SetThrusterMax0", nullptr, handle("thruster", 3), 183000.0),
+};
+
+TEST_P(Engine, CapsTimeAccelerationAtTenInTheNextStep) {
     struct Case {
         double warp, after;
     };
@@ -63,32 +84,26 @@ TEST_F(Engine, CapsTimeAccelerationAtTenInTheNextStep) {
     }
 }
 
-TEST_F(Engine, LimitsCutTheThrustFromTheirBoundsAndTheNormalRegimeHoldsJustBelow) {
-    const std::vector<std::string> limit = {
-        call("SetCW", nullptr, 999.0, 999.0, 999.0, 999.0),
-        call("SetThrusterMax0", nullptr, handle("thruster", 0), 0.0),
-    };
-    const std::vector<std::string> normal = {
-        call("SetEmptyMass", nullptr, 4750.0),
-        call("SetSurfaceFrictionCoeff", nullptr, 0.1, 0.5),
-        call("SetCW", nullptr, 0.3, 0.3, 0.67, 0.92),
-        call("SetThrusterMax0", nullptr, handle("thruster", 0), 440000.0),
-        call("SetThrusterMax0", nullptr, handle("thruster", 2), 183000.0),
-        call("SetThrusterMax0", nullptr, handle("thruster", 3), 183000.0),
-    };
+TEST_P(Engine, LimitsCutTheThrustFromTheirBoundsAndTheNormalRegimeHoldsJustBelow) {
+    const std::vector<std::string>& limit = limitWrites;
+    const std::vector<std::string>& normal = normalWrites;
     std::vector<std::string> bothLimits = limit;
     bothLimits.insert(bothLimits.end(), limit.begin(), limit.end());
+    // Beyond both limits of the build with drop tanks, below those of the other.
+    const test::ByBuild<std::vector<std::string>> at350MpsAnd13000M{bothLimits, normal};
     struct Case {
         const char* what;
         double airspeedMps, altitudeM;
         const std::vector<std::string>& writes;
     };
+    const Limits& at = limits[build];
     const Case cases[] = {
-        {"at the speed limit", 300.0, 1000.0, limit},
-        {"just below the speed limit", 299.9, 1000.0, normal},
-        {"at the altitude limit, slow", 150.0, 12880.0, limit},
-        {"at both limits", 300.0, 12880.0, bothLimits},
-        {"just below the altitude limit", 150.0, 12879.9, normal},
+        {"at the speed limit", at.speedMps, 1000.0, limit},
+        {"just below the speed limit", at.speedMps - 0.1, 1000.0, normal},
+        {"at the altitude limit, slow", 150.0, at.altitudeM, limit},
+        {"at both limits", at.speedMps, at.altitudeM, bothLimits},
+        {"at 350 m/s and 13000 m", 350.0, 13000.0, at350MpsAnd13000M[build]},
+        {"just below the altitude limit", 150.0, at.altitudeM - 0.1, normal},
     };
     for (const Case& c : cases) {
         fly(c.airspeedMps, c.altitudeM);
@@ -101,7 +116,7 @@ TEST_F(Engine, LimitsCutTheThrustFromTheirBoundsAndTheNormalRegimeHoldsJustBelow
     EXPECT_EQ(q9.thrusters.at(test::thruster::main)->max0, 440000.0);
 }
 
-TEST_F(Engine, IdleFloorRaisesTheMainLevelToFiveThousandthsWhateverTheEngineKeySet) {
+TEST_P(Engine, IdleFloorRaisesTheMainLevelToFiveThousandthsWhateverTheEngineKeySet) {
     struct Case {
         const char* what;
         double level, after;
@@ -129,7 +144,7 @@ TEST_F(Engine, IdleFloorRaisesTheMainLevelToFiveThousandthsWhateverTheEngineKeyS
     }
 }
 
-TEST_F(Engine, AfterburnerEngagesAbove0995DisengagesBelowAndKeepsItsStateAtIt) {
+TEST_P(Engine, AfterburnerEngagesAbove0995DisengagesBelowAndKeepsItsStateAtIt) {
     struct Step {
         double level;
         bool engaged;
@@ -148,7 +163,7 @@ TEST_F(Engine, AfterburnerEngagesAbove0995DisengagesBelowAndKeepsItsStateAtIt) {
 }
 
 // The engine is off, so no step has computed an engine frequency yet.
-TEST_F(Engine, FirstAfterburnerSoundPlaysAt22000HzWithTheVolumeOfTheView) {
+TEST_P(Engine, FirstAfterburnerSoundPlaysAt22000HzWithTheVolumeOfTheView) {
     setMainLevel(1.0);
     struct View {
         bool inside;
@@ -167,17 +182,32 @@ TEST_F(Engine, FirstAfterburnerSoundPlaysAt22000HzWithTheVolumeOfTheView) {
     }
 }
 
+// While the gear is collapsed, or its collapse armed in the air, the build
+// with drop tanks leaves the regime below the limits to the crash and repair
+// values; the build without writes the normal regime all the same.
+const test::ByBuild<std::vector<std::string>> regimeWithTheGearDamaged{{}, normalWrites};
+
+TEST_P(Engine, BelowTheLimitsWithTheGearDamagedOnlyTheBuildWithoutDropTanksWritesTheNormalRegime) {
+    fly(80.0, 50.0, -10.0);
+    step();  // sinking fast with the gear down: the collapse is armed
+    step();
+    EXPECT_EQ(regimeWrites(), regimeWithTheGearDamaged[build])
+        << "the regime wrote:" << test::lines(regimeWrites());
+}
+
 /// The engine running from the start, as a scenario leaves it: no start sound.
 class RunningEngine : public Engine {
 protected:
     RunningEngine() : Engine({"ENG STAT 1"}) {}
 };
 
+INSTANTIATE_TEST_SUITE_P(Builds, RunningEngine, test::eachBuild(), test::ParamName());
+
 struct Sound {
     int volume, frequency;
 };
 
-TEST_F(RunningEngine, RunningSoundsFollowTheMainLevelAndTheView) {
+TEST_P(RunningEngine, RunningSoundsFollowTheMainLevelAndTheView) {
     struct Step {
         const char* what;
         double level;
@@ -217,7 +247,7 @@ TEST_F(RunningEngine, RunningSoundsFollowTheMainLevelAndTheView) {
     }
 }
 
-TEST_F(RunningEngine, AfterburnerSoundTakesTheEngineFrequencyOfTheStepBefore) {
+TEST_P(RunningEngine, AfterburnerSoundTakesTheEngineFrequencyOfTheStepBefore) {
     setMainLevel(0.5003);
     step();
     setMainLevel(1.0);
@@ -229,7 +259,7 @@ TEST_F(RunningEngine, AfterburnerSoundTakesTheEngineFrequencyOfTheStepBefore) {
     EXPECT_EQ(soundSlot(afterburnerSlot).frequency, 19000);
 }
 
-TEST_F(Engine, RunningSoundsBeginInTheFirstStepAfterTheStartSound) {
+TEST_P(Engine, RunningSoundsBeginInTheFirstStepAfterTheStartSound) {
     queueKey(OAPI_KEY_E);
     step();
     setMainLevel(0.5);
@@ -257,7 +287,7 @@ TEST_F(Engine, RunningSoundsBeginInTheFirstStepAfterTheStartSound) {
 
 // The calls' arguments may change from step to step (instruments follow the
 // clock); which calls are made, and how many, must not.
-TEST_F(RunningEngine, EveryStepMakesTheSameHostCallsInASteadyState) {
+TEST_P(RunningEngine, EveryStepMakesTheSameHostCallsInASteadyState) {
     const auto callsOfLatestFrame = [&] {
         std::vector<std::string> names;
         for (const sim::CallRecord& r : sim.calls.records())
@@ -273,7 +303,7 @@ TEST_F(RunningEngine, EveryStepMakesTheSameHostCallsInASteadyState) {
     const Case cases[] = {
         {"afterburner, cockpit view", 1.0, true, 150.0, 1000.0},
         {"idle, outside view", 0.0, false, 150.0, 1000.0},
-        {"beyond both limits", 0.5, true, 400.0, 13000.0},
+        {"beyond both limits", 0.5, true, 800.0, 18000.0},
     };
     for (const Case& c : cases) {
         fly(c.airspeedMps, c.altitudeM);

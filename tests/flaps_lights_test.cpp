@@ -16,9 +16,9 @@ namespace anim = test::anim;
 
 constexpr double tolerance = 1e-9;
 
-class FlapsTest : public AircraftTest {
+class FlapsTest : public test::EachBuild<AircraftTest> {
 protected:
-    using AircraftTest::AircraftTest;
+    using EachBuild::EachBuild;
 
     /// Steps a commanded part: where it stands after each step, and that its
     /// command ends in the step whose result would pass the end of travel
@@ -41,7 +41,9 @@ protected:
     }
 };
 
-TEST_F(FlapsTest, FlapsTravelInFourStepsAndTheirCommandEndsInTheFifth) {
+INSTANTIATE_TEST_SUITE_P(Builds, FlapsTest, test::eachBuild(), test::ParamName());
+
+TEST_P(FlapsTest, FlapsTravelInFourStepsAndTheirCommandEndsInTheFifth) {
     queueKey(OAPI_KEY_F);
     step();
     expectTravel(anim::flaps, flapSurface(), {0.25, 0.5, 0.75, 1.0, 1.0});
@@ -52,10 +54,12 @@ TEST_F(FlapsTest, FlapsTravelInFourStepsAndTheirCommandEndsInTheFifth) {
 
 class RestoredFlapsTest : public FlapsTest {
 protected:
-    RestoredFlapsTest() : FlapsTest({"FLAPS 0.6"}) {}
+    RestoredFlapsTest() : FlapsTest(std::vector<std::string>{"FLAPS 0.6"}) {}
 };
 
-TEST_F(RestoredFlapsTest, FlapsRetractFromARestoredPositionInThreeSteps) {
+INSTANTIATE_TEST_SUITE_P(Builds, RestoredFlapsTest, test::eachBuild(), test::ParamName());
+
+TEST_P(RestoredFlapsTest, FlapsRetractFromARestoredPositionInThreeSteps) {
     step();
     EXPECT_DOUBLE_EQ(flapLevel(), 0.6) << "the flap surface follows the restored position";
     queueKey(OAPI_KEY_F);
@@ -63,7 +67,7 @@ TEST_F(RestoredFlapsTest, FlapsRetractFromARestoredPositionInThreeSteps) {
     expectTravel(anim::flaps, flapSurface(), {0.35, 0.1, 0.0});
 }
 
-TEST_F(FlapsTest, SpeedBrakeOpensIn200StepsAlsoOnTheGround) {
+TEST_P(FlapsTest, SpeedBrakeOpensIn200StepsAlsoOnTheGround) {
     roll(20.0);
     queueKey(OAPI_KEY_9);
     step();
@@ -83,7 +87,7 @@ TEST_F(FlapsTest, SpeedBrakeOpensIn200StepsAlsoOnTheGround) {
 
 // ---- lights ----------------------------------------------------------------------------------
 
-class LightsTest : public AircraftTest {
+class LightsTest : public test::EachBuild<AircraftTest> {
 protected:
     bool beaconsActive(bool active) const {
         return q9.beacons.at(0)->active == active && q9.beacons.at(1)->active == active;
@@ -107,7 +111,9 @@ protected:
     static constexpr const char* unlit = "TXV\\T-Q9B-Vantor-v2-Cpit";
 };
 
-TEST_F(LightsTest, LightKeySwitchesBothBeaconsAndTheCockpitMeshInTheNextStep) {
+INSTANTIATE_TEST_SUITE_P(Builds, LightsTest, test::eachBuild(), test::ParamName());
+
+TEST_P(LightsTest, LightKeySwitchesBothBeaconsAndTheCockpitMeshInTheNextStep) {
     step();
     queueKey(OAPI_KEY_K);
     step();
@@ -125,7 +131,7 @@ TEST_F(LightsTest, LightKeySwitchesBothBeaconsAndTheCockpitMeshInTheNextStep) {
     EXPECT_TRUE(swappedInThisStep(unlit));
 }
 
-TEST_F(LightsTest, LightKeyPressedTwiceBetweenTwoStepsReappliesTheUnchangedState) {
+TEST_P(LightsTest, LightKeyPressedTwiceBetweenTwoStepsReappliesTheUnchangedState) {
     step();
     queueKey(OAPI_KEY_K);
     queueKey(OAPI_KEY_K);

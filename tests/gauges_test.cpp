@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host_fixture.h"
+#include "aircraft_fixture.h"
 
 namespace {
 
@@ -43,13 +43,19 @@ constexpr double knot = 1.0 / 1.9438445;  // m/s
 constexpr double pi = std::numbers::pi;
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-class Gauges : public test::HostTest {
+class GaugesFixture : public test::HostTest {
 protected:
+    explicit GaugesFixture(const test::AircraftBuild& build) : q9(create("Q9", build.className)) {}
+
     double state(Anim a) const { return q9.animations[a].state; }
     void pinFeet(double feet) { q9.pins.altitude = altimeterDatumM + feet / feetPerMetre; }
 
-    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+    sim::Vessel& q9;
 };
+
+class Gauges : public test::EachBuild<GaugesFixture> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, Gauges, test::eachBuild(), test::ParamName());
 
 // ---- altimeter ----------------------------------------------------------------
 
@@ -110,7 +116,7 @@ const AltimeterCase altimeterCases[] = {
       {inf, inf, {0.9, 0.9, 0.9, 0.9, 0.9}}}},
 };
 
-class Altimeter : public Gauges, public ::testing::WithParamInterface<AltimeterCase> {};
+class Altimeter : public test::EachBuild<GaugesFixture, test::BuildCase<AltimeterCase>> {};
 
 void expectClose(double actual, double expected, const std::string& what) {
     if (std::isinf(expected))
@@ -123,7 +129,7 @@ TEST_P(Altimeter, NeedleAndDrumsFollowTheAltitude) {
     constexpr Anim drums[] = {altUnits, altTens, altHundreds, altThousands, altTenThousands};
     constexpr const char* drumNames[] = {"units", "tens", "hundreds", "thousands", "ten thousands"};
     int step = 0;
-    for (const AltimeterStep& s : GetParam().steps) {
+    for (const AltimeterStep& s : GetParam().row.steps) {
         ++step;
         pinFeet(s.feet);
         sim.frame();
@@ -135,8 +141,7 @@ TEST_P(Altimeter, NeedleAndDrumsFollowTheAltitude) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Altimeter, ::testing::ValuesIn(altimeterCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Altimeter, test::eachBuild(altimeterCases), test::ParamName());
 
 // ---- the other flight instruments and the throttle lever --------------------------
 
@@ -153,8 +158,6 @@ const InstrumentCase instrumentCases[] = {
     {"AirspeedAt300Knots", &sim::Pins::airspeed, 300.0 * knot, airspeed, 0.5},
     {"AirspeedAt600Knots", &sim::Pins::airspeed, 600.0 * knot, airspeed, 0.0},
     {"AirspeedAbove600KnotsStaysAtTheStop", &sim::Pins::airspeed, 700.0 * knot, airspeed, 0.0},
-    {"AoaTimesSix", &sim::Pins::aoa, 0.1, aoaNeedle, 0.6},
-    {"AoaNotLimited", &sim::Pins::aoa, -0.5, aoaNeedle, -3.0},
     {"CompassFromTheFocusHeading", &sim::Pins::yaw, pi, compass, pi / 6.25 + 0.001},
     {"BankLevel", &sim::Pins::bank, 0.0, bank, 0.5},
     {"BankPlusPiLimitedToOne", &sim::Pins::bank, pi, bank, 1.0},
@@ -163,10 +166,19 @@ const InstrumentCase instrumentCases[] = {
     {"ThrottleLeverShowsTheMainLevel", nullptr, 0.7, throttle, 0.7},
 };
 
-class Instrument : public Gauges, public ::testing::WithParamInterface<InstrumentCase> {};
+// The angle-of-attack needle turns 6 per radian in the build with drop tanks
+// and 1 in the build without.
+const test::BuildCase<InstrumentCase> instrumentCasesByBuild[] = {
+    {test::withDropTanks, {"AoaTimesSix", &sim::Pins::aoa, 0.1, aoaNeedle, 0.6}},
+    {test::withDropTanks, {"AoaNotLimited", &sim::Pins::aoa, -0.5, aoaNeedle, -3.0}},
+    {test::withoutDropTanks, {"AoaItself", &sim::Pins::aoa, 0.1, aoaNeedle, 0.1}},
+    {test::withoutDropTanks, {"AoaNotLimited", &sim::Pins::aoa, -0.5, aoaNeedle, -0.5}},
+};
+
+class Instrument : public test::EachBuild<GaugesFixture, test::BuildCase<InstrumentCase>> {};
 
 TEST_P(Instrument, ShowsItsQuery) {
-    const InstrumentCase& c = GetParam();
+    const InstrumentCase& c = GetParam().row;
     if (c.query)
         q9.pins.*c.query = c.value;
     else
@@ -175,12 +187,13 @@ TEST_P(Instrument, ShowsItsQuery) {
     EXPECT_NEAR(state(c.anim), c.expected, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Instrument, ::testing::ValuesIn(instrumentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Instrument,
+                         test::eachBuild(instrumentCases, instrumentCasesByBuild),
+                         test::ParamName());
 
 // ---- clock ----------------------------------------------------------------------------
 
-TEST_F(Gauges, ClockFastestHandCompletesATurnAfter1191StepsAndMovesTheMiddleHand) {
+TEST_P(Gauges, ClockFastestHandCompletesATurnAfter1191StepsAndMovesTheMiddleHand) {
     sim.run(1190);
     EXPECT_NEAR(state(clockSeconds), 1190 * 0.00084, 1e-9);
     EXPECT_EQ(state(clockMinutes), 0.0);
@@ -192,7 +205,7 @@ TEST_F(Gauges, ClockFastestHandCompletesATurnAfter1191StepsAndMovesTheMiddleHand
     EXPECT_NEAR(state(clockSeconds), 0.00084, 1e-12);
 }
 
-TEST_F(Gauges, ClockRunsWithTheTimeAcceleration) {
+TEST_P(Gauges, ClockRunsWithTheTimeAcceleration) {
     sim.setTimeAcceleration(10.0);
     sim.run(100);
     EXPECT_NEAR(state(clockSeconds), 100 * 10 * 0.00084, 1e-9);
@@ -200,7 +213,13 @@ TEST_F(Gauges, ClockRunsWithTheTimeAcceleration) {
 
 // ---- fuel gauges ------------------------------------------------------------------------
 
-TEST_F(Gauges, FuelGaugesReadTheTanksAndRestAt0325OnceTheDropTanksAreGone) {
+// The build with drop tanks reads their gauges from their tanks.
+using DropTankGauges = Gauges;
+
+INSTANTIATE_TEST_SUITE_P(WithDropTanks, DropTankGauges, ::testing::Values(test::withDropTanks),
+                         test::ParamName());
+
+TEST_P(DropTankGauges, FuelGaugesReadTheTanksAndRestAt0325OnceTheDropTanksAreGone) {
     ASSERT_EQ(q9.propellants.size(), 3u) << "internal tank and two drop tanks";
     sim.frame();
     EXPECT_NEAR(state(fuelInternal), 0.0, 1e-6) << "full";
@@ -227,6 +246,28 @@ TEST_F(Gauges, FuelGaugesReadTheTanksAndRestAt0325OnceTheDropTanksAreGone) {
     EXPECT_NEAR(state(fuelInternal), 1.0 / 6.0, 1e-6) << "the internal gauge keeps working";
 }
 
+// The build without drop tanks has no drop-tank resources and asks the host
+// nothing about them: their gauges rest at 0.325.
+using NoDropTankGauges = Gauges;
+
+INSTANTIATE_TEST_SUITE_P(WithoutDropTanks, NoDropTankGauges,
+                         ::testing::Values(test::withoutDropTanks), test::ParamName());
+
+TEST_P(NoDropTankGauges, DropTankGaugesRestAt0325FromTheFirstStepAndTheInternalOneWorks) {
+    ASSERT_EQ(q9.propellants.size(), 1u) << "the internal tank alone";
+    sim.calls.enabled = true;
+    for (const double internalKg : {20000.0, 5000.0, 0.0}) {
+        q9.propellants[0]->mass = internalKg;
+        sim.frame();
+        EXPECT_EQ(state(fuelDropTank1), 0.325) << "step " << sim.frameCount();
+        EXPECT_EQ(state(fuelDropTank2), 0.325) << "step " << sim.frameCount();
+        EXPECT_NEAR(state(fuelInternal), (20000.0 - internalKg) / 20000.0 / 3.0, 1e-6)
+            << internalKg << " kg";
+    }
+    EXPECT_TRUE(sim.calls.named("GetPropellantCount").empty());
+    EXPECT_TRUE(sim.calls.named("GetPropellantMass").empty());
+}
+
 // ---- cockpit camera -------------------------------------------------------------------
 
 struct CameraCase {
@@ -244,10 +285,10 @@ const CameraCase cameraCases[] = {
     {"MovesFrom1MpsOn", 0.5, 1.0, 4.0 - 0.333},
 };
 
-class Camera : public Gauges, public ::testing::WithParamInterface<CameraCase> {};
+class Camera : public test::EachBuild<GaugesFixture, test::BuildCase<CameraCase>> {};
 
 TEST_P(Camera, OffsetFollowsTheAngleOfAttack) {
-    const CameraCase& c = GetParam();
+    const CameraCase& c = GetParam().row;
     q9.pins.aoa = c.aoa;
     q9.pins.airspeed = c.airspeedMps;
     sim.frame();
@@ -256,7 +297,6 @@ TEST_P(Camera, OffsetFollowsTheAngleOfAttack) {
     EXPECT_EQ(q9.cameraOffset.z, -2.3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Camera, ::testing::ValuesIn(cameraCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Camera, test::eachBuild(cameraCases), test::ParamName());
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,8 +46,44 @@ sim::TouchdownPoints repairPoints(double nose, double left, double right) {
             {1.285973, right - 1.15611, -2.175774}};
 }
 
-class GearTest : public AircraftTest {
+/// A repair from collapse offsets of 0: the empty mass the key sets, the
+/// step in which the repair completes, the limits of the offsets, and the
+/// heights of the repair points of that step.
+struct Repair {
+    double keyEmptyMassKg;
+    int steps;
+    double noseLimit, mainLimit;
+    double noseY, mainY;
+};
+const test::ByBuild<Repair> repairs{{4750.0, 23, -1.084683, -1.138262, -2.179134, -2.294372},
+                                    {12000.0, 20, -1.893423, -0.981637, -2.094451, -2.137747}};
+
+// The points of a hard landing with the gear down after one repair: the build
+// without drop tanks lowers the collapsed set by the offsets the repair left.
+const test::ByBuild<sim::TouchdownPoints> hardLandingAfterRepair{
+    collapsedPoints,
+    {{0.0, -2.0094451, 3.129205},
+     {-1.285973, -1.997248, -2.173487},
+     {1.285973, -1.997248, -2.173487}}};
+
+/// The touchdown points a SetTouchdownPoints call of the log passed.
+sim::TouchdownPoints pointsOf(const sim::CallRecord& call) {
+    const auto point = [&](std::size_t i) {
+        const char* p = call.args.at(i).c_str() + 1;  // past the "["
+        char* end = nullptr;
+        VECTOR3 v{};
+        v.x = std::strtod(p, &end);
+        v.y = std::strtod(end + 1, &end);
+        v.z = std::strtod(end + 1, &end);
+        return v;
+    };
+    return {point(0), point(1), point(2)};
+}
+
+class GearFixture : public AircraftTest {
 protected:
+    using AircraftTest::AircraftTest;
+
     /// Raises the gear in flight at 1000 m and waits until it is up.
     void raiseGear() {
         fly(150.0, 1000.0);
@@ -83,9 +119,13 @@ protected:
     }
 };
 
+class GearTest : public test::EachBuild<GearFixture> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, GearTest, test::eachBuild(), test::ParamName());
+
 // ---- gear and lever travel ----------------------------------------------------------------
 
-TEST_F(GearTest, GearKeyOnTheGroundWaitsForLiftOff) {
+TEST_P(GearTest, GearKeyOnTheGroundWaitsForLiftOff) {
     roll(50.0);
     queueKey(OAPI_KEY_G);
     step(1 + 5);
@@ -100,7 +140,7 @@ TEST_F(GearTest, GearKeyOnTheGroundWaitsForLiftOff) {
     EXPECT_DOUBLE_EQ(animState(anim::gearLever), gearRate);
 }
 
-TEST_F(GearTest, GearRetractsIn81StepsAndClearsItsCommand) {
+TEST_P(GearTest, GearRetractsIn81StepsAndClearsItsCommand) {
     step(10);
     EXPECT_EQ(gearDragFactor(), 0.0) << "a gear that does not move leaves its drag factor alone";
 
@@ -173,15 +213,11 @@ const StrutCase strutCases[] = {
      {{ground, 3.0, 0.0, test::atRest, 3, initialStrut, initialStrut}}},
 };
 
-void PrintTo(const StrutCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class StrutTest : public GearTest, public ::testing::WithParamInterface<StrutCase> {};
+class StrutTest : public test::EachBuild<GearFixture, test::BuildCase<StrutCase>> {};
 
 TEST_P(StrutTest, StrutsFollowSpeedPitchAndAccelerationAndCarryTheTouchdownPoints) {
     int phase = 0;
-    for (const StrutPhase& p : GetParam().phases) {
+    for (const StrutPhase& p : GetParam().row.phases) {
         SCOPED_TRACE("phase " + std::to_string(++phase));
         if (p.ground)
             roll(p.airspeedMps);
@@ -196,10 +232,9 @@ TEST_P(StrutTest, StrutsFollowSpeedPitchAndAccelerationAndCarryTheTouchdownPoint
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Struts, StrutTest, ::testing::ValuesIn(strutCases),
-                         [](const auto& info) { return test::caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Struts, StrutTest, test::eachBuild(strutCases), test::ParamName());
 
-TEST_F(GearTest, RetractingGearKeepsItsPointsUntilPastOneTenthThenTakesTheGearUpSet) {
+TEST_P(GearTest, RetractingGearKeepsItsPointsUntilPastOneTenthThenTakesTheGearUpSet) {
     step(4);  // struts fully extended
     queueKey(OAPI_KEY_G);
     step();
@@ -217,7 +252,7 @@ TEST_F(GearTest, RetractingGearKeepsItsPointsUntilPastOneTenthThenTakesTheGearUp
 
 // ---- touchdown smoke ----------------------------------------------------------------------------
 
-TEST_F(GearTest, TouchdownSmokeRunsFromTheSecondToTheFifthStepOnTheGround) {
+TEST_P(GearTest, TouchdownSmokeRunsFromTheSecondToTheFifthStepOnTheGround) {
     step(2);
     roll(60.0);
     const double expected[] = {0, 1, 1, 1, 1, 0, 0, 0};
@@ -226,6 +261,31 @@ TEST_F(GearTest, TouchdownSmokeRunsFromTheSecondToTheFifthStepOnTheGround) {
         EXPECT_EQ(thrusterLevel(thruster::smokeLeft), expected[i]) << "step " << i + 1;
         EXPECT_EQ(thrusterLevel(thruster::smokeRight), expected[i]) << "step " << i + 1;
     }
+}
+
+// The build without drop tanks ends a smoke run in every step, so in the first
+// step in the air after a run it sets both smoke levels to 0 once more.
+const test::ByBuild<std::size_t> smokeWritesInTheFirstStepInTheAir{0, 2};
+
+TEST_P(GearTest, TouchdownSmokeIsSetOffOnceMoreInTheFirstStepInTheAirOnlyWithoutDropTanks) {
+    roll(60.0);
+    step(8);
+    fly(150.0, 1000.0);
+    const std::string smoke[] = {sim::jsonValue(sim::HandleRef{"thruster", thruster::smokeLeft}),
+                                 sim::jsonValue(sim::HandleRef{"thruster", thruster::smokeRight})};
+    const auto smokeWrites = [&] {
+        std::size_t n = 0;
+        for (const sim::CallRecord* r : callsThisFrame("SetThrusterLevel"))
+            if (r->args.at(0) == smoke[0] || r->args.at(0) == smoke[1]) {
+                EXPECT_EQ(r->args.at(1), sim::jsonValue(0.0));
+                ++n;
+            }
+        return n;
+    };
+    step();
+    EXPECT_EQ(smokeWrites(), smokeWritesInTheFirstStepInTheAir[build]);
+    step();
+    EXPECT_EQ(smokeWrites(), 0u) << "in the air the counter stands at 1";
 }
 
 // ---- damage
@@ -237,7 +297,7 @@ struct SinkCase {
     bool damaged;
 };
 
-TEST_F(GearTest, GearDownSinkingAt9Point5Below100MetresArmsTheCollapse) {
+TEST_P(GearTest, GearDownSinkingAt9Point5Below100MetresArmsTheCollapse) {
     const SinkCase cases[] = {
         {99.9, -9.5, true}, {50.0, -20.0, true}, {100.0, -12.0, false}, {50.0, -9.49, false}};
     for (const SinkCase& c : cases) {
@@ -251,13 +311,22 @@ TEST_F(GearTest, GearDownSinkingAt9Point5Below100MetresArmsTheCollapse) {
     }
 }
 
-TEST_F(GearTest, CollapsedAircraftOnTheGroundIsHeldInTheCrashRegimeEveryStep) {
+// Below its limits the build without drop tanks writes the normal regime in
+// every step, damaged or not, and the crash regime then over it.
+const test::ByBuild<std::vector<std::string>> emptyMassWritesOnTheGround{
+    {sim::jsonValue(10.01)}, {sim::jsonValue(4750.0), sim::jsonValue(10.01)}};
+
+TEST_P(GearTest, CollapsedAircraftOnTheGroundIsHeldInTheCrashRegimeEveryStep) {
     crashLand();
     int warnings = soundSlot(damageWarningSlot).playRequests;
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE("step " + std::to_string(i) + " on the ground");
         step();
         expectCrashRegime();
+        std::vector<std::string> masses;
+        for (const sim::CallRecord* r : callsThisFrame("SetEmptyMass"))
+            masses.push_back(r->args.at(0));
+        EXPECT_EQ(masses, emptyMassWritesOnTheGround[build]);
         EXPECT_EQ(thrusterLevel(thruster::smokeLeft), 1.0);
         EXPECT_EQ(thrusterLevel(thruster::smokeRight), 1.0);
         expectTouchdown(q9.touchdown, collapsedPoints);
@@ -267,7 +336,7 @@ TEST_F(GearTest, CollapsedAircraftOnTheGroundIsHeldInTheCrashRegimeEveryStep) {
     }
 }
 
-TEST_F(GearTest, DamageArmedInTheAirIsClearedInTheAirAndTheTouchdownIsNormal) {
+TEST_P(GearTest, DamageArmedInTheAirIsClearedInTheAirAndTheTouchdownIsNormal) {
     step(4);
     fly(80.0, 90.0, -10.0);
     step();
@@ -286,7 +355,7 @@ TEST_F(GearTest, DamageArmedInTheAirIsClearedInTheAirAndTheTouchdownIsNormal) {
     expectTouchdown(q9.touchdown, extendedAtStruts());
 }
 
-TEST_F(GearTest, GearUpBelowFiveMetresCollapsesTheGearEvenInTheAir) {
+TEST_P(GearTest, GearUpBelowFiveMetresCollapsesTheGearEvenInTheAir) {
     raiseGear();
     const int warnings = soundSlot(damageWarningSlot).playRequests;
     fly(80.0, 5.0);
@@ -305,20 +374,29 @@ TEST_F(GearTest, GearUpBelowFiveMetresCollapsesTheGearEvenInTheAir) {
 // ---- repair
 // ---------------------------------------------------------------------------------------
 
-TEST_F(GearTest, RepairRaisesTheAircraftIn23StepsAndTheNormalRegimeReturnsInTheNext) {
+TEST_P(GearTest, RepairRaisesTheAircraftStepByStepAndTheNormalRegimeReturnsInTheNextStep) {
+    const Repair& r = repairs[build];
     crashLand();
     queueKey(OAPI_KEY_2);
     step();
-    for (int i = 1; i <= 22; ++i) {
+    EXPECT_EQ(q9.emptyMass, r.keyEmptyMassKg) << "the key's mass, until the next step";
+    for (int i = 1; i < r.steps; ++i) {
         SCOPED_TRACE("repair step " + std::to_string(i));
         step();
         const double offset = -0.05 * i;
-        expectTouchdown(q9.touchdown, repairPoints(std::max(offset, -1.084683), offset, offset));
+        const double main = std::max(offset, r.mainLimit);
+        expectTouchdown(q9.touchdown, repairPoints(std::max(offset, r.noseLimit), main, main));
         EXPECT_EQ(q9.cw[0], 777.0) << "the crash regime holds while the repair runs";
     }
     step();
+    const std::vector<const sim::CallRecord*> points = callsThisFrame("SetTouchdownPoints");
+    ASSERT_EQ(points.size(), 2u) << "the repair points, then the extended ones";
+    const sim::TouchdownPoints lastRepair = pointsOf(*points[0]);
+    EXPECT_NEAR(lastRepair.front.y, r.noseY, tolerance) << "nose repair point";
+    EXPECT_NEAR(lastRepair.left.y, r.mainY, tolerance) << "left main repair point";
+    EXPECT_NEAR(lastRepair.right.y, r.mainY, tolerance) << "right main repair point";
     expectTouchdown(q9.touchdown, extendedAtStruts());
-    EXPECT_FALSE(soundSlot(damageWarningSlot).playing) << "the repair ended in step 23";
+    EXPECT_FALSE(soundSlot(damageWarningSlot).playing) << "the repair ended in step " << r.steps;
     EXPECT_EQ(q9.cw[0], 777.0) << "the normal regime returns only in the next step";
 
     step();
@@ -337,9 +415,28 @@ TEST_F(GearTest, RepairRaisesTheAircraftIn23StepsAndTheNormalRegimeReturnsInTheN
     EXPECT_EQ(q9.cw[0], 0.3);
 }
 
+TEST_P(GearTest, AfterARepairOnlyTheHardLandingWithoutDropTanksLowersTheCollapsedPoints) {
+    crashLand();
+    queueKey(OAPI_KEY_2);
+    step(1 + repairs[build].steps);
+
+    fly(150.0, 1000.0);
+    step(5);
+    fly(80.0, 50.0, -10.0);
+    step();
+    expectTouchdown(q9.touchdown, hardLandingAfterRepair[build]);
+
+    fly(150.0, 1000.0);
+    step(5);
+    raiseGear();
+    fly(80.0, 4.9);
+    step();
+    expectTouchdown(q9.touchdown, collapsedPoints);
+}
+
 // ---- warnings ----------------------------------------------------------------------------------
 
-TEST_F(GearTest, GearWarningLoopsWhileSinkingLowWithTheGearUp) {
+TEST_P(GearTest, GearWarningLoopsWhileSinkingLowWithTheGearUp) {
     raiseGear();
     fly(100.0, 140.0, -1.0);
     step();
@@ -381,7 +478,7 @@ struct SteeringCase {
     bool couple;
 };
 
-TEST_F(GearTest, NoseWheelSteersWithTheRudderByACoupleOnlyWhileRolling) {
+TEST_P(GearTest, NoseWheelSteersWithTheRudderByACoupleOnlyWhileRolling) {
     const SteeringCase cases[] = {
         {ground, 50.0, 1.0, true},  {ground, 0.334, 1.0, true},  {ground, 98.9, -0.5, true},
         {ground, 99.0, 1.0, false}, {ground, 0.333, 1.0, false}, {air, 50.0, 1.0, false},
@@ -412,7 +509,7 @@ struct WheelCase {
     double perStep;  // turns
 };
 
-TEST_F(GearTest, WheelsTurnEachStepWithTheAirspeed) {
+TEST_P(GearTest, WheelsTurnEachStepWithTheAirspeed) {
     const WheelCase cases[] = {{3.0, 0.017}, {30.0, 0.17}, {40.0, 0.1}, {0.3, 0.0}};
     for (const WheelCase& c : cases) {
         SCOPED_TRACE("rolling at " + std::to_string(c.airspeedMps) + " m/s");
@@ -426,7 +523,7 @@ TEST_F(GearTest, WheelsTurnEachStepWithTheAirspeed) {
     }
 }
 
-TEST_F(GearTest, WheelRotationWrapsInTheStepAfterPassingOneTurn) {
+TEST_P(GearTest, WheelRotationWrapsInTheStepAfterPassingOneTurn) {
     roll(30.0);
     step(6);
     EXPECT_NEAR(animState(anim::wheelSpin), 1.02, tolerance);
@@ -434,7 +531,7 @@ TEST_F(GearTest, WheelRotationWrapsInTheStepAfterPassingOneTurn) {
     EXPECT_NEAR(animState(anim::wheelSpin), 0.17, tolerance);
 }
 
-TEST_F(GearTest, WheelsKeepTheirTurnAtWalkingPaceAndAreShownOnlyOnTheGround) {
+TEST_P(GearTest, WheelsKeepTheirTurnAtWalkingPaceAndAreShownOnlyOnTheGround) {
     roll(3.0);
     step(2);
     roll(0.25);

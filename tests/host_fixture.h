@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "sim.h"
@@ -20,6 +21,34 @@
 namespace test {
 
 inline constexpr const char* droptankerClass = "T-Q9B-Vantor-v2-Droptanker";
+inline constexpr const char* noDropTankClass = "T-Q9B-Vantor-ND-v2";
+
+/// One of the aircraft's two builds: its class, whose config names the
+/// build's module, and what sets the build apart.
+struct AircraftBuild {
+    const char* name;  // in the names of the tests run against it
+    const char* className;
+    bool hasDropTanks;
+};
+inline constexpr AircraftBuild withDropTanks{"WithDropTanks", droptankerClass, true};
+inline constexpr AircraftBuild withoutDropTanks{"WithoutDropTanks", noDropTankClass, false};
+inline constexpr AircraftBuild aircraftBuilds[] = {withDropTanks, withoutDropTanks};
+
+inline void PrintTo(const AircraftBuild& build, std::ostream* os) {
+    *os << build.name;
+}
+
+/// What differs between the builds, one value for each, looked up by the
+/// build under test.
+template <class T>
+struct ByBuild {
+    T withDropTanks;
+    T withoutDropTanks;
+
+    const T& operator[](const AircraftBuild& build) const {
+        return build.hasDropTanks ? withDropTanks : withoutDropTanks;
+    }
+};
 
 /// The build's host folder tree (Config/, Meshes/, Modules/, ...).
 inline std::filesystem::path hostRoot() {

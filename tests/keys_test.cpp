@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +31,9 @@ struct Press {
     std::vector<OrbhostSoundEvent> sounds;  // the add-on's events during the call
 };
 
-class KeyTest : public AircraftTest {
+class KeyFixture : public AircraftTest {
 public:
+    using AircraftTest::AircraftTest;
     using AircraftTest::fly;
     using AircraftTest::roll;
     using AircraftTest::step;
@@ -67,7 +67,7 @@ protected:
 
 // ---- the table of buffered keys ------------------------------------------------------------
 
-using World = void (*)(KeyTest&);
+using World = void (*)(KeyFixture&);
 
 struct KeyRow {
     const char* name;
@@ -80,21 +80,21 @@ struct KeyRow {
     std::vector<std::string> actions;  // what the press does to the vessel at once
 };
 
-void asCreated(KeyTest&) {}
-void damagedGear(KeyTest& t) {
+void asCreated(KeyFixture&) {}
+void damagedGear(KeyFixture& t) {
     t.fly(80.0, 50.0, -10.0);
     t.step();
 }
-void standing(KeyTest& t) {
+void standing(KeyFixture& t) {
     t.roll(0.5);
 }
-void at10Metres(KeyTest& t) {
+void at10Metres(KeyFixture& t) {
     t.fly(150.0, 10.0);
 }
-void outsideView(KeyTest& t) {
+void outsideView(KeyFixture& t) {
     t.viewFromOutside();
 }
-void engineRunning(KeyTest& t) {
+void engineRunning(KeyFixture& t) {
     t.press(OAPI_KEY_E);
 }
 
@@ -113,17 +113,19 @@ const KeyRow keyRows[] = {
     {"flaps travel", OAPI_KEY_F, nullptr, nullptr, 1, 6, 255, {}},
     {"gear in the air", OAPI_KEY_G, nullptr, nullptr, 1, 2, 255, {}},
     {"gear on the ground", OAPI_KEY_G, nullptr, standing, 1, 0, 0, {}},
-    {"drop tanks", OAPI_KEY_J, at10Metres, nullptr, 1, 0, 0,
-     {"DelPropellantResource", "DelPropellantResource"}},
     {"lights", OAPI_KEY_K, nullptr, nullptr, 1, 0, 0, {}},
+};
+
+// Only the build with drop tanks has the drop-tank key (the other leaves J to
+// the host: see the keys outside the table).
+const test::BuildCase<KeyRow> keyRowsByBuild[] = {
+    {test::withDropTanks, {"drop tanks", OAPI_KEY_J, at10Metres, nullptr, 1, 0, 0,
+                           {"DelPropellantResource", "DelPropellantResource"}}},
 };
 // clang-format on
 
-void PrintTo(const KeyRow& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class KeyRowTest : public KeyTest, public ::testing::WithParamInterface<KeyRow> {};
+class KeyRowTest : public test::EachBuild<KeyFixture, test::BuildCase<KeyRow>> {};
+class KeyTest : public test::EachBuild<KeyFixture> {};
 
 std::string describe(const std::vector<OrbhostSoundEvent>& events) {
     std::string out;
@@ -133,7 +135,7 @@ std::string describe(const std::vector<OrbhostSoundEvent>& events) {
 }
 
 TEST_P(KeyRowTest, IsTakenOnPressOnlyAndActsAndSoundsOnlyWhereItsRowAllows) {
-    const KeyRow& row = GetParam();
+    const KeyRow& row = GetParam().row;
 
     const Press release = press(row.key, false);
     EXPECT_EQ(release.result, 0) << "a release is left to the host";
@@ -168,12 +170,16 @@ TEST_P(KeyRowTest, IsTakenOnPressOnlyAndActsAndSoundsOnlyWhereItsRowAllows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyRowTest, ::testing::ValuesIn(keyRows),
-                         [](const auto& info) { return test::caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyRowTest, test::eachBuild(keyRows, keyRowsByBuild),
+                         test::ParamName());
 
-TEST_F(KeyTest, KeysOutsideTheTableAreLeftToTheHost) {
-    const DWORD outside[] = {0x01, 0x04, 0x1E, 0x23, 0x26, leftShift, 0x39};
-    for (DWORD key : outside) {
+// The build without drop tanks leaves the drop-tank key to the host as well.
+const test::ByBuild<std::vector<DWORD>> keysOutsideTheTable{
+    {0x01, 0x04, 0x1E, 0x23, 0x26, leftShift, 0x39},
+    {0x01, 0x04, 0x1E, 0x23, 0x26, leftShift, 0x39, OAPI_KEY_J}};
+
+TEST_P(KeyTest, KeysOutsideTheTableAreLeftToTheHost) {
+    for (DWORD key : keysOutsideTheTable[build]) {
         const Press p = press(key);
         EXPECT_EQ(p.result, 0) << "key " << key;
         EXPECT_EQ(p.hostCalls, 0) << "key " << key;
@@ -183,7 +189,7 @@ TEST_F(KeyTest, KeysOutsideTheTableAreLeftToTheHost) {
 
 // ---- rows in detail, through the host's key queue ------------------------------------------
 
-TEST_F(KeyTest, EngineKeyStartsTheEngineAndAPressWhileItRunsStopsItAndItsSounds) {
+TEST_P(KeyTest, EngineKeyStartsTheEngineAndAPressWhileItRunsStopsItAndItsSounds) {
     queueKey(OAPI_KEY_E);
     step();
     EXPECT_EQ(thrusterLevel(thruster::main), 0.0015);
@@ -207,7 +213,7 @@ TEST_F(KeyTest, EngineKeyStartsTheEngineAndAPressWhileItRunsStopsItAndItsSounds)
     EXPECT_FALSE(soundSlot(1).playing) << "a stopped engine sounds at idle";
 }
 
-TEST_F(KeyTest, FlapStepKeysMoveTheFlapsAtOnceWithinTheirTravelAndTheSurfaceFollows) {
+TEST_P(KeyTest, FlapStepKeysMoveTheFlapsAtOnceWithinTheirTravelAndTheSurfaceFollows) {
     const double down[] = {0.25, 0.5, 0.75, 1.0, 1.0};
     for (double expected : down) {
         press(OAPI_KEY_D);
@@ -233,7 +239,7 @@ struct BrakeCase {
     double smokeLeft, smokeRight;
 };
 
-TEST_F(KeyTest, WheelBrakesRaiseTyreSmokeOnlyOnTheGroundWhenSlowingHarderThan7) {
+TEST_P(KeyTest, WheelBrakesRaiseTyreSmokeOnlyOnTheGroundWhenSlowingHarderThan7) {
     const BrakeCase cases[] = {
         {"braking at exactly -7", true, -7.0, true, true, 0.0, 0.0},
         {"left brake below -7", true, -7.001, true, false, 0.1, 0.0},
@@ -260,5 +266,7 @@ TEST_F(KeyTest, WheelBrakesRaiseTyreSmokeOnlyOnTheGroundWhenSlowingHarderThan7) 
     keyboard[OAPI_KEY_COMMA] = '\x80';
     EXPECT_EQ(directKeys(keyboard), 0) << "the host's own wheel brakes must act as well";
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, KeyTest, test::eachBuild(), test::ParamName());
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <string>
 
+#include "aircraft_fixture.h"
 #include "call_text.h"
-#include "host_fixture.h"
 
 namespace {
 
@@ -41,9 +41,10 @@ struct Coefficients {
     double cl, cm, cd;
 };
 
-class LiftFunctions : public test::HostTest {
+class LiftFunctions : public test::HostTest,
+                      public ::testing::WithParamInterface<test::AircraftBuild> {
 protected:
-    LiftFunctions() : q9(create("Q9", test::droptankerClass)) {}
+    LiftFunctions() : q9(create("Q9", GetParam().className)) {}
 
     Coefficients evaluate(std::size_t airfoil, double angle) const {
         Coefficients c{};
@@ -56,13 +57,15 @@ protected:
     sim::Vessel& q9;
 };
 
+INSTANTIATE_TEST_SUITE_P(Builds, LiftFunctions, test::eachBuild(), test::ParamName());
+
 struct EdgeCase {
     const char* what;
     double angle;  // rad
     double cl, cm;
 };
 
-TEST_F(LiftFunctions, WingInterpolatesItsTableAndAddsInducedDragAtTheEdgeCases) {
+TEST_P(LiftFunctions, WingInterpolatesItsTableAndAddsInducedDragAtTheEdgeCases) {
     const EdgeCase cases[] = {
         {"zero angle of attack (node 12)", 0.0, -0.02, 0.0012},
         {"7.5 degrees, halfway from node 12 to 13", 7.5 * degree, 0.30775, 0.0006},
@@ -87,7 +90,7 @@ TEST_F(LiftFunctions, WingInterpolatesItsTableAndAddsInducedDragAtTheEdgeCases) 
     }
 }
 
-TEST_F(LiftFunctions, FinInterpolatesItsTableWithoutMomentAtTheEdgeCases) {
+TEST_P(LiftFunctions, FinInterpolatesItsTableWithoutMomentAtTheEdgeCases) {
     const EdgeCase cases[] = {
         {"no sideslip (node 8)", 0.0, 0.0, 0.0},
         {"45 degrees (node 10)", 45.0 * degree, 0.3, 0.0},
@@ -109,7 +112,7 @@ TEST_F(LiftFunctions, FinInterpolatesItsTableWithoutMomentAtTheEdgeCases) {
     }
 }
 
-TEST_F(LiftFunctions, EveryNodeGivesItsTableValues) {
+TEST_P(LiftFunctions, EveryNodeGivesItsTableValues) {
     for (int i = 0; i < 25; ++i) {
         const Coefficients got = wingAt(-pi + i * 15.0 * degree);
         EXPECT_NEAR(got.cl, wingLift[i], tolerance) << "wing node " << i;

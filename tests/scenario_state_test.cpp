@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "aircraft_fixture.h"
 #include "files.h"
-#include "host_fixture.h"
 #include "sound_addon.h"
 #include "sound_fixture.h"
 #include "standard_lines.h"
@@ -33,9 +33,9 @@ Lines linesOf(const std::string& text) {
     return out;
 }
 
-/// A scenario whose one ship, "Q9", is an aircraft with these block lines.
-std::string scenarioText(const Lines& lines) {
-    std::string text = "BEGIN_SHIPS\nQ9:" + std::string(test::droptankerClass) + "\n";
+/// A scenario whose one ship, "Q9", is an aircraft of a class with these block lines.
+std::string scenarioText(const char* className, const Lines& lines) {
+    std::string text = "BEGIN_SHIPS\nQ9:" + std::string(className) + "\n";
     for (const std::string& line : lines)
         text += "  " + line + "\n";
     return text + "END\nEND_SHIPS\n";
@@ -84,9 +84,9 @@ constexpr const char* freshLines[] = {"LIGHTS 0", "vspd3 0.80874", "vspd6 0.8087
 
 /// One simulation at a time, restarted for a fresh module: the aircraft's
 /// state lives as long as its module is loaded.
-class ScenarioStateTest : public ::testing::Test {
+class ScenarioStateFixture : public ::testing::Test {
 protected:
-    ScenarioStateTest() { start(); }
+    explicit ScenarioStateFixture(const test::AircraftBuild& build) : build(build) { start(); }
     void TearDown() override { checkMisuses(); }
 
     void start(bool sound = true) {
@@ -109,7 +109,7 @@ protected:
         }
         return sim->find("Q9");
     }
-    sim::Vessel* load(const Lines& lines) { return load(scenarioText(lines)); }
+    sim::Vessel* load(const Lines& lines) { return load(scenarioText(build.className, lines)); }
 
     Lines saved(sim::Vessel& q9) { return aircraftLines(*sim, q9); }
 
@@ -130,6 +130,7 @@ protected:
         return q9.controlSurface(AIRCTRL_ELEVATORTRIM)->level;
     }
 
+    const test::AircraftBuild build;
     std::unique_ptr<sim::Sim> sim;
 
 private:
@@ -139,13 +140,17 @@ private:
     }
 };
 
-TEST_F(ScenarioStateTest, FreshModuleWritesLightsStrutsAndFirstSetAfterTheStandardLines) {
+class ScenarioStateTest : public test::EachBuild<ScenarioStateFixture> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, ScenarioStateTest, test::eachBuild(), test::ParamName());
+
+TEST_P(ScenarioStateTest, FreshModuleWritesLightsStrutsAndFirstSetAfterTheStandardLines) {
     sim::Vessel* q9 = load(Lines{});
     ASSERT_TRUE(q9);
     EXPECT_EQ(saved(*q9), Lines(std::begin(freshLines), std::end(freshLines)));
 }
 
-TEST_F(ScenarioStateTest, SavingSwitchesTheFirstLightOnAndStillWritesTheLightsOff) {
+TEST_P(ScenarioStateTest, SavingSwitchesTheFirstLightOnAndStillWritesTheLightsOff) {
     sim::Vessel* q9 = load(Lines{});
     ASSERT_TRUE(q9);
     ASSERT_EQ(q9->beacons.size(), 2u);
@@ -180,7 +185,7 @@ const LoadCase loadCases[] = {
     {"FlapsValueEndsAtItsLastDigit", {"FLAPS 0.75xyz"}, "FLAPS", "0.75"},
     {"DamageIsNotRestored", {"DAMAGE 1"}, "DAMAGE", std::nullopt},
     {"LightsAreNotRestored", {"LIGHTS 1"}, "LIGHTS", "0"},
-    {"TanksDropped", {"TANKS 1"}, "TANKS", "1"},
+    {"SwitchedIsNotRead", {"SWITCHED 1"}, "SWITCHED", std::nullopt},
     {"NoseStrut", {"VSPD3 0.25"}, "vspd3", "0.25"},
     {"MainStrutAtZeroIsNotWritten", {"vspd6 0"}, "vspd6", std::nullopt},
     {"Trim", {"TRIM -0.1"}, "TRIM", "-0.1"},
@@ -202,14 +207,16 @@ const LoadCase loadCases[] = {
     {"HugeGearPositionIsWrittenAtTheEndOfIntsRange", {"GEAR 1 1e300"}, "GEAR", "2147483647"},
 };
 
-void PrintTo(const LoadCase& c, std::ostream* out) {
-    *out << c.name;
-}
+// "TANKS" is the host's in the build without drop tanks.
+const test::BuildCase<LoadCase> loadCasesByBuild[] = {
+    {test::withDropTanks, {"TanksDropped", {"TANKS 1"}, "TANKS", "1"}},
+    {test::withoutDropTanks, {"TanksAreNotRead", {"TANKS 1"}, "TANKS", std::nullopt}},
+};
 
-class LoadedLineTest : public ScenarioStateTest, public ::testing::WithParamInterface<LoadCase> {};
+class LoadedLineTest : public test::EachBuild<ScenarioStateFixture, test::BuildCase<LoadCase>> {};
 
 TEST_P(LoadedLineTest, ComesBackInTheNextSave) {
-    const LoadCase& c = GetParam();
+    const LoadCase& c = GetParam().row;
     sim::Vessel* q9 = load(c.block);
     ASSERT_TRUE(q9);
     const Lines lines = saved(*q9);
@@ -217,10 +224,10 @@ TEST_P(LoadedLineTest, ComesBackInTheNextSave) {
         << "after loading " << test::joined(c.block) << "\nthe save wrote:" << test::joined(lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoadedLineTest, ::testing::ValuesIn(loadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LoadedLineTest, test::eachBuild(loadCases, loadCasesByBuild),
+                         test::ParamName());
 
-TEST_F(ScenarioStateTest, TrimLineSetsTheHostsElevatorTrimAndUnreadableOnesLeaveIt) {
+TEST_P(ScenarioStateTest, TrimLineSetsTheHostsElevatorTrimAndUnreadableOnesLeaveIt) {
     sim::Vessel* q9 = load(Lines{"TRIM -0.1"});
     ASSERT_TRUE(q9);
     EXPECT_DOUBLE_EQ(trim(*q9), -0.1);
@@ -228,15 +235,18 @@ TEST_F(ScenarioStateTest, TrimLineSetsTheHostsElevatorTrimAndUnreadableOnesLeave
     EXPECT_DOUBLE_EQ(trim(*q9), -0.1);
 }
 
+// The build without drop tanks writes no "TANKS" line.
+const test::ByBuild<std::size_t> linesOfTheDamagedLinesState{11, 10};
+
 // Whatever a block holds, a line sets only what it can read: after a block of
 // damaged and hostile lines the save is the one before.
-TEST_F(ScenarioStateTest, DamagedLinesLeaveEverythingTheyCannotSetAsItWas) {
+TEST_P(ScenarioStateTest, DamagedLinesLeaveEverythingTheyCannotSetAsItWas) {
     const Lines state{"GEAR 1 1",   "GEARLEVER 1 1", "ENG STAT 1", "FLAPS 0.5",  "TANKS 1",
                       "vspd3 0.25", "vspd6 0.5",     "TRIM -0.1",  "FIRSTSET 1", "HIT 3"};
     sim::Vessel* q9 = load(state);
     ASSERT_TRUE(q9);
     const Lines before = saved(*q9);
-    ASSERT_EQ(before.size(), 11u) << test::joined(before);
+    ASSERT_EQ(before.size(), linesOfTheDamagedLinesState[build]) << test::joined(before);
 
     const std::string overlong(100000, '9');
     sim->loadBlock(*q9, {"GEAR",
@@ -265,7 +275,7 @@ TEST_F(ScenarioStateTest, DamagedLinesLeaveEverythingTheyCannotSetAsItWas) {
 }
 
 // The reader ends the block at END: what follows is not read.
-TEST_F(ScenarioStateTest, BlockEndsAtItsEndLine) {
+TEST_P(ScenarioStateTest, BlockEndsAtItsEndLine) {
     sim::Vessel* q9 = load(Lines{});
     ASSERT_TRUE(q9);
     sim->loadBlock(*q9, {"FLAPS 0.25", "  end  ", "FLAPS 0.75", "HIT 3"});
@@ -274,7 +284,7 @@ TEST_F(ScenarioStateTest, BlockEndsAtItsEndLine) {
     EXPECT_EQ(valueOf(lines, "HIT"), std::nullopt);
 }
 
-TEST_F(ScenarioStateTest, EngineSoundLineSaysWhetherTheRunningSoundPlaysWhileTheEngineRuns) {
+TEST_P(ScenarioStateTest, EngineSoundLineSaysWhetherTheRunningSoundPlaysWhileTheEngineRuns) {
     sim::Vessel* q9 = load(Lines{});
     ASSERT_TRUE(q9);
     setMainLevel(*q9, 0.8);
@@ -291,7 +301,7 @@ TEST_F(ScenarioStateTest, EngineSoundLineSaysWhetherTheRunningSoundPlaysWhileThe
     EXPECT_EQ(valueOf(saved(*q9), "ENG STAT2"), "0") << "without the sound add-on";
 }
 
-TEST_F(ScenarioStateTest, BlockWithoutTheAircraftsKeysGoesWholeToTheHost) {
+TEST_P(ScenarioStateTest, BlockWithoutTheAircraftsKeysGoesWholeToTheHost) {
     const Lines block{"STATUS Landed Earth",
                       "POS -80.6758960 28.5227640",
                       "HEADING 90.00",
@@ -311,7 +321,7 @@ TEST_F(ScenarioStateTest, BlockWithoutTheAircraftsKeysGoesWholeToTheHost) {
     EXPECT_EQ(saved(*q9), Lines(std::begin(freshLines), std::end(freshLines)));
 }
 
-TEST_F(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
+TEST_P(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
     // The value is not used: the key alone asks for the mode.
     sim::Vessel* q9 = load(Lines{"navmodealt 0"});
     ASSERT_TRUE(q9);
@@ -334,17 +344,21 @@ TEST_F(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
 // The block of an airborne aircraft with gear and lever up, the engine running
 // with its sound, flaps half out, lights off, tanks dropped, trim at -0.1 and
 // the altitude hold off.
-const Lines exampleBlock{"GEAR 1",        "GEARLEVER 1", "ENG STAT 1", "ENG STAT2 1",
-                         "FLAPS 0.5",     "LIGHTS 0",    "TANKS 1",    "vspd3 0.80874",
-                         "vspd6 0.80874", "TRIM -0.1",   "FIRSTSET 1", "HIT 1"};
+// The build without drop tanks writes no "TANKS" line.
+const test::ByBuild<Lines> exampleBlocks{
+    {"GEAR 1", "GEARLEVER 1", "ENG STAT 1", "ENG STAT2 1", "FLAPS 0.5", "LIGHTS 0", "TANKS 1",
+     "vspd3 0.80874", "vspd6 0.80874", "TRIM -0.1", "FIRSTSET 1", "HIT 1"},
+    {"GEAR 1", "GEARLEVER 1", "ENG STAT 1", "ENG STAT2 1", "FLAPS 0.5", "LIGHTS 0", "vspd3 0.80874",
+     "vspd6 0.80874", "TRIM -0.1", "FIRSTSET 1", "HIT 1"}};
 
-TEST_F(ScenarioStateTest, ExampleBlockIsWrittenAndReadBack) {
+TEST_P(ScenarioStateTest, ExampleBlockIsWrittenAndReadBack) {
     sim::Vessel* q9 = load(Lines{"GEAR 1 1", "GEARLEVER 1 1", "ENG STAT 1", "FLAPS 0.5", "TANKS 1",
                                  "TRIM -0.1", "HIT 1"});
     ASSERT_TRUE(q9);
     setMainLevel(*q9, 0.8);
     playEngineSound(*q9);
     const sim::Scenario written = sim->saveScenario();
+    const Lines& exampleBlock = exampleBlocks[build];
     EXPECT_EQ(saved(*q9), exampleBlock);
 
     start();
@@ -369,15 +383,21 @@ TEST_F(ScenarioStateTest, ExampleBlockIsWrittenAndReadBack) {
         EXPECT_EQ(valueOf(lines, key), valueOf(exampleBlock, key)) << key;
 }
 
-TEST_F(ScenarioStateTest, SaveLoadAndSecondSaveGiveTheSameLines) {
+// The build without drop tanks writes no "TANKS" line.
+const test::ByBuild<Lines> savedAfterSaveAndLoad{
+    {"ENG STAT 1", "ENG STAT2 1", "FLAPS 0.75", "LIGHTS 0", "TANKS 1", "vspd3 0.125", "vspd6 0.5",
+     "TRIM -0.2", "FIRSTSET 1", "HIT 7"},
+    {"ENG STAT 1", "ENG STAT2 1", "FLAPS 0.75", "LIGHTS 0", "vspd3 0.125", "vspd6 0.5", "TRIM -0.2",
+     "FIRSTSET 1", "HIT 7"}};
+
+TEST_P(ScenarioStateTest, SaveLoadAndSecondSaveGiveTheSameLines) {
     sim::Vessel* q9 = load(Lines{"STATUS Orbiting Earth", "RPOS 6372010.000 0.000 0.000",
                                  "RVEL 0.0000 0.0000 150.0000", "ENG STAT 1", "FLAPS 0.75",
                                  "TANKS 1", "vspd3 0.125", "vspd6 0.5", "TRIM -0.2", "HIT 7"});
     ASSERT_TRUE(q9);
     setMainLevel(*q9, 0.5);
     playEngineSound(*q9);
-    EXPECT_EQ(saved(*q9), (Lines{"ENG STAT 1", "ENG STAT2 1", "FLAPS 0.75", "LIGHTS 0", "TANKS 1",
-                                 "vspd3 0.125", "vspd6 0.5", "TRIM -0.2", "FIRSTSET 1", "HIT 7"}));
+    EXPECT_EQ(saved(*q9), savedAfterSaveAndLoad[build]);
     const sim::Scenario first = sim->saveScenario();
 
     start();
@@ -386,6 +406,55 @@ TEST_F(ScenarioStateTest, SaveLoadAndSecondSaveGiveTheSameLines) {
     // The engine's own cue would start the sound at the next step.
     playEngineSound(*q9);
     EXPECT_EQ(sim->saveScenario().ships.at(0).lines, first.ships.at(0).lines);
+}
+
+// "SWITCHED" tells that a light change waits for the next step: the build
+// without drop tanks writes it then, after "NAVMODEALT" and before "DAMAGE".
+const test::ByBuild<Lines> keysWhileALightChangeWaits{
+    {"NAVMODEALT", "DAMAGE", "LIGHTS"}, {"NAVMODEALT", "SWITCHED", "DAMAGE", "LIGHTS"}};
+
+TEST_P(ScenarioStateTest, SwitchedIsWrittenOnlyBetweenALightKeyAndTheNextStep) {
+    sim::Vessel* q9 = load(Lines{"NAVMODEALT 1"});
+    ASSERT_TRUE(q9);
+    // Holding altitude, and sinking fast and low with the gear down: damage armed.
+    q9->pins.airspeed = 150.0;
+    q9->pins.altitude = 50.0;
+    q9->pins.horizonAirspeed = VECTOR3{0.0, -10.0, 150.0};
+    sim->frame();
+    EXPECT_EQ(valueOf(saved(*q9), "SWITCHED"), std::nullopt);
+
+    sim->keyEvent(OAPI_KEY_K, true);
+    sim->keyEvent(OAPI_KEY_K, false);
+    sim->frame();  // the key arrives after the frame's post-steps
+    const Lines waiting = saved(*q9);
+    Lines keys;
+    for (const std::string& line : waiting)
+        for (const char* key : {"NAVMODEALT", "SWITCHED", "DAMAGE", "LIGHTS"})
+            if (line.starts_with(std::string(key) + " ")) keys.push_back(key);
+    EXPECT_EQ(keys, keysWhileALightChangeWaits[build]) << test::joined(waiting);
+    if (!build.hasDropTanks) {
+        EXPECT_EQ(valueOf(waiting, "SWITCHED"), "1");
+    }
+
+    sim->frame();
+    EXPECT_EQ(valueOf(saved(*q9), "SWITCHED"), std::nullopt) << "the step applied the change";
+}
+
+// The build without drop tanks hands "SWITCHED" and "TANKS" to the host.
+using NoDropTankScenarioStateTest = ScenarioStateTest;
+
+INSTANTIATE_TEST_SUITE_P(WithoutDropTanks, NoDropTankScenarioStateTest,
+                         ::testing::Values(test::withoutDropTanks), test::ParamName());
+
+TEST_P(NoDropTankScenarioStateTest, SwitchedAndTanksLinesGoToTheHostAndChangeNothing) {
+    const Lines block{"SWITCHED 1", "TANKS 1", "tanks 0"};
+    sim::Vessel* q9 = load(block);
+    ASSERT_TRUE(q9);
+    Lines expected;
+    for (const std::string& line : block)
+        expected.push_back(quoted(line));
+    EXPECT_EQ(parsedByHost(*sim), expected);
+    EXPECT_EQ(saved(*q9), Lines(std::begin(freshLines), std::end(freshLines)));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <sstream>
 
+#include "aircraft_fixture.h"
 #include "orbhost_app.h"
 #include "sound_addon.h"
 #include "sound_fixture.h"
@@ -41,8 +42,8 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(sim.misuses().empty()) << "host misuse reports:" << test::joined(sim.misuses());
     }
-    sim::Vessel& createAircraft(const std::string& name) {
-        sim::Result<sim::Vessel*> v = sim.createVessel(name, test::droptankerClass);
+    sim::Vessel& createAircraft(const std::string& name, const char* className) {
+        sim::Result<sim::Vessel*> v = sim.createVessel(name, className);
         if (!v) ADD_FAILURE() << "creating " << name << ": " << v.error().text();
         return *v.value();
     }
@@ -79,12 +80,15 @@ constexpr ExpectedWave expectedWaves[] = {
 constexpr std::array<std::array<int, 2>, 7> expectedOptions = {
     {{5, 0}, {6, 0}, {1, 0}, {13, 0}, {14, 0}, {16, 1}, {17, 0}}};
 
-using AircraftSoundSetup = SoundTest;
+class AircraftSoundSetup : public SoundTest,
+                           public ::testing::WithParamInterface<test::AircraftBuild> {};
 
-TEST_F(AircraftSoundSetup, EachAircraftLoadsTwelveSlotsInOrderThenSetsSevenOptionsOnItsOwnId) {
+INSTANTIATE_TEST_SUITE_P(Builds, AircraftSoundSetup, test::eachBuild(), test::ParamName());
+
+TEST_P(AircraftSoundSetup, EachAircraftLoadsTwelveSlotsInOrderThenSetsSevenOptionsOnItsOwnId) {
     ASSERT_NE(sim.soundAddon(), nullptr) << "the host did not load the sound add-on";
-    sim::Vessel& first = createAircraft("Q9");
-    sim::Vessel& second = createAircraft("Q9b");
+    sim::Vessel& first = createAircraft("Q9", GetParam().className);
+    sim::Vessel& second = createAircraft("Q9b", GetParam().className);
     const SoundAddon sound = addon();
     const int ids[] = {sound.idOf(handleOf(first)), sound.idOf(handleOf(second))};
     EXPECT_NE(ids[0], ids[1]);
@@ -125,15 +129,18 @@ TEST_F(AircraftSoundSetup, EachAircraftLoadsTwelveSlotsInOrderThenSetsSevenOptio
 
 // ---- without the add-on, or with one too old --------------------------------------------
 
-class WithoutSoundAddon : public SoundTest {
+class WithoutSoundAddon : public SoundTest,
+                          public ::testing::WithParamInterface<test::AircraftBuild> {
 protected:
     WithoutSoundAddon() : SoundTest(false) {}
     test::ScratchWorkingDirectory cwd;
 };
 
-TEST_F(WithoutSoundAddon, TheAircraftFliesOnAndItsConnectionLogsOneEntry) {
+INSTANTIATE_TEST_SUITE_P(Builds, WithoutSoundAddon, test::eachBuild(), test::ParamName());
+
+TEST_P(WithoutSoundAddon, TheAircraftFliesOnAndItsConnectionLogsOneEntry) {
     EXPECT_EQ(sim.soundAddon(), nullptr);
-    createAircraft("Q9");
+    createAircraft("Q9", GetParam().className);
     sim.run(10);
     const std::vector<std::string> log = test::fileLines(test::soundConnectLog);
     ASSERT_EQ(log.size(), 1u) << test::joined(log);
@@ -157,11 +164,13 @@ protected:
     void* library = nullptr;
 };
 
-TEST_F(AddonWithoutSetFrequency, IsRefusedAndTheVesselsIdKeepsEveryOperationAway) {
+INSTANTIATE_TEST_SUITE_P(Builds, AddonWithoutSetFrequency, test::eachBuild(), test::ParamName());
+
+TEST_P(AddonWithoutSetFrequency, IsRefusedAndTheVesselsIdKeepsEveryOperationAway) {
     ASSERT_NE(library, nullptr);
     ASSERT_EQ(GetModuleHandleA(sound_addon::libraryName), static_cast<HMODULE>(library))
         << "the test's add-on is not the one a module finds";
-    createAircraft("Q9");
+    createAircraft("Q9", GetParam().className);
     sim.run(10);
 
     const std::vector<std::string> log = test::fileLines(test::soundConnectLog);

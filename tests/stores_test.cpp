@@ -16,7 +16,7 @@ constexpr int launchSlot = 3;
 const VECTOR3 leftPylon{-2.860632, -1.121, -0.818909};
 const VECTOR3 rightPylon{2.860632, -1.121, -0.818909};
 
-class StoresTest : public AircraftTest {
+class StoresTest : public test::EachBuild<AircraftTest> {
 protected:
     StoresTest() {
         // A state of motion the released stores must inherit.
@@ -42,13 +42,21 @@ protected:
     int launchSounds() const { return soundSlot(launchSlot).playRequests; }
 };
 
+INSTANTIATE_TEST_SUITE_P(Builds, StoresTest, test::eachBuild(), test::ParamName());
+
+// The drop tanks of the build with drop tanks.
+using DropTankStoresTest = StoresTest;
+
+INSTANTIATE_TEST_SUITE_P(WithDropTanks, DropTankStoresTest, ::testing::Values(test::withDropTanks),
+                         test::ParamName());
+
 void expectNear(const VECTOR3& a, const VECTOR3& b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-6) << what;
     EXPECT_NEAR(a.y, b.y, 1e-6) << what;
     EXPECT_NEAR(a.z, b.z, 1e-6) << what;
 }
 
-TEST_F(StoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
+TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     pressAndStep(OAPI_KEY_J);
     EXPECT_EQ(animState(animDropTanks), 1.0);
     EXPECT_EQ(q9.propellants.size(), 1u) << "the key deleted both drop-tank resources";
@@ -71,7 +79,7 @@ TEST_F(StoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     EXPECT_EQ(launchSounds(), 1);
 }
 
-TEST_F(StoresTest, TankKeyAtTenMetresOrBelowIsTakenAndChangesNothing) {
+TEST_P(DropTankStoresTest, TankKeyAtTenMetresOrBelowIsTakenAndChangesNothing) {
     fly(150.0, 10.0);
     pressAndStep(OAPI_KEY_J);
     EXPECT_EQ(sim.vessels().size(), 1u);
@@ -79,7 +87,7 @@ TEST_F(StoresTest, TankKeyAtTenMetresOrBelowIsTakenAndChangesNothing) {
     EXPECT_EQ(animState(animDropTanks), 0.0);
 }
 
-TEST_F(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
+TEST_P(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
     pressAndStep(OAPI_KEY_0);
     const sim::Vessel* m1 = sim.find("T-Q9-Kessling1");
     ASSERT_NE(m1, nullptr);
@@ -100,7 +108,7 @@ TEST_F(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
     EXPECT_EQ(sim.vessels().size(), 3u) << "a third press changes nothing";
 }
 
-TEST_F(StoresTest, MissileKeyTwiceBetweenTwoStepsReleasesOnlyTheRightOne) {
+TEST_P(StoresTest, MissileKeyTwiceBetweenTwoStepsReleasesOnlyTheRightOne) {
     queueKey(OAPI_KEY_0);
     queueKey(OAPI_KEY_0);
     step(2);
@@ -112,7 +120,7 @@ TEST_F(StoresTest, MissileKeyTwiceBetweenTwoStepsReleasesOnlyTheRightOne) {
     EXPECT_EQ(sim.vessels().size(), 2u);
 }
 
-TEST_F(StoresTest, ReleasedMissileFliesItsFirstStepInTheNextFrame) {
+TEST_P(StoresTest, ReleasedMissileFliesItsFirstStepInTheNextFrame) {
     queueKey(OAPI_KEY_0);
     step(2);
     const sim::Vessel* m1 = sim.find("T-Q9-Kessling1");
@@ -122,7 +130,7 @@ TEST_F(StoresTest, ReleasedMissileFliesItsFirstStepInTheNextFrame) {
     EXPECT_GT(m1->thrusters.at(0)->max0, 0.0);
 }
 
-TEST_F(StoresTest, RefuelWhileStandingFillsEveryTankStillThere) {
+TEST_P(DropTankStoresTest, RefuelWhileStandingFillsEveryTankStillThere) {
     roll(0.0);
     q9.propellants[0]->mass = 500.0;
     q9.propellants[1]->mass = 100.0;
@@ -141,13 +149,52 @@ TEST_F(StoresTest, RefuelWhileStandingFillsEveryTankStillThere) {
     EXPECT_EQ(q9.propellants[0]->mass, 20000.0) << "after the tanks are gone, only the internal one";
 }
 
-class StoresFromScenarioTest : public AircraftTest {
+// Without drop tanks the "TANKS" line goes to the host, and the tanks are hidden all the same.
+// The build without drop tanks has no tanks to release: the key is the
+// host's, and the tanks of the exterior mesh stay hidden from the first step.
+using NoDropTankStoresTest = StoresTest;
+
+INSTANTIATE_TEST_SUITE_P(WithoutDropTanks, NoDropTankStoresTest,
+                         ::testing::Values(test::withoutDropTanks), test::ParamName());
+
+TEST_P(NoDropTankStoresTest, TankKeyReleasesNothingAndTheTanksAreHiddenInEveryStep) {
+    ASSERT_EQ(q9.propellants.size(), 1u) << "the internal tank alone";
+    step();
+    EXPECT_EQ(animState(animDropTanks), 1.0);
+    pressAndStep(OAPI_KEY_J);
+    EXPECT_EQ(animationSetsThisFrame(animDropTanks), 1);
+    EXPECT_EQ(sim.vessels().size(), 1u) << "a tank vessel was created";
+    EXPECT_EQ(q9.propellants.size(), 1u);
+    EXPECT_EQ(launchSounds(), 0);
+    for (const char* call : {"oapiCreateVesselEx", "DelPropellantResource", "GetPropellantCount",
+                             "GetPropellantMass", "SetPropellantMass"})
+        EXPECT_TRUE(sim.calls.named(call).empty()) << call;
+
+    pressAndStep(OAPI_KEY_0);
+    EXPECT_EQ(launchSounds(), 1) << "the launch sound is the missiles'";
+}
+
+TEST_P(NoDropTankStoresTest, RefuelFillsTheInternalTankAlone) {
+    roll(0.0);
+    q9.propellants[0]->mass = 500.0;
+    pressAndStep(OAPI_KEY_8);
+    EXPECT_EQ(q9.propellants[0]->mass, 20000.0);
+    EXPECT_EQ(callsThisFrame("SetFuelMass").size(), 1u);
+    EXPECT_TRUE(sim.calls.named("SetPropellantMass").empty());
+}
+
+class StoresFromScenarioTest : public test::EachBuild<AircraftTest> {
 protected:
-    StoresFromScenarioTest() : AircraftTest({"STATUS Orbiting Earth", "TANKS 1"}) {}
+    StoresFromScenarioTest()
+        : EachBuild(std::vector<std::string>{"STATUS Orbiting Earth", "TANKS 1"}) {}
 };
 
-TEST_F(StoresFromScenarioTest, TanksDroppedInTheScenarioAreRemovedInTheFirstStep) {
-    EXPECT_EQ(q9.propellants.size(), 3u) << "the class definition created them";
+INSTANTIATE_TEST_SUITE_P(Builds, StoresFromScenarioTest, test::eachBuild(), test::ParamName());
+
+const test::ByBuild<std::size_t> propellantsDefined{3, 1};
+
+TEST_P(StoresFromScenarioTest, TanksDroppedInTheScenarioAreRemovedInTheFirstStep) {
+    EXPECT_EQ(q9.propellants.size(), propellantsDefined[build]) << "the class definition's";
     step();
     EXPECT_EQ(q9.propellants.size(), 1u);
     EXPECT_EQ(animState(animDropTanks), 1.0);

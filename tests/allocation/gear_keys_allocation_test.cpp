@@ -11,7 +11,7 @@
 
 namespace {
 
-class GearKeysAllocation : public test::AircraftTest {
+class GearKeysAllocation : public test::EachBuild<test::AircraftTest> {
 protected:
     VESSEL2& callbacks() { return *static_cast<VESSEL2*>(q9.iface); }
 
@@ -38,7 +38,9 @@ protected:
     long allocations = 0;
 };
 
-TEST_F(GearKeysAllocation, KeysAndTheStepsThatCarryThemOutAllocateNothing) {
+INSTANTIATE_TEST_SUITE_P(Builds, GearKeysAllocation, test::eachBuild(), test::ParamName());
+
+TEST_P(GearKeysAllocation, KeysAndTheStepsThatCarryThemOutAllocateNothing) {
 #ifdef _WIN32
     GTEST_SKIP() << "the Windows module links its own C++ runtime statically: its allocations "
                     "never reach this program's operator new, so none could be counted";

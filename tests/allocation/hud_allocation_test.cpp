@@ -24,7 +24,7 @@ public:
     int drawn = 0;
 };
 
-class HudAllocation : public test::AircraftTest {
+class HudAllocation : public test::EachBuild<test::AircraftTest> {
 protected:
     /// One HUD in every mode that has one, counted.
     long countedHuds() {
@@ -45,7 +45,9 @@ protected:
     }
 };
 
-TEST_F(HudAllocation, DrawingTheHudAllocatesNothing) {
+INSTANTIATE_TEST_SUITE_P(Builds, HudAllocation, test::eachBuild(), test::ParamName());
+
+TEST_P(HudAllocation, DrawingTheHudAllocatesNothing) {
 #ifdef _WIN32
     GTEST_SKIP() << "the Windows module links its own C++ runtime statically: its allocations "
                     "never reach this program's operator new, so none could be counted";

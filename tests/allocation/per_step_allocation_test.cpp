@@ -11,9 +11,9 @@ namespace {
 
 /// The engine running from the start, as a scenario leaves it, so that every
 /// engine sound plays.
-class PerStepAllocation : public test::AircraftTest {
+class PerStepAllocation : public test::EachBuild<test::AircraftTest> {
 protected:
-    PerStepAllocation() : AircraftTest({"ENG STAT 1"}) {}
+    PerStepAllocation() : EachBuild(std::vector<std::string>{"ENG STAT 1"}) {}
 
     /// One post-step of the aircraft, counted, then the rest of a frame.
     long countedStep() {
@@ -29,7 +29,9 @@ protected:
     }
 };
 
-TEST_F(PerStepAllocation, PerStepRoutineAllocatesNothing) {
+INSTANTIATE_TEST_SUITE_P(Builds, PerStepAllocation, test::eachBuild(), test::ParamName());
+
+TEST_P(PerStepAllocation, PerStepRoutineAllocatesNothing) {
 #ifdef _WIN32
     GTEST_SKIP() << "the Windows module links its own C++ runtime statically: its allocations "
                     "never reach this program's operator new, so none could be counted";
@@ -50,7 +52,7 @@ TEST_F(PerStepAllocation, PerStepRoutineAllocatesNothing) {
     const Phase phases[] = {
         {"engine and afterburner in the cockpit view", 1.0, true, 150.0, 1000.0, false},
         {"engine and afterburner outside", 1.0, false, 150.0, 1000.0, false},
-        {"idle beyond both limits", 0.0, true, 400.0, 13000.0, false},
+        {"idle beyond both limits", 0.0, true, 800.0, 18000.0, false},
         {"during the start sound", 0.5, true, 150.0, 1000.0, true},
     };
     for (const Phase& p : phases) {

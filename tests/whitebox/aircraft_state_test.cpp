@@ -4,23 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "aircraft/aircraft_state.h"
-#include "host_fixture.h"
-
-DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel);
-DLLCLBK void ovcExit(VESSEL* vessel);
+#include "aircraft_whitebox.h"
 
 namespace {
 
 class AircraftStateTest : public test::HostTest {
 protected:
-    AircraftStateTest() { sim.registerModule(test::droptankerClass, ovcInit, ovcExit); }
+    AircraftStateTest() { sim.registerModule(test::linkedBuild.className, ovcInit, ovcExit); }
 };
 
 // The state is never reset, so this one test sees it fresh only because it is the only
 // one of its program that creates aircraft.
 TEST_F(AircraftStateTest, StartsAsDocumentedAndOutlivesTheVesselsOfTheModule) {
     const AircraftState& s = aircraftState;
-    create("Q9", test::droptankerClass);
+    create("Q9", test::linkedBuild.className);
 
     // Construction loaded the template meshes into the state and reset nothing.
     EXPECT_EQ(s.meshAircraft, sim.loadMeshGlobal("TXV\\T-Q9B-Vantor-v2"));
@@ -53,7 +50,7 @@ TEST_F(AircraftStateTest, StartsAsDocumentedAndOutlivesTheVesselsOfTheModule) {
     aircraftState.missilesFired = 2.0;
     aircraftState.tanksDropped = 1.0;
     sim.deleteVessel(sim.find("Q9"));
-    create("Q9", test::droptankerClass);
+    create("Q9", test::linkedBuild.className);
 
     EXPECT_EQ(s.gearPos, 1.0);
     EXPECT_EQ(s.noseStrut, 0.25);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "aircraft_whitebox.h"
 
@@ -25,6 +26,21 @@ void expectPoints(const sim::TouchdownPoints& got, const Points& expected) {
 }
 
 class AirframeWhiteBox : public test::AircraftWhiteBox {};
+
+/// Whether a vessel type has the drop tanks' handles.
+template <class Vessel>
+constexpr bool hasDropTankHandles = requires(Vessel& v) {
+    v.phDropTank;
+};
+
+/// The drop tanks' handles of a vessel; none where the type has none.
+template <class Vessel>
+std::vector<PROPELLANT_HANDLE> dropTankHandles(const Vessel& v) {
+    if constexpr (hasDropTankHandles<Vessel>)
+        return {v.phDropTank[0], v.phDropTank[1]};
+    else
+        return {};
+}
 
 TEST_F(AirframeWhiteBox, GearDamageChoosesTheTouchdownPoints) {
     const Points intact{{0.0, -2.659134, 2.869992},
@@ -83,9 +99,13 @@ TEST_F(AirframeWhiteBox, HostReadsTheStateItWasPointedAt) {
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(handles[i], static_cast<THRUSTER_HANDLE>(q9.thrusters[i].get()))
             << "thruster " << i;
-    ASSERT_EQ(q9.propellants.size(), 3u);
-    EXPECT_EQ(object(q9).phDropTank[0], static_cast<PROPELLANT_HANDLE>(q9.propellants[1].get()));
-    EXPECT_EQ(object(q9).phDropTank[1], static_cast<PROPELLANT_HANDLE>(q9.propellants[2].get()));
+    // The build without drop tanks has neither their handles nor their resources.
+    EXPECT_EQ(hasDropTankHandles<ShuttlePB>, buildProfile.hasDropTanks);
+    const std::vector<PROPELLANT_HANDLE> dropTanks = dropTankHandles(object(q9));
+    ASSERT_EQ(q9.propellants.size(), 1 + dropTanks.size());
+    for (std::size_t i = 0; i < dropTanks.size(); ++i)
+        EXPECT_EQ(dropTanks[i], static_cast<PROPELLANT_HANDLE>(q9.propellants[1 + i].get()))
+            << "drop tank " << i + 1;
 }
 
 }  // namespace

@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "aircraft/aircraft_state.h"
-#include "host_fixture.h"
+#include "aircraft_whitebox.h"
 #include "hud_fixture.h"
-
-DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel);
-DLLCLBK void ovcExit(VESSEL* vessel);
 
 namespace {
 
@@ -17,7 +14,7 @@ using test::HudText;
 class CockpitWarningsTest : public test::HostTest {
 protected:
     CockpitWarningsTest() {
-        sim.registerModule(test::droptankerClass, ovcInit, ovcExit);
+        sim.registerModule(test::linkedBuild.className, ovcInit, ovcExit);
         sim.hudMode = HUD_SURFACE;
     }
     // The state outlives the vessels; every case leaves it as it found it.
@@ -43,7 +40,7 @@ TEST_F(CockpitWarningsTest, GearWarningsShareOnePlaceAndGearNotDownIsDrawnOverTh
         {149.9, 0.5, -0.04, 0.0, {blank}},          {149.9, 0.0, -5.0, 0.0, {blank}},
         {100.0, 1.0, -2.0, 1.0, {damage, notDown}},
     };
-    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+    sim::Vessel& q9 = create("Q9", test::linkedBuild.className);
     for (const Case& c : cases) {
         aircraftState.gearPos = c.gearPos;
         aircraftState.gearDamage = c.gearDamage;
@@ -64,7 +61,7 @@ TEST_F(CockpitWarningsTest, GearWarningsShareOnePlaceAndGearNotDownIsDrawnOverTh
 
 TEST_F(CockpitWarningsTest, FlapsLineShowsTheFlapPosition) {
     aircraftState.flapsPos = 0.5;
-    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+    sim::Vessel& q9 = create("Q9", test::linkedBuild.className);
     q9.pins.altitude = 1000.0;
     bool shown = false;
     for (const HudText& t : test::textsOf(test::ownOps(q9, sim::drawHud(q9))))

@@ -20,31 +20,50 @@ protected:
     sim::Vessel& q9;
 };
 
-// The crash regime's values, written by the gear's sections; the engine's
-// must leave them while the gear is collapsed.
-TEST_F(EngineWhiteBox, DamagedGearKeepsTheCrashValuesBelowTheLimitsButNotBeyond) {
-    state.gearDamage = 1.0;
-    struct Case {
-        const char* what;
-        double airspeedMps, altitudeM;
-        double cw;  // all four coefficients after the step
-    };
-    const Case cases[] = {
-        {"below both limits", 150.0, 1000.0, 777.0},
-        {"at the speed limit", 300.0, 1000.0, 999.0},
-        {"at the altitude limit", 150.0, 12880.0, 999.0},
-    };
-    for (const Case& c : cases) {
+/// What a step leaves of the regime: drag coefficients, empty mass (kg),
+/// longitudinal friction, and the maximum thrust of the main and of the first
+/// hover thruster (N).
+struct Regime {
+    std::array<double, 4> cw;
+    double emptyMassKg, frictionLng, mainMaxN, hoverMaxN;
+};
+constexpr Regime crashValues{{777.0, 777.0, 777.0, 777.0}, 10.01, 0.5, 0.0, 0.0};
+constexpr Regime limitValues{{999.0, 999.0, 999.0, 999.0}, 10.01, 0.5, 0.0, 0.0};
+constexpr Regime normalValues{{0.3, 0.3, 0.67, 0.92}, 4750.0, 0.1, 440000.0, 183000.0};
+
+struct DamagedCase {
+    const char* what;
+    double airspeedMps, altitudeM;
+    const Regime* after;
+};
+// Below the limits the build with drop tanks leaves the crash values in force
+// while the gear is collapsed; the build without writes the normal regime
+// whatever the damage.
+const test::ByBuild<std::array<DamagedCase, 3>> damagedCases{
+    {{{"below both limits", 150.0, 1000.0, &crashValues},
+      {"at the speed limit", 300.0, 1000.0, &limitValues},
+      {"at the altitude limit", 150.0, 12880.0, &limitValues}}},
+    {{{"below both limits", 150.0, 1000.0, &normalValues},
+      {"at the speed limit", 700.0, 1000.0, &limitValues},
+      {"at the altitude limit", 150.0, 17000.0, &limitValues}}}};
+
+// The crash regime's values, written by the gear's sections, as the engine's
+// sections find them in the air with the gear's collapse armed.
+TEST_F(EngineWhiteBox, DamagedGearKeepsTheCrashValuesBelowTheLimitsOnlyWithDropTanks) {
+    for (const DamagedCase& c : damagedCases[test::linkedBuild]) {
+        state.gearDamage = 1.0;  // a step in the air that sets no points clears it again
         object(q9).SetEmptyMass(10.01);
         object(q9).SetSurfaceFrictionCoeff(0.5, 0.5);
         object(q9).SetCW(777.0, 777.0, 777.0, 777.0);
+        object(q9).SetThrusterMax0(state.thMain, 0.0);
+        object(q9).SetThrusterMax0(state.thHover[0], 0.0);
         fly(q9, c.airspeedMps, c.altitudeM);
         sim.frame();
-        EXPECT_EQ(q9.cw, (std::array{c.cw, c.cw, c.cw, c.cw})) << c.what;
-        EXPECT_EQ(q9.emptyMass, 10.01) << c.what;
-        EXPECT_EQ(q9.frictionLng, 0.5) << c.what;
-        EXPECT_EQ(q9.thrusters.at(0)->max0, 0.0) << c.what;
-        EXPECT_EQ(q9.thrusters.at(2)->max0, 0.0) << c.what << ": hover thrust";
+        EXPECT_EQ(q9.cw, c.after->cw) << c.what;
+        EXPECT_EQ(q9.emptyMass, c.after->emptyMassKg) << c.what;
+        EXPECT_EQ(q9.frictionLng, c.after->frictionLng) << c.what;
+        EXPECT_EQ(q9.thrusters.at(0)->max0, c.after->mainMaxN) << c.what;
+        EXPECT_EQ(q9.thrusters.at(2)->max0, c.after->hoverMaxN) << c.what << ": hover thrust";
     }
 }
 

@@ -10,10 +10,7 @@
 #include "aircraft/aircraft_state.h"
 #include "aircraft/gear.h"
 #include "aircraft/shuttle_pb.h"
-#include "host_fixture.h"
-
-DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel);
-DLLCLBK void ovcExit(VESSEL* vessel);
+#include "aircraft_whitebox.h"
 
 namespace {
 
@@ -62,8 +59,8 @@ void resetKeyFields(AircraftState& s) {
 class KeyStateTest : public test::HostTest {
 protected:
     KeyStateTest() {
-        sim.registerModule(test::droptankerClass, ovcInit, ovcExit);
-        q9 = &create("Q9", test::droptankerClass);
+        sim.registerModule(test::linkedBuild.className, ovcInit, ovcExit);
+        q9 = &create("Q9", test::linkedBuild.className);
         vessel = static_cast<ShuttlePB*>(q9->iface);
         fly(150.0, 1000.0);
     }
@@ -95,6 +92,10 @@ struct KeyStateCase {
     void (*before)(AircraftState&);  // the state the key finds
     void (*change)(AircraftState&);  // what the press changes; null: nothing
 };
+
+// The build without drop tanks leaves J to the host: the key changes nothing.
+const test::ByBuild<void (*)(AircraftState&)> dropTankKeyChange{
+    [](AircraftState& s) { s.tankDropReq = 1; }, nullptr};
 
 // clang-format off
 const KeyStateCase keyStateCases[] = {
@@ -133,7 +134,7 @@ const KeyStateCase keyStateCases[] = {
     {"gear half-way, lever beyond", OAPI_KEY_G, 150, 1000,
      [](AircraftState& s) { s.gearPos = 0.5; s.gearLeverPos = 0.6; },
      [](AircraftState& s) { s.gearCmd = 1; s.gearLeverCmd = 2; }},
-    {"drop tanks", OAPI_KEY_J, 150, 10.01, nullptr, [](AircraftState& s) { s.tankDropReq = 1; }},
+    {"drop tanks", OAPI_KEY_J, 150, 10.01, nullptr, dropTankKeyChange[test::linkedBuild]},
     {"drop tanks gone", OAPI_KEY_J, 150, 1000, [](AircraftState& s) { s.tanksDropped = 1; }, nullptr},
     {"drop tanks at 10 m", OAPI_KEY_J, 150, 10, nullptr, nullptr},
     {"lights on", OAPI_KEY_K, 150, 1000, nullptr,

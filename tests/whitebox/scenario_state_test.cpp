@@ -7,10 +7,7 @@
 #include <string>
 
 #include "aircraft/aircraft_state.h"
-#include "host_fixture.h"
-
-DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel);
-DLLCLBK void ovcExit(VESSEL* vessel);
+#include "aircraft_whitebox.h"
 
 namespace {
 
@@ -43,7 +40,7 @@ void PrintTo(const GearCase& c, std::ostream* out) {
 
 class GearLinesTest : public test::HostTest, public ::testing::WithParamInterface<GearCase> {
 protected:
-    GearLinesTest() { sim.registerModule(test::droptankerClass, ovcInit, ovcExit); }
+    GearLinesTest() { sim.registerModule(test::linkedBuild.className, ovcInit, ovcExit); }
     // The state outlives the vessels; every case leaves it as it found it.
     void TearDown() override {
         aircraftState = saved;
@@ -55,7 +52,7 @@ protected:
 
 TEST_P(GearLinesTest, SetTheCommandsAndTheOptionalPositions) {
     const GearCase& c = GetParam();
-    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+    sim::Vessel& q9 = create("Q9", test::linkedBuild.className);
     AircraftState& s = aircraftState;
     s.gearCmd = 0;
     s.gearPos = 0.5;

@@ -1,0 +1,107 @@
+// Random flights: both aircraft builds and the missile flown through the host
+// with random key presses and holds, pinned worlds (hostile values among
+// them), random time acceleration, focus, views, controls and nav modes, HUD
+// drawing and virtual cockpits, vessels created and deleted, and saves with
+// loads in between; every frame is checked. A seeded generator drives the
+// tests, a fuzzer's input the fuzz target.
+//
+// What every frame must show:
+// - no misuse reported by the host, except a NaN handed on by a vessel whose
+//   own queries, or the focus vessel's, are pinned to a non-finite value: the
+//   modules pass on what the host gives them (a gauge is set from the
+//   airspeed as it comes), so that report is the pin's doing;
+// - every animation state and every other value the host keeps of a vessel
+//   (definition, levels, masses, forces, position and motion) finite; a
+//   value may turn non-finite only in a frame in which its vessel or the
+//   focus had a non-finite pin, and may then stay so until it is set anew;
+// - every text the HUD was handed within the aircraft's 256-byte buffer;
+// - a save, loaded back into the vessels, saved again giving the same lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim {
+class Sim;
+}
+
+namespace random_flight {
+
+/// Where a flight's choices come from.
+class Decisions {
+public:
+    virtual ~Decisions() = default;
+    /// One of `count` options (at least 1): 0 .. count - 1.
+    virtual unsigned pick(unsigned count) = 0;
+    /// True once the source has no more to say: the flight then ends.
+    virtual bool exhausted() const = 0;
+};
+
+/// A reproducible stream from a seed (splitmix64): the same flight on every
+/// platform. Never exhausted.
+class SeededDecisions final : public Decisions {
+public:
+    explicit SeededDecisions(std::uint64_t seed) : state_(seed) {}
+    unsigned pick(unsigned count) override;
+    bool exhausted() const override { return false; }
+
+private:
+    std::uint64_t state_;
+};
+
+/// A fuzzer's input: a byte a choice, two where there are more than 256
+/// options; exhausted at the input's end, after which every choice is 0.
+class InputDecisions final : public Decisions {
+public:
+    InputDecisions(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    unsigned pick(unsigned count) override;
+    bool exhausted() const override { return next_ >= size_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t next_ = 0;
+};
+
+/// Kinds of values (a call's name, or what the host keeps: "animation
+/// state") that a state holder took non-finite from a pin, by holder: the
+/// aircraft's module-wide state, or a vessel. A module keeps what it took
+/// until it starts afresh, which may outlive a flight.
+struct Contamination {
+    std::map<std::string, std::set<std::string>> kinds;
+};
+
+struct Options {
+    std::filesystem::path root;  // the host folder tree
+    long frames = 5000;          // at most, over the whole flight
+    /// Null: the flight runs simulations of its own, with or without the
+    /// sound add-on, and also loads its saves into fresh ones, where the
+    /// modules start anew. Else it flies in this one, whose modules stay
+    /// loaded, and leaves it without vessels.
+    sim::Sim* sim = nullptr;
+    /// With `sim`: what the flights before in it left, and where this one
+    /// leaves its own for the next. Null: the flight starts from none.
+    Contamination* contamination = nullptr;
+};
+
+struct Report {
+    long frames = 0;
+    long quickLoads = 0;          // saves loaded back into the vessels that wrote them
+    long freshLoads = 0;          // saves loaded into a fresh simulation
+    long hudDrawings = 0;         // HUDs drawn by a vessel's own callback
+    long hostileFrames = 0;       // frames flown with a non-finite pin
+    long toleratedMisuses = 0;    // NaNs handed on from non-finite pins
+    std::vector<std::string> aircraftClasses;  // the builds flown
+    /// What went wrong, each with the frame and the actions that led there;
+    /// the flight stops at the first. Empty when nothing did.
+    std::vector<std::string> failures;
+};
+
+Report fly(const Options& options, Decisions& decisions);
+
+}  // namespace random_flight
