@@ -22,15 +22,41 @@ namespace test {
 
 /// The aircraft's animations by creation index, in the order its animation set makes them.
 namespace anim {
-inline constexpr UINT noseSteer = 0;
-inline constexpr UINT wheelSpin = 1;
-inline constexpr UINT noseStrut = 2;
-inline constexpr UINT mainStrut = 3;
-inline constexpr UINT gear = 4;
-inline constexpr UINT speedBrake = 9;
-inline constexpr UINT flaps = 10;
-inline constexpr UINT gearLever = 19;
-inline constexpr UINT speedBrakeSwitch = 30;
+enum Anim : UINT {
+    noseSteer,
+    wheelSpin,
+    noseStrut,
+    mainStrut,
+    gear,
+    rudder,
+    elevator,
+    aileronLeft,
+    aileronRight,
+    speedBrake,
+    flaps,
+    altNeedle,
+    altTenThousands,
+    altThousands,
+    altHundreds,
+    altTens,
+    altUnits,
+    aoaNeedle,
+    compass,
+    gearLever,
+    airspeed,
+    bank,
+    pitch,
+    clockSeconds,
+    clockMinutes,
+    clockHours,
+    fuelInternal,
+    fuelDropTank1,
+    fuelDropTank2,
+    throttle,
+    speedBrakeSwitch,
+    dropTanks,
+    animationCount
+};
 }  // namespace anim
 
 /// The aircraft's thrusters by creation order.

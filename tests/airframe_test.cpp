@@ -17,13 +17,12 @@ namespace {
 using test::call;
 using test::handle;
 
-// Animation ids of the aircraft's control surfaces, in the animation set's
-// creation order.
-constexpr UINT animRudder = 5;
-constexpr UINT animElevator = 6;
-constexpr UINT animAileronLeft = 7;
-constexpr UINT animAileronRight = 8;
-constexpr UINT animFlaps = 10;
+// Animation ids of the aircraft's control surfaces.
+constexpr UINT animRudder = test::anim::rudder;
+constexpr UINT animElevator = test::anim::elevator;
+constexpr UINT animAileronLeft = test::anim::aileronLeft;
+constexpr UINT animAileronRight = test::anim::aileronRight;
+constexpr UINT animFlaps = test::anim::flaps;
 
 /// The records of the module's clbkSetClassCaps, as text.
 std::vector<std::string> classCapsCalls(const sim::Sim& sim) {

@@ -11,41 +11,7 @@
 namespace {
 
 // Animations by creation index.
-enum Anim : UINT {
-    noseSteer,
-    wheelSpin,
-    noseStrut,
-    mainStrut,
-    gear,
-    rudder,
-    elevator,
-    aileronLeft,
-    aileronRight,
-    speedBrake,
-    flaps,
-    altNeedle,
-    altTenThousands,
-    altThousands,
-    altHundreds,
-    altTens,
-    altUnits,
-    aoaNeedle,
-    compass,
-    gearLever,
-    airspeed,
-    bank,
-    pitch,
-    clockSeconds,
-    clockMinutes,
-    clockHours,
-    fuelInternal,
-    fuelDropTank1,
-    fuelDropTank2,
-    throttle,
-    speedBrakeSwitch,
-    dropTanks,
-    animationCount
-};
+using namespace test::anim;
 
 std::vector<UINT> seq(UINT first, UINT last) {
     std::vector<UINT> out;

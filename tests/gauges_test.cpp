@@ -16,26 +16,7 @@
 namespace {
 
 // Instrument animations by creation index, as the host numbers them.
-enum Anim : UINT {
-    altNeedle = 11,
-    altTenThousands,
-    altThousands,
-    altHundreds,
-    altTens,
-    altUnits,
-    aoaNeedle,
-    compass,
-    airspeed = 20,
-    bank,
-    pitch,
-    clockSeconds,
-    clockMinutes,
-    clockHours,
-    fuelInternal,
-    fuelDropTank1,
-    fuelDropTank2,
-    throttle,
-};
+using namespace test::anim;
 
 constexpr double feetPerMetre = 3.28083;
 constexpr double altimeterDatumM = 2.44;  // the altimeter reads 0 ft here

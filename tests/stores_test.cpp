@@ -11,7 +11,6 @@ namespace {
 
 using test::AircraftTest;
 
-constexpr UINT animDropTanks = 31;
 constexpr int launchSlot = 3;
 const VECTOR3 leftPylon{-2.860632, -1.121, -0.818909};
 const VECTOR3 rightPylon{2.860632, -1.121, -0.818909};
@@ -58,7 +57,7 @@ void expectNear(const VECTOR3& a, const VECTOR3& b, const char* what) {
 
 TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     pressAndStep(OAPI_KEY_J);
-    EXPECT_EQ(animState(animDropTanks), 1.0);
+    EXPECT_EQ(animState(test::anim::dropTanks), 1.0);
     EXPECT_EQ(q9.propellants.size(), 1u) << "the key deleted both drop-tank resources";
     EXPECT_EQ(launchSounds(), 1);
 
@@ -84,7 +83,7 @@ TEST_P(DropTankStoresTest, TankKeyAtTenMetresOrBelowIsTakenAndChangesNothing) {
     pressAndStep(OAPI_KEY_J);
     EXPECT_EQ(sim.vessels().size(), 1u);
     EXPECT_EQ(q9.propellants.size(), 3u);
-    EXPECT_EQ(animState(animDropTanks), 0.0);
+    EXPECT_EQ(animState(test::anim::dropTanks), 0.0);
 }
 
 TEST_P(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
@@ -160,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(WithoutDropTanks, NoDropTankStoresTest,
 TEST_P(NoDropTankStoresTest, TankKeyReleasesNothingAndTheTanksAreHiddenInEveryStep) {
     ASSERT_EQ(q9.propellants.size(), 1u) << "the internal tank alone";
     step();
-    EXPECT_EQ(animState(animDropTanks), 1.0);
+    EXPECT_EQ(animState(test::anim::dropTanks), 1.0);
     pressAndStep(OAPI_KEY_J);
-    EXPECT_EQ(animationSetsThisFrame(animDropTanks), 1);
+    EXPECT_EQ(animationSetsThisFrame(test::anim::dropTanks), 1);
     EXPECT_EQ(sim.vessels().size(), 1u) << "a tank vessel was created";
     EXPECT_EQ(q9.propellants.size(), 1u);
     EXPECT_EQ(launchSounds(), 0);
@@ -197,7 +196,7 @@ TEST_P(StoresFromScenarioTest, TanksDroppedInTheScenarioAreRemovedInTheFirstStep
     EXPECT_EQ(q9.propellants.size(), propellantsDefined[build]) << "the class definition's";
     step();
     EXPECT_EQ(q9.propellants.size(), 1u);
-    EXPECT_EQ(animState(animDropTanks), 1.0);
+    EXPECT_EQ(animState(test::anim::dropTanks), 1.0);
     EXPECT_EQ(sim.vessels().size(), 1u) << "no tank vessel is released again";
 }
 
