@@ -1,10 +1,9 @@
 #include "random_flight.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <limits>
 #include <map>
@@ -56,14 +55,13 @@ constexpr std::size_t recentActions = 12;
 // and altitude limits, gear warning height, the missile's motor program),
 // their neighbours, extremes and the hostile values.
 constexpr double values[] = {
-    0.0,   -0.0,     1e-300,  0.001, 0.5,    0.99,    1.0,     1.01,   2.0,     5.5,
-    9.99,  10.0,     10.01,   100.0, 149.9,  150.0,   255.0,   299.9,  300.0,   699.9,
-    700.0, 1000.0,   9999.0,  1e4,   12880., 17000.0, 1e5,     1e300,  -0.05,   -0.5,
-    -1.0,  -7.5,     -100.0,  -1e4,  -1e300, 1.5707963, 3.1415927, -3.1415927, 6.2831853,
-    nan,   inf,      -inf};
+    0.0,    -0.0,   1e-300,    0.001,     0.5,        0.99,      1.0,   1.01,  2.0,   5.5,   9.99,
+    10.0,   10.01,  100.0,     149.9,     150.0,      255.0,     299.9, 300.0, 699.9, 700.0, 1000.0,
+    9999.0, 1e4,    12880.,    17000.0,   1e5,        1e300,     -0.05, -0.5,  -1.0,  -7.5,  -100.0,
+    -1e4,   -1e300, 1.5707963, 3.1415927, -3.1415927, 6.2831853, nan,   inf,   -inf};
 
-constexpr double timeAccelerations[] = {0.1, 0.5, 1.0, 1.0, 2.0, 10.0, 10.5, 11.0, 60.0, 100.0,
-                                        1000.0, nan, inf, -inf, -1.0, 0.0};
+constexpr double timeAccelerations[] = {0.1,  0.5,   1.0,    1.0, 2.0, 10.0, 10.5, 11.0,
+                                        60.0, 100.0, 1000.0, nan, inf, -inf, -1.0, 0.0};
 
 constexpr DWORD aircraftKeys[] = {OAPI_KEY_2, OAPI_KEY_8, OAPI_KEY_9, OAPI_KEY_0,
                                   OAPI_KEY_E, OAPI_KEY_S, OAPI_KEY_D, OAPI_KEY_F,
@@ -85,9 +83,9 @@ enum class Pin {
     Force,
     count
 };
-constexpr const char* pinNames[] = {"airspeed", "altitude",      "aoa",          "bank",
-                                    "pitch",    "yaw",           "mass",         "mach",
-                                    "contact",  "ship airspeed", "horizon airspeed", "force"};
+constexpr const char* pinNames[] = {
+    "airspeed",      "altitude",         "aoa",  "bank", "pitch", "yaw", "mass", "mach", "contact",
+    "ship airspeed", "horizon airspeed", "force"};
 
 bool finite(const VECTOR3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -95,8 +93,8 @@ bool finite(const VECTOR3& v) {
 
 /// Whether any pin of a vessel answers a non-finite value.
 bool hostile(const sim::Pins& p) {
-    for (const auto* d : {&p.airspeed, &p.altitude, &p.aoa, &p.bank, &p.pitch, &p.yaw, &p.mass,
-                          &p.mach})
+    for (const auto* d :
+         {&p.airspeed, &p.altitude, &p.aoa, &p.bank, &p.pitch, &p.yaw, &p.mass, &p.mach})
         if (*d && !std::isfinite(**d)) return true;
     for (const auto* v : {&p.shipAirspeed, &p.horizonAirspeed, &p.force})
         if (*v && !finite(**v)) return true;
@@ -119,6 +117,16 @@ std::string vectorText(const VECTOR3& v) {
 /// model), or the host takes it from them (the height a hold-altitude mode
 /// engages at). Everything else must stay finite whatever the pins say.
 enum class Source { Queries, Definition };
+
+/// The calls through which the modules hand on what their queries answered,
+/// each with the kind of value it sets.
+struct HandingOn {
+    std::string_view call;
+    const char* kind;
+};
+constexpr HandingOn handingOnCalls[] = {{"SetAnimation", "animation state"},
+                                        {"SetTouchdownPoints", "touchdown point"},
+                                        {"SetCameraOffset", "camera offset"}};
 
 /// Every value the host keeps of a vessel that a module defines or moves, or
 /// that the flight model flies: f(name, index, source, value) for each, in a
@@ -145,9 +153,11 @@ void forEachValue(const sim::Vessel& v, F&& f) {
     f("friction", 0, definition, v.frictionLng);
     f("friction", 1, definition, v.frictionLat);
     int i = 0;
-    for (const sim::Animation& a : v.animations) f("animation state", i++, queries, a.state);
+    for (const sim::Animation& a : v.animations)
+        f("animation state", i++, queries, a.state);
     i = 0;
-    for (const auto& c : v.controlSurfaces) f("control surface level", i++, definition, c->level);
+    for (const auto& c : v.controlSurfaces)
+        f("control surface level", i++, definition, c->level);
     i = 0;
     for (const sim::DragElement& d : v.dragElements)
         if (d.factor) f("drag element factor", i++, definition, *d.factor);
@@ -257,7 +267,8 @@ public:
             fail(std::string("an exception escaped: ") + e.what());
         }
         if (options_.sim)
-            while (!sim_->vessels().empty()) sim_->deleteVessel(sim_->vessels().back().get());
+            while (!sim_->vessels().empty())
+                sim_->deleteVessel(sim_->vessels().back().get());
         return report_;
     }
 
@@ -274,12 +285,21 @@ private:
         return items[pick(static_cast<unsigned>(N))];
     }
 
+    /// A value for a pin or a control: often one of the edges the modules
+    /// test, sometimes any, and with hostile values on, often enough
+    /// non-finite.
     double value() {
         constexpr double hostileValues[] = {nan, inf, -inf};
-        if (pick(6) == 0) return pickOf(hostileValues);
-        if (pick(4) != 0) return pickOf(values);
-        constexpr double scales[] = {1e-4, 0.01, 1.0, 100.0};
-        return (static_cast<double>(pick(20001)) - 10000.0) * pickOf(scales);
+        double x = 0.0;
+        if (pick(6) == 0) {
+            x = pickOf(hostileValues);
+        } else if (pick(4) != 0) {
+            x = pickOf(values);
+        } else {
+            constexpr double scales[] = {1e-4, 0.01, 1.0, 100.0};
+            x = (static_cast<double>(pick(20001)) - 10000.0) * pickOf(scales);
+        }
+        return std::isfinite(x) || options_.hostileValues ? x : 1e300;
     }
     VECTOR3 vector() {
         if (pick(3) == 0) {
@@ -295,13 +315,13 @@ private:
     }
 
     void note(std::string action) {
-        recent_[recentCount_++ % recentActions] = "frame " + std::to_string(report_.frames) + ": " +
-                                                   std::move(action);
+        recent_[recentCount_++ % recentActions] =
+            "frame " + std::to_string(report_.frames) + ": " + std::move(action);
     }
 
     void fail(const std::string& what) {
-        std::string text = "frame " + std::to_string(report_.frames) + ": " + what +
-                           "\n  after these actions:";
+        std::string text =
+            "frame " + std::to_string(report_.frames) + ": " + what + "\n  after these actions:";
         const std::size_t first = recentCount_ > recentActions ? recentCount_ - recentActions : 0;
         for (std::size_t i = first; i < recentCount_; ++i)
             text += "\n    " + recent_[i % recentActions];
@@ -316,16 +336,18 @@ private:
             if (!sim::readClassConfig(options_.root, build)) continue;
             report_.aircraftClasses.push_back(build);
         }
-        if (report_.aircraftClasses.empty()) fail("no aircraft build under " + options_.root.string());
-        for (const std::string& build : report_.aircraftClasses) create(build);
+        if (report_.aircraftClasses.empty())
+            fail("no aircraft build under " + options_.root.string());
+        for (const std::string& build : report_.aircraftClasses)
+            create(build);
         create(missileClasses[0]);
         checkHost("the start");
     }
 
     void create(const std::string& className) {
-        const bool aircraft = std::find(report_.aircraftClasses.begin(),
-                                        report_.aircraftClasses.end(),
-                                        className) != report_.aircraftClasses.end();
+        const bool aircraft =
+            std::find(report_.aircraftClasses.begin(), report_.aircraftClasses.end(), className) !=
+            report_.aircraftClasses.end();
         // One aircraft of a build at a time: a build's state is module-wide
         // and shared by all its vessels, so two would act on each other's
         // handles.
@@ -392,9 +414,8 @@ private:
         }
         checkHost("the action");
         constexpr long runs[] = {1, 1, 1, 1, 2, 2, 3, 5, 8, 20, 60, 120};
-        for (long n = pickOf(runs); n > 0 && report_.failures.empty() &&
-                                    report_.frames < options_.frames;
-             --n)
+        for (long n = pickOf(runs);
+             n > 0 && report_.failures.empty() && report_.frames < options_.frames; --n)
             frame();
     }
 
@@ -430,22 +451,45 @@ private:
             shown = vectorText(*pin);
         };
         switch (which) {
-            case Pin::Airspeed: set(p.airspeed); break;
-            case Pin::Altitude: set(p.altitude); break;
-            case Pin::Aoa: set(p.aoa); break;
-            case Pin::Bank: set(p.bank); break;
-            case Pin::Pitch: set(p.pitch); break;
-            case Pin::Yaw: set(p.yaw); break;
-            case Pin::Mass: set(p.mass); break;
-            case Pin::Mach: set(p.mach); break;
+            case Pin::Airspeed:
+                set(p.airspeed);
+                break;
+            case Pin::Altitude:
+                set(p.altitude);
+                break;
+            case Pin::Aoa:
+                set(p.aoa);
+                break;
+            case Pin::Bank:
+                set(p.bank);
+                break;
+            case Pin::Pitch:
+                set(p.pitch);
+                break;
+            case Pin::Yaw:
+                set(p.yaw);
+                break;
+            case Pin::Mass:
+                set(p.mass);
+                break;
+            case Pin::Mach:
+                set(p.mach);
+                break;
             case Pin::GroundContact:
                 p.groundContact = pick(2) == 0;
                 shown = *p.groundContact ? "true" : "false";
                 break;
-            case Pin::ShipAirspeed: setVector(p.shipAirspeed); break;
-            case Pin::HorizonAirspeed: setVector(p.horizonAirspeed); break;
-            case Pin::Force: setVector(p.force); break;
-            case Pin::count: break;
+            case Pin::ShipAirspeed:
+                setVector(p.shipAirspeed);
+                break;
+            case Pin::HorizonAirspeed:
+                setVector(p.horizonAirspeed);
+                break;
+            case Pin::Force:
+                setVector(p.force);
+                break;
+            case Pin::count:
+                break;
         }
         note("pin " + v->name + " " + pinNames[static_cast<int>(which)] + " " + shown);
     }
@@ -458,7 +502,8 @@ private:
     }
 
     void timeAcceleration() {
-        const double warp = pickOf(timeAccelerations);
+        double warp = pickOf(timeAccelerations);
+        if (!std::isfinite(warp) && !options_.hostileValues) warp = 100000.0;
         note("time acceleration " + number(warp));
         sim_->setTimeAcceleration(warp);
     }
@@ -512,8 +557,7 @@ private:
         sim::Vessel* v = sim_->focus();
         if (!v) return;
         const int w = 1 + static_cast<int>(pick(1024)), h = 1 + static_cast<int>(pick(1024));
-        note("draw the HUD of " + v->name + " on " + std::to_string(w) + " x " +
-             std::to_string(h));
+        note("draw the HUD of " + v->name + " on " + std::to_string(w) + " x " + std::to_string(h));
         checkHud(*v, w, h);
     }
 
@@ -525,8 +569,7 @@ private:
             if (op.count < 0 || op.count >= hudTextBuffer ||
                 op.text.size() > static_cast<std::size_t>(op.count))
                 fail(v.name + " drew a text of " + std::to_string(op.count) + " characters (\"" +
-                     op.text + "\"), past its " + std::to_string(hudTextBuffer) +
-                     "-byte buffer");
+                     op.text + "\"), past its " + std::to_string(hudTextBuffer) + "-byte buffer");
         }
     }
 
@@ -544,8 +587,8 @@ private:
                                  "HEADING " + number(heading)});
             return;
         }
-        constexpr double heightsM[] = {-5.0, 0.0, 1.0, 3.0, 9.0, 11.0, 100.0, 1000.0, 12000.0,
-                                       13000.0, 17500.0, 60000.0};
+        constexpr double heightsM[] = {-5.0,  0.0,    1.0,     3.0,     9.0,     11.0,
+                                       100.0, 1000.0, 12000.0, 13000.0, 17500.0, 60000.0};
         constexpr double speedsMps[] = {0.0, 0.5, 5.0, 60.0, 120.0, 256.0, 310.0, 710.0, 3000.0};
         const double heightM = pickOf(heightsM);
         const double speedMps = pickOf(speedsMps);
@@ -555,9 +598,8 @@ private:
         note("fly " + v->name + " at " + number(heightM) + " m, " + number(speedMps) +
              " m/s, attitude " + vectorText(angles));
         v->state.status = 0;
-        v->state.rpos = sim::positionFromSurface(lng * 0.017453292519943295,
-                                                 lat * 0.017453292519943295,
-                                                 sim::earthRadiusM + heightM);
+        v->state.rpos = sim::positionFromSurface(
+            lng * 0.017453292519943295, lat * 0.017453292519943295, sim::earthRadiusM + heightM);
         v->state.arot = angles;
         v->state.rvel = sim::mul(v->attitude(), VECTOR3{0.0, 0.0, speedMps});
         v->state.vrot = {0.0, 0.0, 0.0};
@@ -622,7 +664,8 @@ private:
                                        b = withoutValuesShownAsZero(second);
         if (a == b) return;
         std::size_t i = 0;
-        while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
         fail("a save loaded back saves differently: line " + std::to_string(i + 1) + " was \"" +
              (i < a.size() ? a[i] : "(none)") + "\", is \"" + (i < b.size() ? b[i] : "(none)") +
              "\"");
@@ -636,8 +679,8 @@ private:
         std::optional<sim::Scenario> saved = save("save");
         if (!saved) return;
         const bool sound = pick(3) != 0;
-        note(std::string("load the save into a fresh simulation ") +
-             (sound ? "with" : "without") + " the sound add-on");
+        note(std::string("load the save into a fresh simulation ") + (sound ? "with" : "without") +
+             " the sound add-on");
         contamination_.kinds.clear();
         sim_ = nullptr;
         own_.reset();
@@ -654,16 +697,11 @@ private:
     // ---- checks --------------------------------------------------------------------------
 
     void frame() {
-        if (const char* d = std::getenv("RF_DEBUG_FRAME"); d && report_.frames >= std::atol(d)) {
-            for (const auto& v : sim_->vessels()) {
-                std::fprintf(stderr, "== %ld %s status %d contact %d warp %g\n", report_.frames, v->name.c_str(), v->state.status, (int)v->groundContact(), sim_->timeAcceleration());
-                forEachValue(*v, [&](const char* n, int i, Source, double x) { std::fprintf(stderr, "  %s %d %g\n", n, i, x); });
-            }
-        }
         sim_->frame();
         ++report_.frames;
         bool anyHostile = false;
-        for (const auto& v : sim_->vessels()) anyHostile = anyHostile || hostile(v->pins);
+        for (const auto& v : sim_->vessels())
+            anyHostile = anyHostile || hostile(v->pins);
         if (anyHostile) ++report_.hostileFrames;
         // The simulator draws the focus vessel's HUD every frame it shows.
         if (sim::Vessel* v = sim_->focus()) checkHud(*v, sim::hudSurfacePx, sim::hudSurfacePx);
@@ -697,32 +735,36 @@ private:
         for (const sim::Error& e : sim_->problems())
             fail("after " + std::string(after) + ": host problem " + e.text());
         checkMisuses(after);
-        for (const auto& v : sim_->vessels()) checkValues(*v, after);
+        for (const auto& v : sim_->vessels())
+            checkValues(*v, after);
         if (!std::isfinite(sim_->timeAcceleration()) || !(sim_->timeAcceleration() > 0.0))
             fail("the time acceleration is " + number(sim_->timeAcceleration()));
         // A long flight writes many ignored-line notes; nothing here reads them.
         sim_->clearLog();
     }
 
-    /// A NaN handed to a call is the pin's doing when the vessel may hand on
-    /// a non-finite value of what the call sets (the call names the kind).
+    /// A NaN handed to one of the calls that hand on what the queries
+    /// answered is the pin's doing when the vessel may hand on a non-finite
+    /// value of what the call sets. Every other report is a failure.
     void checkMisuses(const char* after) {
         static constexpr std::string_view prefix = "vessel ";
         static constexpr std::string_view nanSuffix = " was passed a NaN";
         for (const std::string& m : sim_->misuses()) {
+            // "vessel NAME: CALL was passed a NaN"
             const std::string_view line = m;
             const std::size_t colon = line.find(": ");
             const sim::Vessel* v =
                 line.starts_with(prefix) && colon != std::string_view::npos
                     ? sim_->find(std::string(line.substr(prefix.size(), colon - prefix.size())))
                     : nullptr;
-            if (v && line.ends_with(nanSuffix)) {
-                const std::string call(
-                    line.substr(colon + 2, line.size() - nanSuffix.size() - colon - 2));
-                if (mayHandOn(*v, call)) {
-                    ++report_.toleratedMisuses;
-                    continue;
-                }
+            const std::string_view what = v ? line.substr(colon + 2) : std::string_view();
+            const auto handing = std::find_if(
+                std::begin(handingOnCalls), std::end(handingOnCalls), [&](const HandingOn& h) {
+                    return what.starts_with(h.call) && what.substr(h.call.size()) == nanSuffix;
+                });
+            if (handing != std::end(handingOnCalls) && mayHandOn(*v, handing->kind)) {
+                ++report_.toleratedMisuses;
+                continue;
             }
             fail("after " + std::string(after) + ": host misuse report \"" + m + "\"");
         }

@@ -79,6 +79,9 @@ struct Contamination {
 struct Options {
     std::filesystem::path root;  // the host folder tree
     long frames = 5000;          // at most, over the whole flight
+    /// Pins, controls and the time acceleration take NaN and infinities too.
+    /// Without them no value may ever be non-finite.
+    bool hostileValues = true;
     /// Null: the flight runs simulations of its own, with or without the
     /// sound add-on, and also loads its saves into fresh ones, where the
     /// modules start anew. Else it flies in this one, whose modules stay
@@ -91,11 +94,11 @@ struct Options {
 
 struct Report {
     long frames = 0;
-    long quickLoads = 0;          // saves loaded back into the vessels that wrote them
-    long freshLoads = 0;          // saves loaded into a fresh simulation
-    long hudDrawings = 0;         // HUDs drawn by a vessel's own callback
-    long hostileFrames = 0;       // frames flown with a non-finite pin
-    long toleratedMisuses = 0;    // NaNs handed on from non-finite pins
+    long quickLoads = 0;                       // saves loaded back into the vessels that wrote them
+    long freshLoads = 0;                       // saves loaded into a fresh simulation
+    long hudDrawings = 0;                      // HUDs drawn by a vessel's own callback
+    long hostileFrames = 0;                    // frames flown with a non-finite pin
+    long toleratedMisuses = 0;                 // NaNs handed on from non-finite pins
     std::vector<std::string> aircraftClasses;  // the builds flown
     /// What went wrong, each with the frame and the actions that led there;
     /// the flight stops at the first. Empty when nothing did.

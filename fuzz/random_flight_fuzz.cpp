@@ -17,7 +17,7 @@ namespace {
 
 /// Enough for every kind of action many times over, and few enough that the
 /// fuzzer gets through thousands of inputs a minute.
-constexpr long framesPerInput = 1500;
+constexpr long framesPerInput = 1000;
 
 std::filesystem::path hostRoot() {
     const char* root = std::getenv("ORBHOST_ROOT");

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "frames.h"
+#include "output_file.h"
 #include "sim.h"
 
 namespace sim {
@@ -142,7 +143,8 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
             {}};
     // Every column fits in 32 characters.
     t.line.reserve(32 * (13 + v.tracedAnimations.size()));
-    const std::filesystem::path temp = t.file.string() + ".tmp";
+    // The trace grows under its temporary name and takes its own at close.
+    const std::filesystem::path temp = temporaryPath(t.file);
     t.out = std::fopen(temp.string().c_str(), "wb");
     if (!t.out) errors_.push_back(temp.string() + ": cannot be written");
     if (t.out) {
@@ -301,13 +303,11 @@ Status FlightRecorder::close() {
     for (Track& t : tracks_) {
         if (t.vessel) watchContact(t, true);
         if (!t.out) continue;
-        const bool written = std::fflush(t.out) == 0;
-        std::fclose(t.out);
+        const bool written = std::fflush(t.out) == 0 && !std::ferror(t.out);
+        const bool closed = std::fclose(t.out) == 0;
         t.out = nullptr;
-        std::error_code ec;
-        const std::filesystem::path temp = t.file.string() + ".tmp";
-        if (written) std::filesystem::rename(temp, t.file, ec);
-        if (!written || ec) errors_.push_back(t.file.string() + ": cannot be written");
+        if (!written || !closed || !replaceWithTemporary(t.file))
+            errors_.push_back(t.file.string() + ": cannot be written");
     }
     if (!errors_.empty()) return Error{"", 0, errors_.front()};
     return Ok{};

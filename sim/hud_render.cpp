@@ -6,6 +6,8 @@
 #include <memory>
 #include <numbers>
 
+#include "output_file.h"
+
 #if ORBHOST_HAVE_CAIRO
 #include <cairo.h>
 #endif
@@ -182,10 +184,12 @@ Status writePng(const Image& image, const std::filesystem::path& file) {
             row[x] = image.at(x, y);
     }
     cairo_surface_mark_dirty(surface.get());
-    if (cairo_status_t s = cairo_surface_write_to_png(surface.get(), file.string().c_str());
-        s != CAIRO_STATUS_SUCCESS)
-        return cairoError(file.string(), "cannot be written", s);
-    return Ok{};
+    return writeThroughTemporary(file, [&](const std::filesystem::path& temp) -> Status {
+        if (cairo_status_t s = cairo_surface_write_to_png(surface.get(), temp.string().c_str());
+            s != CAIRO_STATUS_SUCCESS)
+            return cairoError(temp.string(), "cannot be written", s);
+        return Ok{};
+    });
 }
 
 Result<Image> readPng(const std::filesystem::path& file) {

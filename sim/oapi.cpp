@@ -128,6 +128,9 @@ OBJHANDLE oapiCreateVesselEx(const char* name, const char* classname, const void
     OBJHANDLE made = nullptr;
     if (!name || !classname || !status) {
         s.misuse(nullptr, "oapiCreateVesselEx needs a name, a class and a status record");
+    } else if (sim::Faults::lists(s.options().faults.refusedClasses, classname)) {
+        s.log("oapiCreateVesselEx refused \"" + std::string(name) + "\": the host creates no " +
+              classname);
     } else {
         sim::Result<sim::Vessel*> v =
             s.createVessel(name, classname, nullptr, static_cast<const VESSELSTATUS2*>(status));

@@ -3,9 +3,8 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <limits>
 #include <cstdlib>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <system_error>
@@ -14,6 +13,7 @@
 #include "flight_recorder.h"
 #include "hud_render.h"
 #include "hud_snapshots.h"
+#include "output_file.h"
 #include "plot.h"
 #include "script.h"
 #include "sim.h"
@@ -24,22 +24,6 @@ namespace {
 
 sim::Error usage(const std::string& message) {
     return sim::Error{"", 0, message + " (see orbhost --help)"};
-}
-
-/// Writes a file through a temporary name, so that a failed write never
-/// leaves half a file where a good one stood.
-sim::Status writeFile(const std::filesystem::path& file, const std::string& text) {
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-        out.flush();
-        if (!out) return sim::Error{temp.string(), 0, "cannot be written; check the folder"};
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) return sim::Error{file.string(), 0, "cannot be replaced: " + ec.message()};
-    return sim::Ok{};
 }
 
 std::filesystem::path scenarioPath(const std::filesystem::path& given,
@@ -216,6 +200,7 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path logFile = options.outDir / "orbhost.log";
     sim::SimOptions simOptions(options.root, logFile);
     simOptions.sound = options.sound;
+    simOptions.faults = options.faults;
     sim::Sim sim(simOptions);
     sim.calls.enabled = options.recordFile.has_value();
 
@@ -241,7 +226,8 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
         sim::ScriptHooks hooks;
         hooks.save = [&](const std::string& name) {
-            return writeFile(options.outDir / name, sim::formatScenario(sim.saveScenario()));
+            return sim::writeTextFile(options.outDir / name,
+                                      sim::formatScenario(sim.saveScenario()));
         };
         hooks.log = [&](const std::string& text) { sim.log("script: " + text); };
         hooks.snapshot = [&](const std::string& name) -> sim::Status {
@@ -273,14 +259,15 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     const std::filesystem::path finalScenario = options.outDir / "final.scn";
-    if (sim::Status s = writeFile(finalScenario, sim::formatScenario(sim.saveScenario())); !s) {
+    if (sim::Status s = sim::writeTextFile(finalScenario, sim::formatScenario(sim.saveScenario()));
+        !s) {
         err << s.error().text() << "\n";
         return 1;
     }
     if (options.recordFile) {
         std::string text;
         for (const sim::CallRecord& r : sim.calls.records()) text += sim::CallLog::jsonLine(r) + "\n";
-        if (sim::Status s = writeFile(*options.recordFile, text); !s) {
+        if (sim::Status s = sim::writeTextFile(*options.recordFile, text); !s) {
             err << s.error().text() << "\n";
             return 1;
         }
@@ -312,7 +299,12 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     out << "  final scenario: " << finalScenario.string() << "\n";
     out << "  log: " << logFile.string() << "\n";
     if (options.recordFile) out << "  call log: " << options.recordFile->string() << "\n";
-    return 0;
+    // What a vessel created in flight could not load (a released store's
+    // module, mesh or sounds): the flight went on without it, the user must
+    // mend the installation.
+    for (const sim::Error& e : sim.problems())
+        err << e.text() << "\n";
+    return sim.problems().empty() ? 0 : 1;
 }
 
 int main(const std::vector<std::string>& args, const std::filesystem::path& programPath,

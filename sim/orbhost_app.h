@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "error.h"
+#include "faults.h"
 
 namespace orbhost {
 
@@ -25,6 +26,7 @@ struct RunOptions {
     std::vector<double> hudAtS;        // HUD pictures at these simulated times
     double hudEveryS = 0.0;            // and every so many simulated seconds; 0: none
     bool sound = true;                                // load the sound add-on
+    sim::Faults faults;  // failures the host meets, for tests; not on the command line
 };
 
 struct Command {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "output_file.h"
+
 #if ORBHOST_HAVE_CAIRO
 #include <cairo.h>
 #include <png.h>
@@ -207,17 +209,16 @@ Status writeFlightPlot(const FlightRecorder& recorder, const std::filesystem::pa
 
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    const std::filesystem::path temp = file.string() + ".tmp";
-    std::FILE* out = std::fopen(temp.string().c_str(), "wb");
     std::vector<unsigned char> pngRow(3 * static_cast<std::size_t>(widthPx));
-    const bool written = out && writePng(out, surface, pngRow.data());
-    const bool closed = out && std::fclose(out) == 0;
+    const Status written =
+        writeThroughTemporary(file, [&](const std::filesystem::path& temp) -> Status {
+            std::FILE* out = std::fopen(temp.string().c_str(), "wb");
+            const bool complete = out && writePng(out, surface, pngRow.data());
+            if (out && std::fclose(out) == 0 && complete) return Ok{};
+            return Error{temp.string(), 0, "cannot be written; check the folder"};
+        });
     cairo_surface_destroy(surface);
-    if (!written || !closed) return Error{temp.string(), 0, "cannot be written; check the folder"};
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) return Error{file.string(), 0, "cannot be replaced: " + ec.message()};
-    return Ok{};
+    return written;
 }
 
 #else

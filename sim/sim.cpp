@@ -408,7 +408,9 @@ MESHHANDLE Sim::loadMeshGlobal(const std::string& name) {
     if (std::find(failedMeshes_.begin(), failedMeshes_.end(), key) != failedMeshes_.end())
         return nullptr;
     const std::filesystem::path file = dataFile(options_.root / "Meshes", name, ".msh");
-    Result<Mesh> mesh = readMesh(file);
+    Result<Mesh> mesh = Faults::lists(options_.faults.meshes, name)
+                            ? Result<Mesh>(text::missingFile(file, "mesh"))
+                            : readMesh(file);
     if (!mesh) {
         failedMeshes_.push_back(key);
         problem(mesh.error());
@@ -452,8 +454,10 @@ Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfi
                      "module \"" + name + "\" not found: no file " + path.string() +
                          "; build the modules or correct the Module line"};
     lastInitLib_ = nullptr;
-    std::string loadError;
-    void* handle = loader::open(path, loadError);
+    std::string loadError = "the library does not load";
+    void* handle = Faults::lists(options_.faults.unloadableModules, name)
+                       ? nullptr
+                       : loader::open(path, loadError);
     if (!handle)
         return Error{where, config.moduleLine,
                      "module \"" + name + "\" could not be loaded: " + loadError};
@@ -462,11 +466,14 @@ Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfi
     lib->path = path;
     lib->handle = handle;
     lib->initLibCalled = lastInitLib_ == handle;
-    lib->ovcInit = reinterpret_cast<OvcInitFunc>(loader::symbol(handle, "ovcInit"));
-    lib->ovcExit = reinterpret_cast<OvcExitFunc>(loader::symbol(handle, "ovcExit"));
-    lib->getModuleVersion =
-        reinterpret_cast<ModuleVersionFunc>(loader::symbol(handle, "GetModuleVersion"));
-    lib->moduleDate = reinterpret_cast<ModuleDateFunc>(loader::symbol(handle, "ModuleDate"));
+    const auto symbol = [&](const char* exported) {
+        return options_.faults.lacksExport(name, exported) ? nullptr
+                                                           : loader::symbol(handle, exported);
+    };
+    lib->ovcInit = reinterpret_cast<OvcInitFunc>(symbol("ovcInit"));
+    lib->ovcExit = reinterpret_cast<OvcExitFunc>(symbol("ovcExit"));
+    lib->getModuleVersion = reinterpret_cast<ModuleVersionFunc>(symbol("GetModuleVersion"));
+    lib->moduleDate = reinterpret_cast<ModuleDateFunc>(symbol("ModuleDate"));
     if (!lib->ovcInit || !lib->ovcExit) {
         loader::close(handle);
         return Error{where, config.moduleLine,
@@ -500,7 +507,10 @@ void Sim::noteInitLib(HINSTANCE handle) { lastInitLib_ = handle; }
 void Sim::loadSoundAddon() {
     // Where the simulator keeps its plug-ins; modules find the add-on by its
     // file name, whichever folder it came from.
-    const std::filesystem::path path = moduleLibraryPath(options_.root, "Plugin\\OrbiterSound");
+    const std::filesystem::path path =
+        options_.faults.soundAddon.empty()
+            ? moduleLibraryPath(options_.root, "Plugin\\OrbiterSound")
+            : options_.faults.soundAddon;
     std::string loadError = "no file " + path.string();
     if (std::filesystem::exists(path)) soundAddon_ = loader::open(path, loadError);
     log(soundAddon_ ? "loaded the sound add-on from " + path.string()

@@ -12,6 +12,7 @@
 
 #include "call_log.h"
 #include "error.h"
+#include "faults.h"
 #include "files.h"
 #include "mesh.h"
 #include "vessel.h"
@@ -43,6 +44,7 @@ struct SimOptions {
     std::filesystem::path logFile;  // empty: log kept in memory only
     double frameRate;               // frames per second
     bool sound;                     // load the sound add-on, Modules/Plugin/OrbiterSound
+    Faults faults;                  // failures to meet; none by default
 };
 
 /// One simulation. Only one exists at a time: the host's free functions act
@@ -148,9 +150,10 @@ public:
     void clearLog() { log_.clear(); }
     void log(const std::string& line);
     const std::vector<std::string>& logLines() const { return log_; }
-    /// Problems a user must act on (a module or mesh that failed to load):
-    /// the simulator carries on without them, orbhost reports them.
+    /// Problems a user must act on (a module, mesh or wave file that failed
+    /// to load): the simulator carries on without them, orbhost reports them.
     const std::vector<Error>& problems() const { return problems_; }
+    void problem(const Error& error);
 
     CallLog calls;
 
@@ -162,7 +165,6 @@ private:
     void postCreate(Vessel& vessel, VESSEL2& callbacks);
     /// Records a callback the host makes into a module, in the call log.
     void noteCallback(const Vessel& vessel, const char* callback);
-    void problem(const Error& error);
     Result<ModuleLibrary*> loadModule(const std::string& name, const ClassConfig& config);
     void unloadModules();
     void loadSoundAddon();

@@ -18,13 +18,17 @@
 
 namespace sim::text {
 
+/// What a file that is not there gives; `what` names the kind of file.
+inline Error missingFile(const std::filesystem::path& file, const char* what) {
+    return Error{file.string(), 0,
+                 std::string("no such ") + what + " file; check the name and the folder"};
+}
+
 /// The whole file; `what` names the kind of file for the message ("scenario").
 inline Result<std::string> readFile(const std::filesystem::path& file, const char* what) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status))
-        return Error{file.string(), 0,
-                     std::string("no such ") + what + " file; check the name and the folder"};
+    if (!std::filesystem::exists(status)) return missingFile(file, what);
     if (std::filesystem::is_directory(status))
         return Error{file.string(), 0, std::string("is a folder, not a ") + what + " file"};
     std::ifstream in(file, std::ios::binary);

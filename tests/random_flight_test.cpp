@@ -1,36 +1,57 @@
 // Random flights from fixed seeds: both aircraft builds and the missile
-// through thousands of frames of random keys, pins (hostile values among
-// them), time acceleration, focus, views, saves and loads, each frame checked
-// as random_flight.h says. The fuzz target flies the same flights from its
-// inputs for longer.
+// through thousands of frames of random keys, pins, time acceleration,
+// focus, views, saves and loads, each frame checked as random_flight.h says.
+// Most flights take hostile values (NaN, infinities) too; the others show
+// that without them no value is ever non-finite. The fuzz target flies the
+// same flights from its inputs, for longer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
+#include <string>
 
 #include "fuzz/random_flight.h"
 #include "host_fixture.h"
 
 namespace {
 
-constexpr long framesPerSeed = 4000;
+constexpr long framesPerFlight = 4000;
 
-random_flight::Report flySeed(std::uint64_t seed, long frames = framesPerSeed) {
-    random_flight::SeededDecisions decisions(seed);
+struct FlightCase {
+    std::uint64_t seed;
+    bool hostileValues;
+};
+
+std::string describe(const FlightCase& c) {
+    return "Seed" + std::to_string(c.seed) +
+           (c.hostileValues ? "WithHostileValues" : "WithFiniteValues");
+}
+
+void PrintTo(const FlightCase& c, std::ostream* os) {
+    *os << describe(c);
+}
+
+std::string caseName(const ::testing::TestParamInfo<FlightCase>& info) {
+    return describe(info.param);
+}
+
+random_flight::Report fly(const FlightCase& c, long frames = framesPerFlight) {
+    random_flight::SeededDecisions decisions(c.seed);
     random_flight::Options options;
     options.root = test::hostRoot();
     options.frames = frames;
+    options.hostileValues = c.hostileValues;
     return random_flight::fly(options, decisions);
 }
 
-class RandomFlight : public ::testing::TestWithParam<std::uint64_t> {};
+class RandomFlight : public ::testing::TestWithParam<FlightCase> {};
 
-TEST_P(RandomFlight, KeepsEveryFramesChecksThroughHostileWorldsSavesAndLoads) {
-    const random_flight::Report report = flySeed(GetParam());
-    ASSERT_TRUE(report.failures.empty()) << "seed " << GetParam() << ", "
-                                         << report.failures.front();
-    EXPECT_EQ(report.frames, framesPerSeed);
-    std::printf("DBG frames %ld quick %ld fresh %ld hud %ld hostile %ld tolerated %ld\n", report.frames, report.quickLoads, report.freshLoads, report.hudDrawings, report.hostileFrames, report.toleratedMisuses);
+TEST_P(RandomFlight, KeepsEveryFramesChecksThroughPinsKeysSavesAndLoads) {
+    const random_flight::Report report = fly(GetParam());
+    ASSERT_TRUE(report.failures.empty())
+        << "seed " << GetParam().seed << ", " << report.failures.front();
+    EXPECT_EQ(report.frames, framesPerFlight);
     // The flight went through what it is meant to: without these the checks
     // above would have had little to see.
     EXPECT_NE(std::find(report.aircraftClasses.begin(), report.aircraftClasses.end(),
@@ -39,13 +60,22 @@ TEST_P(RandomFlight, KeepsEveryFramesChecksThroughHostileWorldsSavesAndLoads) {
     EXPECT_GT(report.quickLoads, 0);
     EXPECT_GT(report.freshLoads, 0);
     EXPECT_GT(report.hudDrawings, 0);
-    EXPECT_GT(report.hostileFrames, 0);
+    if (GetParam().hostileValues)
+        EXPECT_GT(report.hostileFrames, 0);
+    else
+        EXPECT_EQ(report.toleratedMisuses, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomFlight, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomFlight,
+                         ::testing::Values(FlightCase{1, true}, FlightCase{2, true},
+                                           FlightCase{3, true}, FlightCase{4, true},
+                                           FlightCase{5, true}, FlightCase{6, true},
+                                           FlightCase{7, false}, FlightCase{8, false}),
+                         caseName);
 
 TEST(RandomFlightSeed, FliesTheSameFlightEveryTime) {
-    const random_flight::Report first = flySeed(11, 1500), second = flySeed(11, 1500);
+    const FlightCase c{11, true};
+    const random_flight::Report first = fly(c, 1500), second = fly(c, 1500);
     EXPECT_EQ(first.frames, second.frames);
     EXPECT_EQ(first.quickLoads, second.quickLoads);
     EXPECT_EQ(first.freshLoads, second.freshLoads);

@@ -45,6 +45,15 @@ std::filesystem::path hostFile(const char* name) {
     return sim::dataFile(s ? s->options().root : std::filesystem::path(), name, "");
 }
 
+/// A wave file a module names, read.
+sim::Result<WaveInfo> readWave(const char* name) {
+    const std::filesystem::path file = hostFile(name);
+    const sim::Sim* s = sim::Sim::current();
+    if (s && sim::Faults::lists(s->options().faults.waves, name))
+        return sim::text::missingFile(file, "wave");
+    return readWaveInfo(file);
+}
+
 }  // namespace
 
 SoundService& service() {
@@ -65,10 +74,13 @@ using sound::service;
 DLLCLBK BOOL LoadVesselWaveOBSound3(int id, int slot, const char* file, int extendedPlay) {
     const double now = called(Export::loadVesselWave);
     if (!service().validSlot(id, slot) || !file) return 0;
-    const sim::Result<sound::WaveInfo> wave = sound::readWaveInfo(sound::hostFile(file));
+    const sim::Result<sound::WaveInfo> wave = sound::readWave(file);
     if (!wave) {
+        // A problem for the user, whose installation lacks a sound; the host
+        // logs it, and this line what it means for the vessel.
+        if (sim::Sim* s = sim::Sim::current()) s->problem(wave.error());
         sound::log("id " + std::to_string(id) + " slot " + std::to_string(slot) +
-                   " stays empty: " + wave.error().text());
+                   " stays empty: its wave file cannot be read");
     }
     return service().load(id, slot, file, extendedPlay, wave ? wave.value().durationS : -1.0, now);
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "text_file.h"
+
 namespace sound {
 
 namespace {
@@ -27,7 +29,7 @@ sim::Result<WaveInfo> readWaveInfo(const std::filesystem::path& file) {
         return sim::Error{file.string(), 0, what};
     };
     std::ifstream in(file, std::ios::binary);
-    if (!in) return error("no such wave file; check the name and the folder");
+    if (!in) return sim::text::missingFile(file, "wave");
 
     std::array<unsigned char, 12> riff{};
     if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()) ||

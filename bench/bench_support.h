@@ -1,0 +1,57 @@
+// What the module benchmarks share: the build's host folder tree, a copy of
+// it that also knows the test vessel FlightTestBox, and a vessel put in
+// level flight.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "frames.h"
+#include "sim.h"
+
+namespace bench {
+
+inline std::filesystem::path hostRoot() {
+    const char* root = std::getenv("ORBHOST_ROOT");
+    return root && *root ? std::filesystem::path(root) : std::filesystem::path(ORBHOST_BENCH_ROOT);
+}
+
+/// The host folder tree copied into a temporary folder, with a class config
+/// for the test vessel FlightTestBox (Modules/Tests), which does nothing per
+/// step: the baseline a vessel's post-step is measured against. Removed at
+/// the end.
+class RootWithTestVessel {
+public:
+    RootWithTestVessel() : path_(std::filesystem::temp_directory_path() / "orbhost-bench-root") {
+        std::filesystem::remove_all(path_);
+        std::filesystem::copy(hostRoot(), path_, std::filesystem::copy_options::recursive);
+        std::ofstream(path_ / "Config" / "FlightTestBox.cfg") << "Module = Tests\\FlightTestBox\n";
+    }
+    ~RootWithTestVessel() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    RootWithTestVessel(const RootWithTestVessel&) = delete;
+    RootWithTestVessel& operator=(const RootWithTestVessel&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Level flight at a height and airspeed, the nose on a heading (rad), at a
+/// place of its own longitude (rad).
+inline void placeInFlight(sim::Vessel& v, double altitudeM, double airspeedMps, double lngRad = 0.4,
+                          double headingRad = 0.7) {
+    v.state.status = 0;
+    v.state.rpos = sim::positionFromSurface(lngRad, 0.3, sim::earthRadiusM + altitudeM);
+    v.setAttitude(sim::levelAttitude(v.state.rpos, headingRad));
+    v.state.rvel = sim::mul(v.attitude(), VECTOR3{0.0, 0.0, airspeedMps});
+    v.state.vrot = {0.0, 0.0, 0.0};
+    v.flight = {};
+}
+
+}  // namespace bench

@@ -1,0 +1,120 @@
+// The aircraft's per-step routine, clbkPostStep, called as the host calls it,
+// against the same call on the test vessel FlightTestBox, whose post-step
+// makes no host call, in one simulation and one run. Reported per call:
+//
+//   Time            the aircraft's post-step
+//   baseline_ns     the test vessel's
+//   ratio           the one over the other
+//   own_ns          the difference: what the aircraft's routine costs itself,
+//                   its host calls included
+//   host_calls      host calls per step, counted over a hundred steps before
+//                   the timing; host_calls_spread is the most minus the
+//                   fewest (0: the same number every step)
+//
+// in four situations of the aircraft: cruising, on the afterburner, parked
+// on the runway, and on the altitude hold.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int callsPerBatch = 100;
+constexpr int countedSteps = 100;
+
+struct Situation {
+    const char* name;
+    std::vector<std::string> lines;  // the aircraft's scenario block
+    double altitudeM, airspeedMps;   // level flight; a landed block puts it on the runway
+};
+
+const Situation situations[] = {
+    {"cruise", {"GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6"}, 1000.0, 150.0},
+    {"afterburner",
+     {"GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:1.0"},
+     3000.0,
+     250.0},
+    {"parked", {"STATUS Landed Earth", "POS -80.6825000 28.5970000", "HEADING 330.00"}, 0.0, 0.0},
+    {"altitude hold",
+     {"GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6", "NAVMODE HOLDALT"},
+     3200.0,
+     160.0},
+};
+
+/// Host calls the vessel's module makes in each of a number of post-steps:
+/// the fewest and the most.
+std::pair<long, long> hostCallsPerStep(sim::Sim& sim, VESSEL2& vessel) {
+    long fewest = 0, most = 0;
+    sim.calls.enabled = true;
+    for (int i = 0; i < countedSteps; ++i) {
+        sim.calls.clear();
+        vessel.clbkPostStep(sim.simTime(), sim.stepLength(), sim.mjd());
+        const long n = static_cast<long>(sim.calls.records().size());
+        fewest = i == 0 ? n : std::min(fewest, n);
+        most = std::max(most, n);
+    }
+    sim.calls.enabled = false;
+    sim.calls.clear();
+    return {fewest, most};
+}
+
+void AircraftPostStep(benchmark::State& state, const Situation& situation) {
+    const bench::RootWithTestVessel root;
+    sim::Sim sim(sim::SimOptions(root.path()));
+    sim::Result<sim::Vessel*> aircraft = sim.createVessel("Q9", "T-Q9B-Vantor-v2-Droptanker");
+    sim::Result<sim::Vessel*> box = sim.createVessel("Box", "FlightTestBox");
+    if (!aircraft || !box) {
+        state.SkipWithError((aircraft ? box : aircraft).error().text().c_str());
+        return;
+    }
+    sim::Vessel& q9 = **aircraft;
+    if (situation.airspeedMps > 0.0)
+        bench::placeInFlight(q9, situation.altitudeM, situation.airspeedMps);
+    sim.loadBlock(q9, situation.lines);
+    bench::placeInFlight(**box, 1000.0, 150.0, 0.5);
+    sim.run(10);  // past the first steps, which settle the gauges and the struts
+
+    auto& subject = *static_cast<VESSEL2*>(q9.iface);
+    auto& baseline = *static_cast<VESSEL2*>((*box)->iface);
+    const auto [fewest, most] = hostCallsPerStep(sim, subject);
+    const double simt = sim.simTime(), dt = sim.stepLength(), mjd = sim.mjd();
+    double subjectS = 0.0, baselineS = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < callsPerBatch; ++i)
+            subject.clbkPostStep(simt, dt, mjd);
+        const auto t1 = Clock::now();
+        for (int i = 0; i < callsPerBatch; ++i)
+            baseline.clbkPostStep(simt, dt, mjd);
+        const auto t2 = Clock::now();
+        const double s = std::chrono::duration<double>(t1 - t0).count() / callsPerBatch;
+        subjectS += s;
+        baselineS += std::chrono::duration<double>(t2 - t1).count() / callsPerBatch;
+        state.SetIterationTime(s);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["baseline_ns"] = baselineS / n * 1e9;
+    state.counters["ratio"] = subjectS / baselineS;
+    state.counters["own_ns"] = (subjectS - baselineS) / n * 1e9;
+    state.counters["host_calls"] = static_cast<double>(most);
+    state.counters["host_calls_spread"] = static_cast<double>(most - fewest);
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const Situation& s : situations)
+        benchmark::RegisterBenchmark((std::string("AircraftPostStep/") + s.name).c_str(),
+                                     AircraftPostStep, s)
+            ->UseManualTime()
+            ->Unit(benchmark::kNanosecond);
+    return true;
+}();
+
+}  // namespace
