@@ -1,8 +1,9 @@
 // The aircraft's per-step routine, clbkPostStep, called as the host calls it,
 // against the same call on the test vessel FlightTestBox, whose post-step
-// makes no host call, in one simulation and one run. Reported per call:
+// makes no host call, in one simulation and one run. Each iteration times a
+// batch of 100 calls of each (Time: the aircraft's batch); per call:
 //
-//   Time            the aircraft's post-step
+//   aircraft_ns     the aircraft's post-step
 //   baseline_ns     the test vessel's
 //   ratio           the one over the other
 //   own_ns          the difference: what the aircraft's routine costs itself,
@@ -12,7 +13,10 @@
 //                   fewest (0: the same number every step)
 //
 // in four situations of the aircraft: cruising, on the afterburner, parked
-// on the runway, and on the altitude hold.
+// on the runway, and on the altitude hold; and cruising once more with every
+// query pinned to what it answered, so that the host answers from the pins
+// instead of working the answers out of the vessel's state: what remains is
+// the module's own work and the host's bookkeeping of each call.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +38,7 @@ struct Situation {
     const char* name;
     std::vector<std::string> lines;  // the aircraft's scenario block
     double altitudeM, airspeedMps;   // level flight; a landed block puts it on the runway
+    bool pinned = false;             // every query pinned to its answer
 };
 
 const Situation situations[] = {
@@ -43,11 +48,32 @@ const Situation situations[] = {
      3000.0,
      250.0},
     {"parked", {"STATUS Landed Earth", "POS -80.6825000 28.5970000", "HEADING 330.00"}, 0.0, 0.0},
-    {"altitude hold",
+    {"altitude_hold",
      {"GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6", "NAVMODE HOLDALT"},
      3200.0,
      160.0},
+    {"cruise_pinned",
+     {"GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6"},
+     1000.0,
+     150.0,
+     true},
 };
+
+void pinEveryQuery(sim::Vessel& v) {
+    sim::Pins& p = v.pins;
+    p.airspeed = v.answerAirspeed();
+    p.altitude = v.answerAltitude();
+    p.aoa = v.answerAoa();
+    p.bank = v.answerBank();
+    p.pitch = v.answerPitch();
+    p.yaw = v.answerHeading();
+    p.mass = v.answerMass();
+    p.mach = v.answerMach();
+    p.groundContact = v.answerGroundContact();
+    p.shipAirspeed = v.answerShipAirspeed();
+    p.horizonAirspeed = v.answerHorizonAirspeed();
+    p.force = v.answerForce();
+}
 
 /// Host calls the vessel's module makes in each of a number of post-steps:
 /// the fewest and the most.
@@ -81,6 +107,7 @@ void AircraftPostStep(benchmark::State& state, const Situation& situation) {
     sim.loadBlock(q9, situation.lines);
     bench::placeInFlight(**box, 1000.0, 150.0, 0.5);
     sim.run(10);  // past the first steps, which settle the gauges and the struts
+    if (situation.pinned) pinEveryQuery(q9);
 
     auto& subject = *static_cast<VESSEL2*>(q9.iface);
     auto& baseline = *static_cast<VESSEL2*>((*box)->iface);
@@ -95,12 +122,13 @@ void AircraftPostStep(benchmark::State& state, const Situation& situation) {
         for (int i = 0; i < callsPerBatch; ++i)
             baseline.clbkPostStep(simt, dt, mjd);
         const auto t2 = Clock::now();
-        const double s = std::chrono::duration<double>(t1 - t0).count() / callsPerBatch;
+        const double s = std::chrono::duration<double>(t1 - t0).count();
         subjectS += s;
-        baselineS += std::chrono::duration<double>(t2 - t1).count() / callsPerBatch;
+        baselineS += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(s);
     }
-    const double n = static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations()) * callsPerBatch;
+    state.counters["aircraft_ns"] = subjectS / n * 1e9;
     state.counters["baseline_ns"] = baselineS / n * 1e9;
     state.counters["ratio"] = subjectS / baselineS;
     state.counters["own_ns"] = (subjectS - baselineS) / n * 1e9;
@@ -113,7 +141,7 @@ void AircraftPostStep(benchmark::State& state, const Situation& situation) {
         benchmark::RegisterBenchmark((std::string("AircraftPostStep/") + s.name).c_str(),
                                      AircraftPostStep, s)
             ->UseManualTime()
-            ->Unit(benchmark::kNanosecond);
+            ->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

@@ -248,6 +248,14 @@ void rub(Row& r, Motion& m, double limit) {
 }  // namespace
 
 bool touchesGround(const Vessel& v) {
+    // No point lies farther from the centre of mass than its own length: a
+    // vessel higher than its longest reach touches nothing, which spares the
+    // modules' many contact queries in flight the points' positions.
+    double reach2 = 0.0;
+    for (const VECTOR3& p : pointsOf(v))
+        reach2 = std::max(reach2, dot(p, p));
+    const double heightM = length(v.state.rpos) - earthRadiusM - touchToleranceM;
+    if (heightM > 0.0 && heightM * heightM > reach2) return false;
     const MATRIX3 rot = v.attitude();
     for (const VECTOR3& p : pointsOf(v))
         if (length(v.state.rpos + mul(rot, p)) <= earthRadiusM + touchToleranceM) return true;

@@ -220,19 +220,24 @@ public:
     double machNumber() const;
     bool groundContact() const;
 
-    // What the queries answer: the pin when one is set, else the state.
-    double answerAirspeed() const { return pins.airspeed.value_or(airspeedMps()); }
-    double answerAltitude() const { return pins.altitude.value_or(altitudeM()); }
-    double answerAoa() const { return pins.aoa.value_or(angleOfAttack()); }
-    double answerBank() const { return pins.bank.value_or(bank()); }
-    double answerPitch() const { return pins.pitch.value_or(pitch()); }
-    double answerHeading() const { return pins.yaw.value_or(heading()); }
-    double answerMass() const { return pins.mass.value_or(totalMass()); }
-    double answerMach() const { return pins.mach.value_or(machNumber()); }
-    bool answerGroundContact() const { return pins.groundContact.value_or(groundContact()); }
-    VECTOR3 answerShipAirspeed() const { return pins.shipAirspeed.value_or(shipAirspeed()); }
+    // What the queries answer: the pin when one is set, else the state (not
+    // worked out at all under a pin).
+    double answerAirspeed() const { return pins.airspeed ? *pins.airspeed : airspeedMps(); }
+    double answerAltitude() const { return pins.altitude ? *pins.altitude : altitudeM(); }
+    double answerAoa() const { return pins.aoa ? *pins.aoa : angleOfAttack(); }
+    double answerBank() const { return pins.bank ? *pins.bank : bank(); }
+    double answerPitch() const { return pins.pitch ? *pins.pitch : pitch(); }
+    double answerHeading() const { return pins.yaw ? *pins.yaw : heading(); }
+    double answerMass() const { return pins.mass ? *pins.mass : totalMass(); }
+    double answerMach() const { return pins.mach ? *pins.mach : machNumber(); }
+    bool answerGroundContact() const {
+        return pins.groundContact ? *pins.groundContact : groundContact();
+    }
+    VECTOR3 answerShipAirspeed() const {
+        return pins.shipAirspeed ? *pins.shipAirspeed : shipAirspeed();
+    }
     VECTOR3 answerHorizonAirspeed() const {
-        return pins.horizonAirspeed.value_or(horizonAirspeed());
+        return pins.horizonAirspeed ? *pins.horizonAirspeed : horizonAirspeed();
     }
     VECTOR3 answerForce() const { return pins.force.value_or(lastForce); }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -122,6 +123,17 @@ Outcome orbhost(const sim::Faults& faults, const char* scenario, const std::stri
 
 long lines(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
+}
+
+/// Whether a message names a line of a file: "...NAME:LINE: ".
+bool namesLineOf(const std::string& message, const std::string& file) {
+    const std::size_t at = message.find(file + ":");
+    if (at == std::string::npos) return false;
+    std::size_t end = at + file.size() + 1;
+    const std::size_t digits = end;
+    while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end])))
+        ++end;
+    return end > digits && message.compare(end, 2, ": ") == 0;
 }
 
 // ---- meshes ----------------------------------------------------------------------------
@@ -314,7 +326,7 @@ TEST_P(FaultTest, MissileLibraryThatFailsLeavesAPlainStoreAndTheConfigsLineNamed
         sim->run(60);
         const std::vector<std::string> problems = problemTexts();
         ASSERT_EQ(problems.size(), 1u) << test::joined(problems);
-        EXPECT_THAT(problems[0], ::testing::MatchesRegex(".*T-Q9-Kessling1\\.cfg:[0-9]+: .*"));
+        EXPECT_TRUE(namesLineOf(problems[0], "T-Q9-Kessling1.cfg")) << problems[0];
         EXPECT_THAT(problems[0], HasSubstr(c.problem));
         sim.reset();
     }
@@ -323,10 +335,9 @@ TEST_P(FaultTest, MissileLibraryThatFailsLeavesAPlainStoreAndTheConfigsLineNamed
 TEST(FaultsInOrbhost, ModuleLibraryFailingAtLoadOrInFlightIsOneLineEachAndStatusOne) {
     const Outcome atLoad = orbhost(lacking(test::droptankerClass, "ovcInit"), "Demo.scn");
     EXPECT_EQ(atLoad.status, 1);
-    EXPECT_THAT(atLoad.err,
-                ::testing::MatchesRegex(".*T-Q9B-Vantor-v2-Droptanker\\.cfg:[0-9]+: module "
-                                        "\"T-Q9B-Vantor-v2-Droptanker\" .* lacks the export "
-                                        "ovcInit.*\n"));
+    EXPECT_TRUE(namesLineOf(atLoad.err, "T-Q9B-Vantor-v2-Droptanker.cfg")) << atLoad.err;
+    EXPECT_THAT(atLoad.err, HasSubstr("lacks the export ovcInit"));
+    EXPECT_EQ(lines(atLoad.err), 1) << atLoad.err;
 
     // A missile fired in flight: the run flies on and writes its outputs,
     // then names the missile's config for each class that needed the library.
@@ -334,8 +345,8 @@ TEST(FaultsInOrbhost, ModuleLibraryFailingAtLoadOrInFlightIsOneLineEachAndStatus
                                      "at 0.2 key 0\nafter 0.2 key 0\nafter 0.5 stop\n", 200);
     EXPECT_EQ(inFlight.status, 1);
     EXPECT_THAT(inFlight.out, HasSubstr("final scenario:"));
-    EXPECT_THAT(inFlight.err, HasSubstr("T-Q9-Kessling1.cfg:"));
-    EXPECT_THAT(inFlight.err, HasSubstr("T-Q9-Kessling2.cfg:"));
+    EXPECT_TRUE(namesLineOf(inFlight.err, "T-Q9-Kessling1.cfg")) << inFlight.err;
+    EXPECT_TRUE(namesLineOf(inFlight.err, "T-Q9-Kessling2.cfg")) << inFlight.err;
     EXPECT_EQ(lines(inFlight.err), 2) << inFlight.err;
 }
 
