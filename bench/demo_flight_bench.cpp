@@ -49,7 +49,10 @@ public:
         if (sim::Status s = sim_.loadScenario(scenarios / "Demo.scn"); !s) fail(s.error());
         sim::Result<sim::Script> script = sim::readScript(scenarios / "Demo.script");
         if (!script) fail(script.error());
-        script_.emplace(std::move(*script), sim::ScriptHooks{});
+        // The HUD pictures the script takes are not part of the flight measured.
+        sim::ScriptHooks hooks;
+        hooks.snapshot = [](const std::string&) { return sim::Status(sim::Ok{}); };
+        script_.emplace(std::move(*script), std::move(hooks));
         recorder_.emplace(sim_, outDir, traceRateHz);
     }
 

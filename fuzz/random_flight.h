@@ -6,16 +6,26 @@
 // tests, a fuzzer's input the fuzz target.
 //
 // What every frame must show:
-// - no misuse reported by the host, except a NaN handed on by a vessel whose
-//   own queries, or the focus vessel's, are pinned to a non-finite value: the
-//   modules pass on what the host gives them (a gauge is set from the
-//   airspeed as it comes), so that report is the pin's doing;
-// - every animation state and every other value the host keeps of a vessel
-//   (definition, levels, masses, forces, position and motion) finite; a
-//   value may turn non-finite only in a frame in which its vessel or the
-//   focus had a non-finite pin, and may then stay so until it is set anew;
+// - no misuse reported by the host, but one: a NaN handed to SetAnimation,
+//   SetTouchdownPoints or SetCameraOffset, the calls through which the
+//   modules hand on what their queries answered (gauges, struts, the cockpit
+//   camera), while the vessel's own queries or the focus vessel's (which the
+//   compass and the path acceleration read) are pinned to a non-finite value.
+//   The modules pass on what the host gives them, and keep what they computed
+//   from it in their module-wide state (a strut at NaN stays NaN until a
+//   finite value replaces it), so once a module has taken such a value the
+//   same report stays the pin's doing until the module starts afresh;
+// - every value the host keeps of a vessel finite: its definition, levels,
+//   masses, forces, position and motion always; the animation states, the
+//   touchdown points, the camera offset and the held altitude (which the
+//   host takes from the altitude query) only under the same rule;
 // - every text the HUD was handed within the aircraft's 256-byte buffer;
-// - a save, loaded back into the vessels, saved again giving the same lines.
+// - a save, loaded back into the vessels, saved again giving the same lines,
+//   but for a value written because it is not 0 that shows as 0 in six
+//   decimals (a trim of 1e-9): read back as 0, it is not written again.
+//
+// One aircraft of each build flies at a time: a build's state is module-wide,
+// so two of one build would act on each other's handles.
 #pragma once
 
 #include <cstddef>
