@@ -20,8 +20,8 @@ OAPIFUNC BOOL oapiGetFocusHeading(double* heading);
 OAPIFUNC bool oapiCameraInternal();
 OAPIFUNC int oapiCockpitMode();
 OAPIFUNC int oapiGetHUDMode();
-OAPIFUNC bool oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec);
-OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* spec);
+OAPIFUNC bool oapiVCRegisterMFD(int mfd, const VCMFDSPEC* display);
+OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* display);
 
 // Time.
 /// Simulated time since the start of the simulation, s.

@@ -32,7 +32,7 @@ struct HudFrame {
 /// false for a vessel without callbacks.
 bool loadVirtualCockpit(Vessel& vessel, int position = 0);
 
-/// The paint specification of a width x height surface: centre in the
+/// The paint record of a width x height surface: centre in the
 /// middle, a 40 degree field of view over the height, markers of 1/32 of it.
 HUDPAINTSPEC hudPaint(int width, int height);
 

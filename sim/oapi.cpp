@@ -82,20 +82,20 @@ int oapiGetHUDMode() {
     return r;
 }
 
-bool oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec) {
+bool oapiVCRegisterMFD(int mfd, const VCMFDSPEC* display) {
     sim::Sim& s = current();
-    const bool ok = spec && mfd >= 0;
-    if (ok) s.vc.mfds[mfd] = *spec;
-    note("oapiVCRegisterMFD", ok, mfd, spec ? static_cast<int>(spec->nmesh) : -1,
-         spec ? static_cast<int>(spec->ngroup) : -1);
+    const bool ok = display && mfd >= 0;
+    if (ok) s.vc.mfds[mfd] = *display;
+    note("oapiVCRegisterMFD", ok, mfd, display ? static_cast<int>(display->nmesh) : -1,
+         display ? static_cast<int>(display->ngroup) : -1);
     return ok;
 }
 
-void oapiVCRegisterHUD(const VCHUDSPEC* spec) {
+void oapiVCRegisterHUD(const VCHUDSPEC* display) {
     sim::Sim& s = current();
-    if (spec) s.vc.hud = *spec;
-    note("oapiVCRegisterHUD", nullptr, spec ? static_cast<int>(spec->nmesh) : -1,
-         spec ? static_cast<int>(spec->ngroup) : -1);
+    if (display) s.vc.hud = *display;
+    note("oapiVCRegisterHUD", nullptr, display ? static_cast<int>(display->nmesh) : -1,
+         display ? static_cast<int>(display->ngroup) : -1);
 }
 
 double oapiGetSimTime() {

@@ -91,7 +91,7 @@ struct ParticleStream : HostParticleStream {
     int id;  // creation index within the vessel, stable for logs
     Thruster* thruster;
     VECTOR3 pos;
-    PARTICLESTREAMSPEC spec;  // copied at creation, as the host does
+    PARTICLESTREAMSPEC params;  // copied at creation, as the host does
 };
 
 struct MeshSlot {

@@ -312,7 +312,7 @@ PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
     stream->id = static_cast<int>(v.streams.size());
     stream->thruster = t;
     stream->pos = pos;
-    stream->spec = pss ? *pss : PARTICLESTREAMSPEC{};
+    stream->params = pss ? *pss : PARTICLESTREAMSPEC{};
     sim::ParticleStream* made = stream.get();
     v.streams.push_back(std::move(stream));
     note(v, "AddExhaustStream", handleRef("particle stream", made), handleRef("thruster", t), pos);

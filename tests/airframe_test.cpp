@@ -176,7 +176,7 @@ TEST_P(ClassDefinition, BeaconsAndSmokeHoldTheirSpecifications) {
     ASSERT_EQ(q9.streams.size(), 2u);
     for (const auto& stream : q9.streams) {
         SCOPED_TRACE("smoke stream " + std::to_string(stream->id));
-        const PARTICLESTREAMSPEC& s = stream->spec;
+        const PARTICLESTREAMSPEC& s = stream->params;
         EXPECT_EQ(s.flags, 0u);
         EXPECT_EQ(s.srcsize, 0.01);
         EXPECT_EQ(s.srcrate, 20.0);

@@ -77,8 +77,8 @@ TEST_F(MissileTest, ClassDefinitionMakesItsHostCallsInOrder) {
 TEST_F(MissileTest, DefinitionHoldsItsValues) {
     const sim::Vessel& m = missile();
     ASSERT_EQ(m.streams.size(), 2u);
-    const PARTICLESTREAMSPEC& smoke = m.streams[0]->spec;
-    const PARTICLESTREAMSPEC& flame = m.streams[1]->spec;
+    const PARTICLESTREAMSPEC& smoke = m.streams[0]->params;
+    const PARTICLESTREAMSPEC& flame = m.streams[1]->params;
     EXPECT_EQ(smoke.srcsize, 0.1);
     EXPECT_EQ(smoke.lifetime, 1.11);
     EXPECT_EQ(smoke.ltype, PARTICLESTREAMSPEC::DIFFUSE);

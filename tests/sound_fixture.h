@@ -12,7 +12,7 @@
 
 #include "host_fixture.h"
 #include "module_loader.h"
-#include "sound/sound_inspect.h"
+#include "sound/sound_probes.h"
 
 namespace test {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "sound_inspect.h"
+#include "sound_probes.h"
 
 namespace sound {
 
