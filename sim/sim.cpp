@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "flight_model.h"
@@ -351,7 +352,9 @@ bool Sim::activateNavmode(Vessel& v, int mode) {
     if (mode == NAVMODE_HOLDALT) {
         // Always accepted, and re-engaging takes the altitude of this moment.
         v.navModes[mode] = true;
-        v.holdAltitudeM = v.answerAltitude();
+        // An altitude that is not a number cannot be held: the target stays.
+        if (const double altitude = v.answerAltitude(); std::isfinite(altitude))
+            v.holdAltitudeM = altitude;
         return true;
     }
     if (v.navModes[mode]) return false;

@@ -184,6 +184,9 @@ TEST_F(ScratchHostTest, NavModesFollowTheSimulatorsRules) {
     v.pins.altitude = 900.0;
     EXPECT_TRUE(iface.ActivateNavmode(NAVMODE_HOLDALT)) << "hold altitude is always accepted";
     EXPECT_DOUBLE_EQ(v.holdAltitudeM, 900.0) << "and holds the altitude of that moment";
+    v.pins.altitude = std::nan("");
+    EXPECT_TRUE(iface.ActivateNavmode(NAVMODE_HOLDALT));
+    EXPECT_DOUBLE_EQ(v.holdAltitudeM, 900.0) << "an altitude that is not a number is not held";
     EXPECT_TRUE(iface.DeactivateNavmode(NAVMODE_HOLDALT));
     EXPECT_FALSE(iface.DeactivateNavmode(NAVMODE_HOLDALT));
     EXPECT_FALSE(iface.GetNavmodeState(NAVMODE_HOLDALT));
