@@ -12,6 +12,7 @@
 
 #include "host_fixture.h"
 #include "orbhost_app.h"
+#include "orbhost_runner.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ Flight fly(const std::string& name, const std::filesystem::path& outDir) {
     return f;
 }
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::readFile;
 
 /// A trace CSV: its columns by name, its rows as numbers.
 class Trace {

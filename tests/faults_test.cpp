@@ -16,6 +16,7 @@
 #include "aircraft_fixture.h"
 #include "frames.h"
 #include "orbhost_app.h"
+#include "orbhost_runner.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -100,10 +101,7 @@ std::vector<std::string> callArgs(const sim::Sim& sim, const char* call) {
     return out;
 }
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using test::Outcome;
 
 /// orbhost on a shipped scenario, meeting the faults, with an optional script.
 Outcome orbhost(const sim::Faults& faults, const char* scenario, const std::string& script = {},
@@ -116,9 +114,7 @@ Outcome orbhost(const sim::Faults& faults, const char* scenario, const std::stri
     options.frames = frames;
     options.faults = faults;
     if (!script.empty()) options.script = dir.write("faults.script", script);
-    std::ostringstream out, err;
-    const int status = orbhost::run(options, out, err);
-    return {status, out.str(), err.str()};
+    return test::orbhostRun(options);
 }
 
 long lines(const std::string& text) {

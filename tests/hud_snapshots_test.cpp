@@ -9,23 +9,19 @@
 #include "host_fixture.h"
 #include "hud_render.h"
 #include "orbhost_app.h"
+#include "orbhost_runner.h"
 
 namespace {
 
 using test::ScratchDir;
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using test::Outcome;
 
 Outcome orbhostWith(std::vector<std::string> args, const ScratchDir& out) {
     args.insert(args.end(),
                 {"--root", test::hostRoot().string(), "--out", out.path().string(), "--no-sound"});
-    std::ostringstream o, e;
-    const int status = orbhost::main(args, "orbhost", o, e);
-    return {status, o.str(), e.str()};
+    return test::orbhostWith(args);
 }
 
 std::vector<std::string> hudPictures(const std::filesystem::path& dir) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host_fixture.h"
+#include "orbhost_runner.h"
 #include "output_file.h"
 
 #if !defined(_WIN32)
@@ -29,12 +30,7 @@ extern char** environ;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::readFile;
 
 TEST(OutputFile, AWriteThatFailsLeavesTheOldFileAsItWas) {
     const test::ScratchDir dir;

@@ -9,6 +9,7 @@
 
 #include "host_fixture.h"
 #include "orbhost_app.h"
+#include "orbhost_runner.h"
 #include "plot.h"
 
 namespace {
@@ -16,23 +17,9 @@ namespace {
 using test::ScratchDir;
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome orbhostWith(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = orbhost::main(args, "orbhost", out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::Outcome;
+using test::orbhostWith;
+using test::readFile;
 
 TEST(OrbhostCommandLine, HelpExplainsEveryOption) {
     for (const auto& args : {std::vector<std::string>{}, {"--help"}, {"run", "x.scn", "-h"}}) {
