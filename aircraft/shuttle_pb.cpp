@@ -29,7 +29,10 @@ ShuttlePB::ShuttlePB(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flig
     buildAnimations(*this);
 }
 
-void ShuttlePB::clbkSetClassCaps(FILEHANDLE) { defineAirframe(aircraftState, *this); }
+void ShuttlePB::clbkSetClassCaps(FILEHANDLE) {
+    defineAirframe(aircraftState, *this);
+}
 
-void ShuttlePB::clbkPostCreation() { soundSetup(*this); }
-
+void ShuttlePB::clbkPostCreation() {
+    soundSetup(*this);
+}

@@ -12,7 +12,9 @@
 
 namespace {
 
-sim::Sim& current() { return *sim::Sim::current(); }
+sim::Sim& current() {
+    return *sim::Sim::current();
+}
 
 /// Records a call that concerns no particular vessel. The pure functions
 /// (dates, drag) also serve a library used outside any simulation.
@@ -50,7 +52,8 @@ OBJHANDLE oapiGetFocusObject() {
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
     sim::Vessel* v = current().find(hVessel);
-    if (!v && hVessel) current().misuse(nullptr, "oapiGetVesselInterface for a handle that names no vessel");
+    if (!v && hVessel)
+        current().misuse(nullptr, "oapiGetVesselInterface for a handle that names no vessel");
     note("oapiGetVesselInterface", v ? v->name.c_str() : nullptr);
     return v ? v->iface : nullptr;
 }

@@ -56,9 +56,9 @@ sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
                 sim::FlightRecorder& recorder, sim::HudSnapshots& snapshots) {
     const bool open = script || o.timeLimitS;
     const long frameLimit = o.frames ? *o.frames : (open ? LONG_MAX : defaultFrames);
-    const double timeLimitS = o.timeLimitS   ? *o.timeLimitS
-                              : script       ? scriptTimeLimitS
-                                             : std::numeric_limits<double>::infinity();
+    const double timeLimitS = o.timeLimitS ? *o.timeLimitS
+                              : script     ? scriptTimeLimitS
+                                           : std::numeric_limits<double>::infinity();
     while (sim.frameCount() < frameLimit && sim.simTime() < timeLimitS - 1e-9) {
         if (script) {
             if (sim::Status s = script->beforeFrame(sim); !s) return s;
@@ -209,7 +209,8 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         err << loaded.error().text() << "\n";
         return 1;
     }
-    for (const sim::Error& e : sim.problems()) err << e.text() << "\n";
+    for (const sim::Error& e : sim.problems())
+        err << e.text() << "\n";
     if (!sim.problems().empty()) return 1;
 
     sim::HudSnapshots snapshots(options.outDir, options.hudAtS, options.hudEveryS);
@@ -266,7 +267,8 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (options.recordFile) {
         std::string text;
-        for (const sim::CallRecord& r : sim.calls.records()) text += sim::CallLog::jsonLine(r) + "\n";
+        for (const sim::CallRecord& r : sim.calls.records())
+            text += sim::CallLog::jsonLine(r) + "\n";
         if (sim::Status s = sim::writeTextFile(*options.recordFile, text); !s) {
             err << s.error().text() << "\n";
             return 1;
@@ -274,14 +276,16 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     std::map<std::string, int> classes;
-    for (const auto& v : sim.vessels()) ++classes[v->className];
+    for (const auto& v : sim.vessels())
+        ++classes[v->className];
     out << "orbhost: " << scenario.string() << "\n";
     out << "  vessels: " << sim.vessels().size() << "\n";
     for (const auto& v : sim.vessels())
         out << "    " << v->name << " (" << v->className << ", "
             << (v->module ? "module " + v->module->name : std::string("plain vessel")) << ")\n";
     out << "  modules: " << sim.modules().size() << "\n";
-    for (const auto& m : sim.modules()) out << "    " << m->name << ": " << m->path.string() << "\n";
+    for (const auto& m : sim.modules())
+        out << "    " << m->name << ": " << m->path.string() << "\n";
     out << "  frames: " << sim.frameCount() << " (" << sim.simTime() << " s simulated)\n";
     out << "  misuse reports: " << sim.misuses().size() << "\n";
     out << "  events:" << (recorder.events().empty() ? " none" : "") << "\n";
@@ -290,7 +294,8 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         std::snprintf(time, sizeof time, "%9.2f s", e.timeS);
         out << "    " << time << "  " << e.vessel << ": " << e.what << "\n";
     }
-    for (const auto& file : recorder.files()) out << "  trace: " << file.string() << "\n";
+    for (const auto& file : recorder.files())
+        out << "  trace: " << file.string() << "\n";
     if (!snapshots.files().empty())
         out << "  HUD pictures: " << snapshots.files().size() << " in " << options.outDir.string()
             << "\n";

@@ -14,7 +14,7 @@ namespace orbhost {
 
 struct RunOptions {
     std::filesystem::path scenario;
-    std::filesystem::path root;      // host folder tree; empty: found next to the program
+    std::filesystem::path root;  // host folder tree; empty: found next to the program
     std::filesystem::path outDir = "out";
     std::optional<std::filesystem::path> recordFile;  // call log, JSON lines
     std::optional<std::filesystem::path> script;      // timed inputs
@@ -25,7 +25,7 @@ struct RunOptions {
     double traceRateHz = 10.0;         // trace samples per simulated second
     std::vector<double> hudAtS;        // HUD pictures at these simulated times
     double hudEveryS = 0.0;            // and every so many simulated seconds; 0: none
-    bool sound = true;                                // load the sound add-on
+    bool sound = true;                 // load the sound add-on
     sim::Faults faults;  // failures the host meets, for tests; not on the command line
 };
 

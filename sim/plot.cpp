@@ -96,7 +96,9 @@ bool writePng(std::FILE* file, cairo_surface_t* surface, unsigned char* row) {
 
 }  // namespace
 
-bool canPlot() { return true; }
+bool canPlot() {
+    return true;
+}
 
 Status writeFlightPlot(const FlightRecorder& recorder, const std::filesystem::path& file) {
     double tEnd = 1.0;
@@ -223,7 +225,9 @@ Status writeFlightPlot(const FlightRecorder& recorder, const std::filesystem::pa
 
 #else
 
-bool canPlot() { return false; }
+bool canPlot() {
+    return false;
+}
 
 Status writeFlightPlot(const FlightRecorder&, const std::filesystem::path& file) {
     return Error{file.string(), 0, "not drawn: this build of orbhost has no cairo to draw with"};

@@ -14,7 +14,8 @@ namespace sim {
 namespace {
 
 std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -29,7 +30,8 @@ std::optional<double> number(const std::string& word) {
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -39,19 +41,22 @@ const std::map<std::string, DWORD>& keyTable() {
         const char* rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
         const DWORD firsts[] = {0x02, 0x10, 0x1E, 0x2C};
         for (int r = 0; r < 4; ++r)
-            for (int i = 0; rows[r][i]; ++i) t[std::string(1, rows[r][i])] = firsts[r] + i;
+            for (int i = 0; rows[r][i]; ++i)
+                t[std::string(1, rows[r][i])] = firsts[r] + i;
         const std::pair<const char*, DWORD> named[] = {
-            {"ESCAPE", 0x01},  {"MINUS", 0x0C},  {"EQUALS", 0x0D}, {"BACK", 0x0E},
-            {"TAB", 0x0F},     {"LBRACKET", 0x1A}, {"RBRACKET", 0x1B}, {"RETURN", 0x1C},
-            {"LCONTROL", 0x1D}, {"SEMICOLON", 0x27}, {"APOSTROPHE", 0x28}, {"LSHIFT", 0x2A},
-            {"BACKSLASH", 0x2B}, {"COMMA", 0x33}, {"PERIOD", 0x34}, {"SLASH", 0x35},
-            {"RSHIFT", 0x36},  {"SPACE", 0x39},  {"NUMPAD7", 0x47}, {"NUMPAD8", 0x48},
-            {"NUMPAD9", 0x49}, {"SUBTRACT", 0x4A}, {"NUMPAD4", 0x4B}, {"NUMPAD5", 0x4C},
-            {"NUMPAD6", 0x4D}, {"ADD", 0x4E},    {"NUMPAD1", 0x4F}, {"NUMPAD2", 0x50},
-            {"NUMPAD3", 0x51}, {"NUMPAD0", 0x52}, {"DECIMAL", 0x53},
+            {"ESCAPE", 0x01},    {"MINUS", 0x0C},     {"EQUALS", 0x0D},     {"BACK", 0x0E},
+            {"TAB", 0x0F},       {"LBRACKET", 0x1A},  {"RBRACKET", 0x1B},   {"RETURN", 0x1C},
+            {"LCONTROL", 0x1D},  {"SEMICOLON", 0x27}, {"APOSTROPHE", 0x28}, {"LSHIFT", 0x2A},
+            {"BACKSLASH", 0x2B}, {"COMMA", 0x33},     {"PERIOD", 0x34},     {"SLASH", 0x35},
+            {"RSHIFT", 0x36},    {"SPACE", 0x39},     {"NUMPAD7", 0x47},    {"NUMPAD8", 0x48},
+            {"NUMPAD9", 0x49},   {"SUBTRACT", 0x4A},  {"NUMPAD4", 0x4B},    {"NUMPAD5", 0x4C},
+            {"NUMPAD6", 0x4D},   {"ADD", 0x4E},       {"NUMPAD1", 0x4F},    {"NUMPAD2", 0x50},
+            {"NUMPAD3", 0x51},   {"NUMPAD0", 0x52},   {"DECIMAL", 0x53},
         };
-        for (const auto& [name, code] : named) t[name] = code;
-        for (int f = 1; f <= 10; ++f) t["F" + std::to_string(f)] = 0x3B + f - 1;
+        for (const auto& [name, code] : named)
+            t[name] = code;
+        for (int f = 1; f <= 10; ++f)
+            t["F" + std::to_string(f)] = 0x3B + f - 1;
         return t;
     }();
     return table;
@@ -59,9 +64,9 @@ const std::map<std::string, DWORD>& keyTable() {
 
 const std::map<std::string, int>& navModeTable() {
     static const std::map<std::string, int> table = {
-        {"KILLROT", NAVMODE_KILLROT},     {"HLEVEL", NAVMODE_HLEVEL},
-        {"PROGRADE", NAVMODE_PROGRADE},   {"RETROGRADE", NAVMODE_RETROGRADE},
-        {"NORMAL", NAVMODE_NORMAL},       {"ANTINORMAL", NAVMODE_ANTINORMAL},
+        {"KILLROT", NAVMODE_KILLROT},   {"HLEVEL", NAVMODE_HLEVEL},
+        {"PROGRADE", NAVMODE_PROGRADE}, {"RETROGRADE", NAVMODE_RETROGRADE},
+        {"NORMAL", NAVMODE_NORMAL},     {"ANTINORMAL", NAVMODE_ANTINORMAL},
         {"HOLDALT", NAVMODE_HOLDALT},
     };
     return table;
@@ -74,8 +79,10 @@ const std::map<std::string, int>& cockpitTable() {
 }
 
 const std::map<std::string, int>& hudTable() {
-    static const std::map<std::string, int> table = {
-        {"none", HUD_NONE}, {"orbit", HUD_ORBIT}, {"surface", HUD_SURFACE}, {"docking", HUD_DOCKING}};
+    static const std::map<std::string, int> table = {{"none", HUD_NONE},
+                                                     {"orbit", HUD_ORBIT},
+                                                     {"surface", HUD_SURFACE},
+                                                     {"docking", HUD_DOCKING}};
     return table;
 }
 
@@ -124,7 +131,8 @@ std::optional<std::string> checkCommand(const std::vector<std::string>& c) {
         return onOff(2);
     } else if (name == "camera") {
         if (auto e = needs(1, "inside or outside")) return e;
-        if (c[1] != "inside" && c[1] != "outside") return "\"" + c[1] + "\" is neither inside nor outside";
+        if (c[1] != "inside" && c[1] != "outside")
+            return "\"" + c[1] + "\" is neither inside nor outside";
     } else if (name == "cockpit") {
         if (auto e = needs(1, "generic, panels or virtual")) return e;
         return oneOf(1, cockpitTable(), "cockpit mode");
@@ -236,9 +244,7 @@ Result<Script> parseScript(const std::string& text, const std::string& file) {
         const std::size_t comment = raw.find_first_of("#;");
         std::vector<std::string> w = words(raw.substr(0, comment));
         if (w.empty()) continue;
-        const auto fail = [&](const std::string& message) {
-            return Error{file, lineNo, message};
-        };
+        const auto fail = [&](const std::string& message) { return Error{file, lineNo, message}; };
         ScriptLine line;
         line.line = lineNo;
         std::size_t at = 0;
@@ -251,8 +257,9 @@ Result<Script> parseScript(const std::string& text, const std::string& file) {
             at = 2;
         } else if (w[0] == "when") {
             if (w.size() < 6)
-                return fail("\"when\" needs VESSEL QUANTITY OP VALUE and a command, "
-                            "e.g. when Vantor altitude > 300 key G");
+                return fail(
+                    "\"when\" needs VESSEL QUANTITY OP VALUE and a command, "
+                    "e.g. when Vantor altitude > 300 key G");
             const auto quantity = quantityNamed(w[2]);
             const auto op = Comparison::parseOp(w[3]);
             const auto value = number(w[4]);
@@ -290,9 +297,12 @@ ScriptRunner::ScriptRunner(Script script, ScriptHooks hooks)
 
 bool ScriptRunner::triggered(Sim& sim, const ScriptLine& line) const {
     switch (line.trigger) {
-        case ScriptLine::Trigger::Now: return true;
-        case ScriptLine::Trigger::At: return sim.simTime() >= line.time - 1e-9;
-        case ScriptLine::Trigger::After: return sim.simTime() >= lastFiredS + line.time - 1e-9;
+        case ScriptLine::Trigger::Now:
+            return true;
+        case ScriptLine::Trigger::At:
+            return sim.simTime() >= line.time - 1e-9;
+        case ScriptLine::Trigger::After:
+            return sim.simTime() >= lastFiredS + line.time - 1e-9;
         case ScriptLine::Trigger::When: {
             const ScriptCondition& c = *line.condition;
             const Vessel* v = sim.find(c.vessel);
@@ -365,8 +375,7 @@ Status ScriptRunner::execute(Sim& sim, const ScriptLine& line) {
     } else if (name == "pin" || name == "unpin") {
         Vessel* v = sim.find(c[1]);
         if (!v) return fail("no vessel named \"" + c[1] + "\" to " + name);
-        const std::optional<double> value =
-            name == "pin" ? number(c[3]) : std::optional<double>{};
+        const std::optional<double> value = name == "pin" ? number(c[3]) : std::optional<double>{};
         const std::string& q = c[2];
         if (q == "altitude") v->pins.altitude = value;
         if (q == "airspeed") v->pins.airspeed = value;

@@ -18,7 +18,8 @@ namespace {
 Sim* currentSim = nullptr;
 
 std::string lowerCase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -43,7 +44,8 @@ Sim::Sim(SimOptions options) : options_(std::move(options)) {
 }
 
 Sim::~Sim() {
-    while (!vessels_.empty()) deleteVessel(vessels_.back().get());
+    while (!vessels_.empty())
+        deleteVessel(vessels_.back().get());
     graveyard_.clear();
     unloadModules();
     // Last: the modules held the add-on's function addresses.
@@ -52,7 +54,9 @@ Sim::~Sim() {
     if (currentSim == this) currentSim = nullptr;
 }
 
-Sim* Sim::current() { return currentSim; }
+Sim* Sim::current() {
+    return currentSim;
+}
 
 // ---- vessels ---------------------------------------------------------------------
 
@@ -156,8 +160,8 @@ void Sim::applyConfig(Vessel& v, const ClassConfig& config) {
             unsigned index = 0;
             const char* first = item.data() + colon + 1;
             const char* last = item.data() + item.size();
-            if (colon == std::string::npos ||
-                std::from_chars(first, last, index).ptr != last || colon == 0) {
+            if (colon == std::string::npos || std::from_chars(first, last, index).ptr != last ||
+                colon == 0) {
                 problem(Error{config.file.string(), 0,
                               "TraceAnimations item \"" + item + "\" is not NAME:INDEX"});
                 continue;
@@ -226,8 +230,9 @@ Status Sim::loadScenario(const Scenario& scenario, const std::string& file) {
     if (!scenario.focus.empty()) {
         Vessel* f = find(scenario.focus);
         if (!f)
-            return Error{file, 0, "the focus ship \"" + scenario.focus +
-                                      "\" is not among the ships; name one of them in BEGIN_FOCUS"};
+            return Error{file, 0,
+                         "the focus ship \"" + scenario.focus +
+                             "\" is not among the ships; name one of them in BEGIN_FOCUS"};
         focus_ = f;
     }
     for (Vessel* v : created)
@@ -307,7 +312,8 @@ void Sim::frame() {
         }
     }
     // Forces added in the last post-steps and in these pre-steps act now.
-    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) advanceFlight(*vessels_[i], dt);
+    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i)
+        advanceFlight(*vessels_[i], dt);
     simTime_ += dt;
     mjd_ += dt / 86400.0;
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
@@ -322,7 +328,8 @@ void Sim::frame() {
 }
 
 void Sim::run(long frames) {
-    for (long i = 0; i < frames; ++i) frame();
+    for (long i = 0; i < frames; ++i)
+        frame();
 }
 
 void Sim::postCreate(Vessel& v, VESSEL2& cb) {
@@ -505,7 +512,9 @@ void Sim::unloadModules() {
     }
 }
 
-void Sim::noteInitLib(HINSTANCE handle) { lastInitLib_ = handle; }
+void Sim::noteInitLib(HINSTANCE handle) {
+    lastInitLib_ = handle;
+}
 
 void Sim::loadSoundAddon() {
     // Where the simulator keeps its plug-ins; modules find the add-on by its

@@ -14,8 +14,12 @@ namespace {
 int liveTransformCount = 0;
 }
 
-int liveTransforms() { return liveTransformCount; }
-void countTransform(int delta) { liveTransformCount += delta; }
+int liveTransforms() {
+    return liveTransformCount;
+}
+void countTransform(int delta) {
+    liveTransformCount += delta;
+}
 
 Vessel::Vessel(Sim& sim, std::string name, std::string className)
     : sim(sim), name(std::move(name)), className(std::move(className)) {}
@@ -37,14 +41,17 @@ T* findIn(const std::vector<std::unique_ptr<T>>& items, H handle) {
 
 Thruster* Vessel::thruster(THRUSTER_HANDLE h) const {
     if (Thruster* t = findIn(thrusters, h)) return t;
-    sim.misuse(this, h ? "a thruster handle that is not one of this vessel's" : "a null thruster handle");
+    sim.misuse(this,
+               h ? "a thruster handle that is not one of this vessel's" : "a null thruster handle");
     return nullptr;
 }
 
 Propellant* Vessel::propellant(PROPELLANT_HANDLE h) const {
     if (Propellant* p = findIn(propellants, h)) return p;
-    sim.misuse(this, h ? "a propellant handle that is not one of this vessel's (deleted, or another vessel's)"
-                       : "a null propellant handle");
+    sim.misuse(
+        this,
+        h ? "a propellant handle that is not one of this vessel's (deleted, or another vessel's)"
+          : "a null propellant handle");
     return nullptr;
 }
 
@@ -75,11 +82,14 @@ AnimationComponent* Vessel::component(ANIMATIONCOMPONENT_HANDLE h) const {
 
 double Vessel::fuelMass() const {
     double m = 0.0;
-    for (const auto& p : propellants) m += p->mass;
+    for (const auto& p : propellants)
+        m += p->mass;
     return m;
 }
 
-double Vessel::totalMass() const { return emptyMass + fuelMass(); }
+double Vessel::totalMass() const {
+    return emptyMass + fuelMass();
+}
 
 MATRIX3 Vessel::attitude() const {
     const VECTOR3& a = state.arot;
@@ -111,11 +121,18 @@ void Vessel::setControlSurfaceLevel(AIRCTRL_TYPE type, double level) {
 }
 
 void ThrusterGroup::setLevel(double level) {
-    for (Thruster* t : thrusters) t->level = std::clamp(level, 0.0, 1.0);
+    for (Thruster* t : thrusters)
+        t->level = std::clamp(level, 0.0, 1.0);
 }
-double Vessel::altitudeM() const { return length(state.rpos) - earthRadiusM; }
-double Vessel::airspeedMps() const { return length(state.rvel); }
-VECTOR3 Vessel::shipAirspeed() const { return tmul(attitude(), state.rvel); }
+double Vessel::altitudeM() const {
+    return length(state.rpos) - earthRadiusM;
+}
+double Vessel::airspeedMps() const {
+    return length(state.rvel);
+}
+VECTOR3 Vessel::shipAirspeed() const {
+    return tmul(attitude(), state.rvel);
+}
 
 VECTOR3 Vessel::horizonAirspeed() const {
     const Horizon h = horizonAt(state.rpos);
@@ -150,6 +167,8 @@ double Vessel::machNumber() const {
     return airspeedMps() / standardAtmosphere(altitudeM()).speedOfSoundMps;
 }
 
-bool Vessel::groundContact() const { return state.status == 1 || touchesGround(*this); }
+bool Vessel::groundContact() const {
+    return state.status == 1 || touchesGround(*this);
+}
 
 }  // namespace sim

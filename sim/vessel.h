@@ -129,16 +129,16 @@ struct Pins {
 
 /// Position and motion relative to the reference body.
 struct VesselState {
-    int status = 0;              // 0 free flight, 1 landed
-    std::string body = "Earth";  // as the scenario names it; every body flies as Earth
+    int status = 0;                     // 0 free flight, 1 landed
+    std::string body = "Earth";         // as the scenario names it; every body flies as Earth
     VECTOR3 rpos{6371010.0, 0.0, 0.0};  // m, global frame of the reference body
     VECTOR3 rvel{0.0, 0.0, 0.0};        // m/s
     VECTOR3 arot{0.0, 0.0, 0.0};        // Euler angles, rad
     VECTOR3 vrot{0.0, 0.0, 0.0};        // rad/s, vessel frame
     double surfLng = 0.0, surfLat = 0.0, surfHdg = 0.0;  // rad, for landed vessels
     double surfAlt = 0.0;                                // m above the surface
-    int afcMode = 7;  // bits 1 elevator, 2 rudder, 4 ailerons
-    std::string navFreq, xpdr;  // kept as read, written back unchanged
+    int afcMode = 7;                                     // bits 1 elevator, 2 rudder, 4 ailerons
+    std::string navFreq, xpdr;                           // kept as read, written back unchanged
 };
 
 /// The host's definition of a vessel and its state.
@@ -208,15 +208,15 @@ public:
     void setControlSurfaceLevel(AIRCTRL_TYPE type, double level);
 
     // What the queries answer from the state, before pins.
-    MATRIX3 attitude() const;            // vessel frame to global frame
-    double altitudeM() const;            // centre of mass above the mean radius
-    double airspeedMps() const;          // the atmosphere does not turn with the planet
-    VECTOR3 shipAirspeed() const;        // vessel frame
-    VECTOR3 horizonAirspeed() const;     // x east, y up, z north
-    double angleOfAttack() const;        // -atan2(v_y, v_z)
-    double pitch() const;                // of the nose above the horizon
+    MATRIX3 attitude() const;         // vessel frame to global frame
+    double altitudeM() const;         // centre of mass above the mean radius
+    double airspeedMps() const;       // the atmosphere does not turn with the planet
+    VECTOR3 shipAirspeed() const;     // vessel frame
+    VECTOR3 horizonAirspeed() const;  // x east, y up, z north
+    double angleOfAttack() const;     // -atan2(v_y, v_z)
+    double pitch() const;             // of the nose above the horizon
     double bank() const;
-    double heading() const;              // of the nose, clockwise from north
+    double heading() const;  // of the nose, clockwise from north
     double machNumber() const;
     bool groundContact() const;
 

@@ -19,10 +19,16 @@ void countTransform(int delta);
 
 namespace {
 
-Vessel& self(OBJHANDLE h) { return *static_cast<Vessel*>(h); }
+Vessel& self(OBJHANDLE h) {
+    return *static_cast<Vessel*>(h);
+}
 
-bool isNan(double v) { return std::isnan(v); }
-bool isNan(const VECTOR3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+bool isNan(double v) {
+    return std::isnan(v);
+}
+bool isNan(const VECTOR3& v) {
+    return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
+}
 template <class T>
 bool isNan(const T&) {
     return false;
@@ -79,7 +85,9 @@ MGROUP_TRANSFORM::MGROUP_TRANSFORM(UINT mesh, const UINT* grp, UINT ngrp)
     sim::countTransform(1);
 }
 
-MGROUP_TRANSFORM::~MGROUP_TRANSFORM() { sim::countTransform(-1); }
+MGROUP_TRANSFORM::~MGROUP_TRANSFORM() {
+    sim::countTransform(-1);
+}
 
 // ---- sketchpad defaults ----------------------------------------------------------
 
@@ -87,13 +95,17 @@ namespace oapi {
 
 Sketchpad::Sketchpad(SURFHANDLE surface) : surf(surface) {}
 Sketchpad::~Sketchpad() = default;
-bool Sketchpad::Text(int, int, const char*, int) { return false; }
+bool Sketchpad::Text(int, int, const char*, int) {
+    return false;
+}
 void Sketchpad::Ellipse(int, int, int, int) {}
 void Sketchpad::Line(int, int, int, int) {}
 void Sketchpad::Rectangle(int, int, int, int) {}
 void Sketchpad::MoveTo(int, int) {}
 void Sketchpad::LineTo(int, int) {}
-DWORD Sketchpad::SetTextColor(DWORD) { return 0; }
+DWORD Sketchpad::SetTextColor(DWORD) {
+    return 0;
+}
 void Sketchpad::SetTextAlign(TAlign_horizontal, TAlign_vertical) {}
 
 }  // namespace oapi
@@ -105,8 +117,12 @@ VESSEL::VESSEL(OBJHANDLE hVessel, int fmodel)
 
 VESSEL::~VESSEL() = default;
 
-const char* VESSEL::GetName() const { return self(hVessel).name.c_str(); }
-const char* VESSEL::GetClassName() const { return self(hVessel).className.c_str(); }
+const char* VESSEL::GetName() const {
+    return self(hVessel).name.c_str();
+}
+const char* VESSEL::GetClassName() const {
+    return self(hVessel).className.c_str();
+}
 
 int VESSEL::GetFlightModel() const {
     note(self(hVessel), "GetFlightModel", static_cast<int>(flightmodel));
@@ -227,12 +243,13 @@ CTRLSURFHANDLE VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, doub
     if (anim != static_cast<UINT>(-1) && anim >= v.animations.size())
         v.sim.misuse(&v, "CreateControlSurface names animation " + std::to_string(anim) +
                              ", which does not exist");
-    note(v, "CreateControlSurface", handleRef("control surface", made), static_cast<int>(type), area, dCl,
-         ref, axis, anim);
+    note(v, "CreateControlSurface", handleRef("control surface", made), static_cast<int>(type),
+         area, dCl, ref, axis, anim);
     return made;
 }
 
-void VESSEL::CreateVariableDragElement(const double* drag, double factor, const VECTOR3& ref) const {
+void VESSEL::CreateVariableDragElement(const double* drag, double factor,
+                                       const VECTOR3& ref) const {
     Vessel& v = self(hVessel);
     v.dragElements.push_back({drag, factor, ref});
     if (!drag) v.sim.misuse(&v, "CreateVariableDragElement with a null factor pointer");
@@ -269,8 +286,8 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
     th->pRef = p_ref;
     sim::Thruster* made = th.get();
     v.thrusters.push_back(std::move(th));
-    note(v, "CreateThruster", handleRef("thruster", made), pos, dir, maxth0, handleRef("propellant", tank), isp0,
-         isp_ref, p_ref);
+    note(v, "CreateThruster", handleRef("thruster", made), pos, dir, maxth0,
+         handleRef("propellant", tank), isp0, isp_ref, p_ref);
     return made;
 }
 
@@ -288,8 +305,8 @@ THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP
     }
     sim::ThrusterGroup* made = group.get();
     v.groups.push_back(std::move(group));
-    note(v, "CreateThrusterGroup", handleRef("thruster group", made), std::string_view(members), nth,
-         static_cast<int>(thgt));
+    note(v, "CreateThrusterGroup", handleRef("thruster group", made), std::string_view(members),
+         nth, static_cast<int>(thgt));
     return made;
 }
 
@@ -656,8 +673,8 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
     if (ok)
         v.animations[anim].state = state;
     else
-        v.sim.misuse(&v, "SetAnimation for animation " + std::to_string(anim) +
-                             ", which does not exist");
+        v.sim.misuse(
+            &v, "SetAnimation for animation " + std::to_string(anim) + ", which does not exist");
     note(v, "SetAnimation", ok, anim, state);
     return ok;
 }
@@ -719,7 +736,9 @@ void VESSEL::SetCameraRotationRange(double left, double right, double up, double
 
 // ---- VESSEL2, VESSEL3 defaults ---------------------------------------------------------
 
-VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) { version = 1; }
+VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) {
+    version = 1;
+}
 
 void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
 
@@ -730,7 +749,8 @@ void VESSEL2::clbkSaveState(FILEHANDLE scn) {
 
 void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {
     char* line = nullptr;
-    while (oapiReadScenario_nextline(scn, line)) ParseScenarioLineEx(line, status);
+    while (oapiReadScenario_nextline(scn, line))
+        ParseScenarioLineEx(line, status);
 }
 
 void VESSEL2::clbkSetStateEx(const void* status) {
@@ -742,11 +762,19 @@ void VESSEL2::clbkPostCreation() {}
 void VESSEL2::clbkFocusChanged(bool, OBJHANDLE, OBJHANDLE) {}
 void VESSEL2::clbkPreStep(double, double, double) {}
 void VESSEL2::clbkPostStep(double, double, double) {}
-int VESSEL2::clbkConsumeDirectKey(char*) { return 0; }
-int VESSEL2::clbkConsumeBufferedKey(DWORD, bool, char*) { return 0; }
-bool VESSEL2::clbkLoadVC(int) { return false; }
+int VESSEL2::clbkConsumeDirectKey(char*) {
+    return 0;
+}
+int VESSEL2::clbkConsumeBufferedKey(DWORD, bool, char*) {
+    return 0;
+}
+bool VESSEL2::clbkLoadVC(int) {
+    return false;
+}
 
-VESSEL3::VESSEL3(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) { version = 2; }
+VESSEL3::VESSEL3(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) {
+    version = 2;
+}
 
 bool VESSEL3::clbkDrawHUD(int, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
     if (hps && skp) sim::drawDefaultHud(self(hVessel), *hps, *skp);

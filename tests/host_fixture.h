@@ -102,7 +102,8 @@ private:
 
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string out;
-    for (const auto& l : lines) out += "\n  " + l;
+    for (const auto& l : lines)
+        out += "\n  " + l;
     return out;
 }
 
@@ -110,7 +111,8 @@ inline std::string joined(const std::vector<std::string>& lines) {
 /// misused the host.
 class HostTest : public ::testing::Test {
 protected:
-    explicit HostTest(std::filesystem::path root = hostRoot()) : sim(sim::SimOptions(std::move(root))) {}
+    explicit HostTest(std::filesystem::path root = hostRoot())
+        : sim(sim::SimOptions(std::move(root))) {}
 
     void TearDown() override {
         EXPECT_TRUE(sim.misuses().empty()) << "host misuse reports:" << joined(sim.misuses());

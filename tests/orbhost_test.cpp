@@ -17,8 +17,8 @@ namespace {
 using test::ScratchDir;
 using ::testing::HasSubstr;
 
-using test::Outcome;
 using test::orbhostWith;
+using test::Outcome;
 using test::readFile;
 
 TEST(OrbhostCommandLine, HelpExplainsEveryOption) {

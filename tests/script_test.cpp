@@ -8,8 +8,8 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using test::ScratchDir;
+using ::testing::HasSubstr;
 
 TEST(ScriptParser, EveryMistakeNamesItsLine) {
     struct Case {
@@ -143,8 +143,10 @@ TEST_F(ScriptRun, StickThrottleAndTrimMoveTheFocusVesselsControls) {
     sim::ScriptRunner runner(std::move(*s), {});
     ASSERT_TRUE(runner.beforeFrame(sim));
     const std::pair<sim::ControlInput, double> expected[] = {
-        {sim::ControlInput::Throttle, 0.7}, {sim::ControlInput::Elevator, -0.5},
-        {sim::ControlInput::Aileron, 0.25}, {sim::ControlInput::Rudder, 1.0},
+        {sim::ControlInput::Throttle, 0.7},
+        {sim::ControlInput::Elevator, -0.5},
+        {sim::ControlInput::Aileron, 0.25},
+        {sim::ControlInput::Rudder, 1.0},
         {sim::ControlInput::ElevatorTrim, 0.125}};
     for (const auto& [input, position] : expected) {
         const int i = static_cast<int>(input);

@@ -145,7 +145,8 @@ TEST_P(DropTankStoresTest, RefuelWhileStandingFillsEveryTankStillThere) {
     q9.propellants[0]->mass = 500.0;
     pressAndStep(OAPI_KEY_8);
     ASSERT_EQ(q9.propellants.size(), 1u);
-    EXPECT_EQ(q9.propellants[0]->mass, 20000.0) << "after the tanks are gone, only the internal one";
+    EXPECT_EQ(q9.propellants[0]->mass, 20000.0)
+        << "after the tanks are gone, only the internal one";
 }
 
 // Without drop tanks the "TANKS" line goes to the host, and the tanks are hidden all the same.
