@@ -45,9 +45,8 @@ public:
     template <class Result, class... Args>
     void record(long frame, const char* vessel, const char* call, const Result& result,
                 const Args&... args) {
-        if (!enabled) return;
-        records_.push_back(
-            CallRecord{frame, vessel, call, {jsonValue(args)...}, jsonValue(result)});
+        if (enabled) [[unlikely]]
+            add(frame, vessel, call, result, args...);
     }
 
     const std::vector<CallRecord>& records() const { return records_; }
@@ -63,6 +62,15 @@ public:
     static std::string jsonLine(const CallRecord& record);
 
 private:
+    // Kept out of the host calls themselves, which with the log off (as it
+    // mostly is) stay a few instructions each.
+    template <class Result, class... Args>
+    [[gnu::cold, gnu::noinline]] void add(long frame, const char* vessel, const char* call,
+                                          const Result& result, const Args&... args) {
+        records_.push_back(
+            CallRecord{frame, vessel, call, {jsonValue(args)...}, jsonValue(result)});
+    }
+
     std::vector<CallRecord> records_;
 };
 

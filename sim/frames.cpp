@@ -34,10 +34,11 @@ VECTOR3 positionFromSurface(double lngRad, double latRad, double radiusM) {
 
 Horizon horizonAt(const VECTOR3& rpos) {
     const VECTOR3 up = unit(rpos);
-    VECTOR3 east = cross(up, VECTOR3{0.0, 1.0, 0.0});
+    // East is up x (the body's axis, y): (-up.z, 0, up.x) made unit.
+    const double across = std::sqrt(up.x * up.x + up.z * up.z);
     // At the poles east is undefined; any horizontal direction serves.
-    if (length(east) < 1e-12) east = cross(up, VECTOR3{0.0, 0.0, 1.0});
-    east = unit(east);
+    const VECTOR3 east = across < 1e-12 ? unit(cross(up, VECTOR3{0.0, 0.0, 1.0}))
+                                        : VECTOR3{-up.z, 0.0, up.x} * (1.0 / across);
     return {east, up, cross(east, up)};
 }
 

@@ -251,9 +251,9 @@ bool touchesGround(const Vessel& v) {
     // No point lies farther from the centre of mass than its own length: a
     // vessel higher than its longest reach touches nothing, which spares the
     // modules' many contact queries in flight the points' positions.
-    double reach2 = 0.0;
-    for (const VECTOR3& p : pointsOf(v))
-        reach2 = std::max(reach2, dot(p, p));
+    const TouchdownPoints& t = v.touchdown;
+    const double reach2 =
+        std::max(dot(t.front, t.front), std::max(dot(t.left, t.left), dot(t.right, t.right)));
     const double heightM = length(v.state.rpos) - earthRadiusM - touchToleranceM;
     if (heightM > 0.0 && heightM * heightM > reach2) return false;
     const MATRIX3 rot = v.attitude();

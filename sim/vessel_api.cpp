@@ -34,13 +34,23 @@ bool isNan(const T&) {
     return false;
 }
 
+/// `what` names the call: "SetAnimation for" animation 7, which does not exist.
+[[gnu::cold, gnu::noinline]] void noSuchAnimation(const Vessel& v, const char* what, UINT anim) {
+    v.sim.misuse(
+        &v, std::string(what) + " animation " + std::to_string(anim) + ", which does not exist");
+}
+
+[[gnu::cold, gnu::noinline]] void reportNan(const Vessel& v, const char* call) {
+    v.sim.misuse(&v, std::string(call) + " was passed a NaN");
+}
+
 /// Records a call and reports NaN arguments, which a real simulator would
 /// carry into its state without complaint.
 template <class R, class... A>
 void note(const Vessel& v, const char* call, const R& result, const A&... args) {
-    if ((isNan(args) || ...)) v.sim.misuse(&v, std::string(call) + " was passed a NaN");
-    if (v.sim.calls.enabled)
-        v.sim.calls.record(v.sim.frameCount(), v.name.c_str(), call, result, args...);
+    if ((isNan(args) || ...)) [[unlikely]]
+        reportNan(v, call);
+    v.sim.calls.record(v.sim.frameCount(), v.name.c_str(), call, result, args...);
 }
 
 template <class T>
@@ -241,8 +251,7 @@ CTRLSURFHANDLE VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, doub
     sim::ControlSurface* made = surface.get();
     v.controlSurfaces.push_back(std::move(surface));
     if (anim != static_cast<UINT>(-1) && anim >= v.animations.size())
-        v.sim.misuse(&v, "CreateControlSurface names animation " + std::to_string(anim) +
-                             ", which does not exist");
+        noSuchAnimation(v, "CreateControlSurface names", anim);
     note(v, "CreateControlSurface", handleRef("control surface", made), static_cast<int>(type),
          area, dCl, ref, axis, anim);
     return made;
@@ -645,9 +654,10 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
                                                         ANIMATIONCOMPONENT_HANDLE parent) const {
     Vessel& v = self(hVessel);
     if (anim >= v.animations.size() || !trans) {
-        v.sim.misuse(&v, !trans ? "AddAnimationComponent without a transform"
-                                : "AddAnimationComponent for animation " + std::to_string(anim) +
-                                      ", which does not exist");
+        if (trans)
+            noSuchAnimation(v, "AddAnimationComponent for", anim);
+        else
+            v.sim.misuse(&v, "AddAnimationComponent without a transform");
         note(v, "AddAnimationComponent", sim::HandleRef{"component", -1}, anim, state0, state1);
         return nullptr;
     }
@@ -670,11 +680,10 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
 bool VESSEL::SetAnimation(UINT anim, double state) const {
     Vessel& v = self(hVessel);
     const bool ok = anim < v.animations.size();
-    if (ok)
+    if (ok) [[likely]]
         v.animations[anim].state = state;
     else
-        v.sim.misuse(
-            &v, "SetAnimation for animation " + std::to_string(anim) + ", which does not exist");
+        noSuchAnimation(v, "SetAnimation for", anim);
     note(v, "SetAnimation", ok, anim, state);
     return ok;
 }
