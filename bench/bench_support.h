@@ -3,7 +3,6 @@
 // level flight.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,8 +13,7 @@
 namespace bench {
 
 inline std::filesystem::path hostRoot() {
-    const char* root = std::getenv("ORBHOST_ROOT");
-    return root && *root ? std::filesystem::path(root) : std::filesystem::path(ORBHOST_BENCH_ROOT);
+    return sim::rootFromEnvironment().value_or(ORBHOST_BENCH_ROOT);
 }
 
 /// The host folder tree copied into a temporary folder, with a class config

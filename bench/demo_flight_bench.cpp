@@ -10,12 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "bench_support.h"
 #include "flight_recorder.h"
 #include "orbhost_app.h"
 #include "script.h"
@@ -26,11 +26,6 @@ namespace {
 constexpr double frameRateHz = 60.0;
 constexpr double traceRateHz = 10.0;   // orbhost's default
 constexpr long measuredFrames = 3600;  // one simulated minute
-
-std::filesystem::path hostRoot() {
-    const char* root = std::getenv("ORBHOST_ROOT");
-    return root && *root ? std::filesystem::path(root) : std::filesystem::path(ORBHOST_BENCH_ROOT);
-}
 
 std::filesystem::path scratch(const char* name) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
@@ -43,9 +38,9 @@ std::filesystem::path scratch(const char* name) {
 class DemoFlight {
 public:
     explicit DemoFlight(const std::filesystem::path& outDir)
-        : sim_(sim::SimOptions(hostRoot(), {}, frameRateHz)) {
+        : sim_(sim::SimOptions(bench::hostRoot(), {}, frameRateHz)) {
         sim_.calls.enabled = false;
-        const std::filesystem::path scenarios = hostRoot() / "Scenarios";
+        const std::filesystem::path scenarios = bench::hostRoot() / "Scenarios";
         if (sim::Status s = sim_.loadScenario(scenarios / "Demo.scn"); !s) fail(s.error());
         sim::Result<sim::Script> script = sim::readScript(scenarios / "Demo.script");
         if (!script) fail(script.error());
@@ -119,9 +114,9 @@ BENCHMARK(DemoFlightWithStoresAlive)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void DemoRun(benchmark::State& state) {
     orbhost::RunOptions options;
-    options.root = hostRoot();
-    options.scenario = hostRoot() / "Scenarios" / "Demo.scn";
-    options.script = hostRoot() / "Scenarios" / "Demo.script";
+    options.root = bench::hostRoot();
+    options.scenario = bench::hostRoot() / "Scenarios" / "Demo.scn";
+    options.script = bench::hostRoot() / "Scenarios" / "Demo.script";
     options.outDir = scratch("orbhost-bench-run");
     double simulatedS = 0.0;
     for (auto _ : state) {

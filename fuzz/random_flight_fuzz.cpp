@@ -20,8 +20,7 @@ namespace {
 constexpr long framesPerInput = 1000;
 
 std::filesystem::path hostRoot() {
-    const char* root = std::getenv("ORBHOST_ROOT");
-    if (root && *root) return root;
+    if (std::optional<std::filesystem::path> root = sim::rootFromEnvironment()) return *root;
     std::fprintf(stderr, "random_flight_fuzz: set ORBHOST_ROOT to the build's host folder\n");
     std::abort();
 }

@@ -50,9 +50,9 @@ constexpr SavedKey savedKeys[] = {
 }
 
 std::filesystem::path hostRoot() {
-    const char* root = std::getenv("ORBHOST_ROOT");
-    if (!root || !*root) fail("set ORBHOST_ROOT to the build's host folder (build/<preset>/root)");
-    return root;
+    const std::optional<std::filesystem::path> root = sim::rootFromEnvironment();
+    if (!root) fail("set ORBHOST_ROOT to the build's host folder (build/<preset>/root)");
+    return *root;
 }
 
 struct Fixture {

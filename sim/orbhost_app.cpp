@@ -3,7 +3,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -181,7 +180,7 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
 std::filesystem::path findRoot(const std::filesystem::path& option,
                                const std::filesystem::path& programPath) {
     if (!option.empty()) return option;
-    if (const char* env = std::getenv("ORBHOST_ROOT"); env && *env) return env;
+    if (std::optional<std::filesystem::path> env = sim::rootFromEnvironment()) return *env;
     std::error_code ec;
     const std::filesystem::path beside =
         std::filesystem::weakly_canonical(programPath, ec).parent_path().parent_path() / "root";

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "flight_model.h"
@@ -56,6 +57,12 @@ Sim::~Sim() {
 
 Sim* Sim::current() {
     return currentSim;
+}
+
+std::optional<std::filesystem::path> rootFromEnvironment() {
+    const char* root = std::getenv("ORBHOST_ROOT");
+    if (!root || !*root) return std::nullopt;
+    return std::filesystem::path(root);
 }
 
 // ---- vessels ---------------------------------------------------------------------

@@ -47,6 +47,9 @@ struct SimOptions {
     Faults faults;                  // failures to meet; none by default
 };
 
+/// The host folder the environment names (ORBHOST_ROOT), if it names one.
+std::optional<std::filesystem::path> rootFromEnvironment();
+
 /// One simulation. Only one exists at a time: the host's free functions act
 /// on the current one.
 class Sim {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -52,8 +51,7 @@ struct ByBuild {
 
 /// The build's host folder tree (Config/, Meshes/, Modules/, ...).
 inline std::filesystem::path hostRoot() {
-    const char* root = std::getenv("ORBHOST_ROOT");
-    return root && *root ? std::filesystem::path(root) : std::filesystem::path("root");
+    return sim::rootFromEnvironment().value_or("root");
 }
 
 inline long processId() {
