@@ -1,29 +1,37 @@
 // Nothing lost: orbhost writes each output file under a temporary name and
 // renames it into place, so a run that dies while saving leaves the file of
-// the run before whole. The kill itself is shown natively: orbhost runs as a
-// child process, its final save is held up half-way (its temporary is a pipe
-// that takes a few kilobytes and is then read no more), and it is killed
-// with SIGKILL.
+// the save before whole, and the temporary it leaves is replaced by the next
+// run's save. The kill is real, natively and on Windows alike: orbhost runs as
+// a child process that saves one scenario over and over, and is killed
+// outright (SIGKILL, TerminateProcess) the moment its temporary shows that a
+// save is under way.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "files.h"
 #include "host_fixture.h"
 #include "orbhost_runner.h"
 #include "output_file.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 #endif
@@ -43,128 +51,225 @@ TEST(OutputFile, AWriteThatFailsLeavesTheOldFileAsItWas) {
     EXPECT_EQ(readFile(file), "the old scenario\n");
 }
 
-#if !defined(_WIN32)
-
-/// A scenario whose save outgrows the pipe: the aircraft and many missiles
-/// standing about the runway.
-std::string bigScenario() {
+/// The aircraft and some missiles standing about the runway: a save of many
+/// lines.
+std::string bigScenario(int missiles) {
     std::string text = "BEGIN_ENVIRONMENT\n  System Sol\n  Date MJD 51982.5\nEND_ENVIRONMENT\n";
     text += "BEGIN_SHIPS\nVantor:" + std::string(test::droptankerClass) +
             "\n  STATUS Landed Earth\n  POS -80.6825000 28.5970000\n  HEADING 330.00\nEND\n";
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < missiles; ++i)
         text += "M" + std::to_string(i) +
                 ":TXV\\T-Q9-Kessling1\n  STATUS Landed Earth\n  POS -80.68" +
-                std::to_string(10 + i) + "000 28.5990000\n  HEADING 90.00\nEND\n";
+                std::to_string(100 + i) + "00 28.5990000\n  HEADING 90.00\nEND\n";
     return text + "END_SHIPS\n";
 }
 
-/// orbhost as a child process, its output to /dev/null; killed if the test
-/// leaves it running.
+/// Whether a saved scenario is whole: it reads as a scenario, holds every
+/// vessel and ends where a save ends.
+::testing::AssertionResult isWholeSave(const std::filesystem::path& file, std::size_t vessels) {
+    const std::string text = readFile(file);
+    if (text.empty()) return ::testing::AssertionFailure() << file << " is missing or empty";
+    sim::Result<sim::Scenario> scenario = sim::parseScenario(text, file.string());
+    if (!scenario) return ::testing::AssertionFailure() << scenario.error().text();
+    if (scenario->ships.size() != vessels)
+        return ::testing::AssertionFailure()
+               << file << " holds " << scenario->ships.size() << " of " << vessels << " vessels";
+    if (!text.ends_with("\nEND_SHIPS\n"))
+        return ::testing::AssertionFailure() << file << " does not end with END_SHIPS";
+    return ::testing::AssertionSuccess();
+}
+
+/// orbhost as a child process, its output to the null device; killed if the
+/// test leaves it running.
 class Child {
 public:
     explicit Child(const std::vector<std::string>& args);
-    ~Child() {
-        if (pid_ > 0) kill(pid_, SIGKILL);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
+    ~Child() { kill(); }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    bool started() const { return pid_ > 0; }
-    bool running() { return waitpid(pid_, &status_, WNOHANG) == 0; }
-    /// Its exit status once it ends; -1 when a signal ended it.
-    int wait() {
-        if (waitpid(pid_, &status_, 0) == pid_) pid_ = -1;
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    void kill9() const { kill(pid_, SIGKILL); }
+    bool started() const;
+    bool running();
+    /// Ends it at once, as a crash would, with no chance to finish a write;
+    /// true when it was still running until then.
+    bool kill();
 
 private:
+#if defined(_WIN32)
+    // The status TerminateProcess gives it, none of orbhost's own.
+    static constexpr UINT killedStatus = 137;
+    HANDLE process_ = nullptr;
+#else
     pid_t pid_ = -1;
-    int status_ = 0;
+#endif
 };
 
+/// orbhost itself. The cross build names it without a drive; under wine the
+/// current drive is the one that holds the Unix tree, as for every path the
+/// tests are given.
+std::filesystem::path orbhostProgram() {
+    return std::filesystem::absolute(ORBHOST_PROGRAM);
+}
+
+#if defined(_WIN32)
+
+/// An argument as the C runtime's command-line parser reads it back.
+std::wstring quoted(const std::wstring& arg) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled and the quote escaped.
+        if (c == L'"') backslashes = 2 * backslashes + 1;
+        out.append(backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L"\"";
+}
+
 Child::Child(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = ORBHOST_PROGRAM;
-    argv.push_back(program.data());
+    const std::wstring program = orbhostProgram().wstring();
+    std::wstring commandLine = quoted(program);
+    for (const std::string& a : args)
+        commandLine += L" " + quoted(std::filesystem::path(a).wstring());
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE null =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherited, OPEN_EXISTING, 0, nullptr);
+    if (null == INVALID_HANDLE_VALUE) return;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = null;
+    PROCESS_INFORMATION info{};
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &info)) {
+        CloseHandle(info.hThread);
+        process_ = info.hProcess;
+    }
+    CloseHandle(null);
+}
+
+bool Child::started() const {
+    return process_ != nullptr;
+}
+
+bool Child::running() {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+bool Child::kill() {
+    if (!process_) return false;
+    TerminateProcess(process_, killedStatus);
+    WaitForSingleObject(process_, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process_, &status);
+    CloseHandle(process_);
+    process_ = nullptr;
+    return status == killedStatus;
+}
+
+#else
+
+Child::Child(const std::vector<std::string>& args) {
+    std::string program = orbhostProgram().string();
     std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
     for (std::string& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
 
-/// A file descriptor, closed at the end.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) close(fd);
-    }
-};
-
-TEST(InterruptedSave, ARunKilledWhileSavingLeavesTheScenarioBeforeItWhole) {
-    const test::ScratchDir dir;
-    const std::filesystem::path scenario = dir.write("Many.scn", bigScenario());
-    const std::filesystem::path out = dir.path() / "out";
-    const std::filesystem::path saved = out / "final.scn";
-    const auto run = [&](const char* frames) {
-        return std::vector<std::string>{
-            "run",       scenario.string(),
-            "--root",    std::filesystem::absolute(test::hostRoot()).string(),
-            "--out",     out.string(),
-            "--frames",  frames,
-            "--no-sound"};
-    };
-
-    // The run before: a good scenario.
-    Child first(run("10"));
-    ASSERT_TRUE(first.started()) << "cannot start " << ORBHOST_PROGRAM;
-    ASSERT_EQ(first.wait(), 0);
-    const std::string before = readFile(saved);
-    ASSERT_GT(before.size(), 8192u) << "the save must outgrow the pipe";
-
-    // The next run saves through a pipe that holds one page and is not read:
-    // its writer stops there until it is killed.
-    const std::filesystem::path temp = sim::temporaryPath(saved);
-    ASSERT_EQ(mkfifo(temp.c_str(), 0600), 0);
-    const Descriptor pipe{open(temp.c_str(), O_RDONLY | O_NONBLOCK)};
-    ASSERT_GE(pipe.fd, 0);
-    const int capacity = fcntl(pipe.fd, F_SETPIPE_SZ, 4096);
-    ASSERT_GT(capacity, 0);
-    ASSERT_LT(static_cast<std::size_t>(capacity), before.size());
-
-    Child second(run("20"));
-    ASSERT_TRUE(second.started());
-    int held = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (held < capacity && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_TRUE(second.running()) << "the run ended before its save";
-        ioctl(pipe.fd, FIONREAD, &held);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_EQ(held, capacity) << "the run did not start its save within a minute";
-    second.kill9();
-    EXPECT_EQ(second.wait(), -1);
-
-    std::string partial(static_cast<std::size_t>(held), '\0');
-    ASSERT_EQ(read(pipe.fd, partial.data(), partial.size()), held);
-    EXPECT_EQ(partial.rfind("BEGIN_ENVIRONMENT", 0), 0u) << "the kill came in the final save";
-    EXPECT_NE(before.substr(0, partial.size()), partial) << "the new save differs from the old";
-    EXPECT_EQ(readFile(saved), before) << "the scenario of the run before is not whole";
+bool Child::started() const {
+    return pid_ > 0;
 }
 
-#else
+bool Child::running() {
+    if (pid_ <= 0) return false;
+    if (waitpid(pid_, nullptr, WNOHANG) == 0) return true;
+    pid_ = -1;  // reaped: the id may belong to another process now
+    return false;
+}
 
-TEST(InterruptedSave, ARunKilledWhileSavingLeavesTheScenarioBeforeItWhole) {
-    GTEST_SKIP() << "shown natively: the test holds the save up with a POSIX pipe";
+bool Child::kill() {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 #endif
+
+TEST(InterruptedSave, ARunKilledWhileSavingLeavesTheScenarioBeforeItWhole) {
+    const test::ScratchDir dir;
+    constexpr int missiles = 60;
+    const std::filesystem::path scenario = dir.write("Many.scn", bigScenario(missiles));
+    // Saves back to back, more than a run makes before it is killed.
+    std::string saves;
+    for (int i = 0; i < 2000; ++i)
+        saves += "save snap.scn\n";
+    const std::filesystem::path script = dir.write("saves.script", saves);
+    const std::filesystem::path out = dir.path() / "out";
+    const std::filesystem::path saved = out / "snap.scn";
+    const std::filesystem::path temp = sim::temporaryPath(saved);
+    // A run killed before, with more vessels, left its temporary: the first
+    // save here replaces it and keeps nothing of it, not even its tail.
+    const std::string larger = bigScenario(5 * missiles);
+    const std::string stale = larger.substr(0, larger.size() * 3 / 4);
+    dir.write("out/snap.scn.tmp", stale);
+    const std::vector<std::string> args{
+        "run",       scenario.string(),
+        "--script",  script.string(),
+        "--root",    std::filesystem::absolute(test::hostRoot()).string(),
+        "--out",     out.string(),
+        "--frames",  "1",
+        "--no-sound"};
+
+    // A run killed the moment its temporary shows is stopped mid-save most
+    // times: nearly always natively and under wine, more than four times in
+    // ten on one busy core. Fresh runs are killed until a few were stopped
+    // mid-save; thirty leave the chance of none below one in a million.
+    constexpr int wanted = 5, attempts = 30;
+    std::minstd_rand random(2024);
+    int midSave = 0, kills = 0;
+    for (; kills < attempts && midSave < wanted; ++kills) {
+        std::filesystem::remove(saved);
+        Child child(args);
+        ASSERT_TRUE(child.started()) << "cannot start " << orbhostProgram();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(saved)) {
+            ASSERT_TRUE(child.running()) << "orbhost ended before its first save";
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no save within a minute";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // A varied number of saves later, the first moment one is under way
+        // (or, should none show within the watch, whatever the moment).
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
+        const auto watchEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!std::filesystem::exists(temp) && std::chrono::steady_clock::now() < watchEnd) {
+            // A tight watch: a save keeps its temporary for only part of its time.
+        }
+        ASSERT_TRUE(child.kill()) << "orbhost finished its saves before it was killed";
+        // A temporary of this run's own shows that a save was under way.
+        if (std::filesystem::exists(temp) && readFile(temp) != stale) ++midSave;
+        ASSERT_TRUE(isWholeSave(saved, 1 + missiles)) << "after kill " << kills + 1;
+    }
+    ASSERT_GT(stale.size(), readFile(saved).size()) << "the stale temporary must outgrow a save";
+    EXPECT_GE(midSave, 1) << "none of " << kills << " kills came while a save was under way";
+}
 
 }  // namespace
