@@ -49,9 +49,10 @@ struct ByBuild {
     }
 };
 
-/// The build's host folder tree (Config/, Meshes/, Modules/, ...).
+/// The build's host folder tree (Config/, Meshes/, Modules/, ...): the one
+/// ORBHOST_ROOT names, else the build's own.
 inline std::filesystem::path hostRoot() {
-    return sim::rootFromEnvironment().value_or("root");
+    return sim::rootFromEnvironment().value_or(ORBHOST_TEST_ROOT);
 }
 
 inline long processId() {
