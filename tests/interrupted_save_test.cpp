@@ -20,13 +20,7 @@
 #include "output_file.h"
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform.h"  // windows.h, as the host interface has it
 #else
 #include <fcntl.h>
 #include <signal.h>
