@@ -7,6 +7,18 @@
 
 namespace test {
 
+/// Whether the count sees the host library's and the modules' allocations:
+/// not on Windows, where each of them links its own C++ runtime statically.
+#if defined(_WIN32)
+inline constexpr bool allocationsOfLibrariesCounted = false;
+#else
+inline constexpr bool allocationsOfLibrariesCounted = true;
+#endif
+/// Why a test of the libraries' allocations is skipped where they are not counted.
+inline constexpr const char* allocationsOfLibrariesUncounted =
+    "the Windows host library and modules link their own C++ runtime statically: their "
+    "allocations never reach this program's operator new, so none could be counted";
+
 /// Counts the allocations made while it lives; one at a time.
 class AllocationCount {
 public:

@@ -13,10 +13,7 @@
 namespace {
 
 TEST(DemoFrameAllocation, FramesWithoutAReleaseOrAnEventAllocateNothing) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the Windows host library and modules link their own C++ runtime "
-                    "statically: their allocations never reach this program's operator new";
-#endif
+    if (!test::allocationsOfLibrariesCounted) GTEST_SKIP() << test::allocationsOfLibrariesUncounted;
     test::ScratchDir out;
     sim::Sim sim(sim::SimOptions(test::hostRoot()));
     sim.calls.enabled = false;

@@ -23,10 +23,7 @@ protected:
 };
 
 TEST_F(FlightAllocation, FramesOfEveryFlightPhaseAllocateNothing) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the Windows host library links its own C++ runtime statically: its "
-                    "allocations never reach this program's operator new";
-#endif
+    if (!test::allocationsOfLibrariesCounted) GTEST_SKIP() << test::allocationsOfLibrariesUncounted;
     {
         test::AllocationCount count;
         sim.log("counted");

@@ -41,10 +41,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Builds, GearKeysAllocation, test::eachBuild(), test::ParamName());
 
 TEST_P(GearKeysAllocation, KeysAndTheStepsThatCarryThemOutAllocateNothing) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the Windows module links its own C++ runtime statically: its allocations "
-                    "never reach this program's operator new, so none could be counted";
-#endif
+    if (!test::allocationsOfLibrariesCounted) GTEST_SKIP() << test::allocationsOfLibrariesUncounted;
     // The call log's records are allocated in the host library, which binds to
     // the program's operator new as the module does.
     countedFrame();
