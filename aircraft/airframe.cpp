@@ -1,5 +1,7 @@
 #include "airframe.h"
 
+#include <cstring>
+
 #include "aircraft_state.h"
 #include "build_profile.h"
 #include "lift.h"
@@ -95,7 +97,7 @@ constexpr VECTOR3 retroLeftPos{-1.0, 0.0, 0.0};  // at the main wheels: their sm
 constexpr VECTOR3 retroRightPos{1.0, 0.0, 0.0};
 
 // ---- afterburner flame ----
-constexpr const char* exhaustTexture = "Exhaust";
+constexpr char exhaustTexture[] = "Exhaust";
 constexpr double flameLength = 2.4, flameWidth = 0.55;
 constexpr VECTOR3 flamePos{0.0, -0.1770326, -5.818468};
 constexpr VECTOR3 flameDir{0.0, 0.0, -1.0};
@@ -203,7 +205,10 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     const PROPELLANT_HANDLE internalTank =
         vessel.CreatePropellantResource(internalTankMass, fullTank, tankEfficiency);
     createDropTanks(vessel);
-    const SURFHANDLE flame = oapiRegisterExhaustTexture(exhaustTexture);
+    // The Windows SDK takes the name as a char*.
+    char textureName[sizeof exhaustTexture];
+    std::memcpy(textureName, exhaustTexture, sizeof exhaustTexture);
+    const SURFHANDLE flame = oapiRegisterExhaustTexture(textureName);
 
     const auto thruster = [&](const VECTOR3& pos, const VECTOR3& dir) {
         return vessel.CreateThruster(pos, dir, initialMaxThrust, internalTank, buildProfile.ispMps,

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <memory>
 #include <span>
+#include <type_traits>
+#include <variant>
 
 #include "orbiter.h"
 #include "shuttle_pb.h"
@@ -20,51 +22,54 @@ constexpr double degToRad = 0.017453292519943295;
 constexpr UINT exteriorMesh = 0;
 constexpr UINT cockpitMesh = 1;  // whichever cockpit mesh, lit or unlit, is at index 1
 
+// The transforms take their group lists as UINT* (the simulator's SDK
+// declares them so), hence lists that are not const; nothing writes to them.
+
 // ---- group lists of the exterior mesh ----
-constexpr UINT noseLegGroups[] = {24, 25, 26, 27, 28, 29, 30};
-constexpr UINT noseGearGroups[] = {24, 25, 26, 27, 28, 29, 30, 105};  // leg and wheel
-constexpr UINT noseWheelGroups[] = {105};
-constexpr UINT noseBayFrontGroups[] = {31, 98};
-constexpr UINT noseDoorGroups[] = {99};
-constexpr UINT mainLegGroups[] = {126, 129};
-constexpr UINT leftMainWheelGroups[] = {106};
-constexpr UINT rightMainWheelGroups[] = {107};
-constexpr UINT leftMainGearGroups[] = {106, 126};  // wheel and leg
-constexpr UINT rightMainGearGroups[] = {107, 129};
-constexpr UINT leftMainDoorGroups[] = {127};
-constexpr UINT rightMainDoorGroups[] = {128};
-constexpr UINT rudderGroups[] = {103};
-constexpr UINT elevatorGroups[] = {113, 124};
-constexpr UINT leftAileronGroups[] = {110};
-constexpr UINT rightAileronGroups[] = {112};
-constexpr UINT speedBrakeGroups[] = {73};
-constexpr UINT leftFlapGroups[] = {109, 116};
-constexpr UINT rightFlapGroups[] = {111, 117};
-constexpr UINT dropTankGroups[] = {10, 11, 12, 13, 14, 15, 16, 17};
+UINT noseLegGroups[] = {24, 25, 26, 27, 28, 29, 30};
+UINT noseGearGroups[] = {24, 25, 26, 27, 28, 29, 30, 105};  // leg and wheel
+UINT noseWheelGroups[] = {105};
+UINT noseBayFrontGroups[] = {31, 98};
+UINT noseDoorGroups[] = {99};
+UINT mainLegGroups[] = {126, 129};
+UINT leftMainWheelGroups[] = {106};
+UINT rightMainWheelGroups[] = {107};
+UINT leftMainGearGroups[] = {106, 126};  // wheel and leg
+UINT rightMainGearGroups[] = {107, 129};
+UINT leftMainDoorGroups[] = {127};
+UINT rightMainDoorGroups[] = {128};
+UINT rudderGroups[] = {103};
+UINT elevatorGroups[] = {113, 124};
+UINT leftAileronGroups[] = {110};
+UINT rightAileronGroups[] = {112};
+UINT speedBrakeGroups[] = {73};
+UINT leftFlapGroups[] = {109, 116};
+UINT rightFlapGroups[] = {111, 117};
+UINT dropTankGroups[] = {10, 11, 12, 13, 14, 15, 16, 17};
 
 // ---- group lists of the cockpit mesh ----
-constexpr UINT pedal1Groups[] = {119, 120, 121, 122, 123, 124};
-constexpr UINT pedal2Groups[] = {125, 126, 127, 128, 129, 130};
-constexpr UINT altNeedleGroups[] = {9};
-constexpr UINT altTenThousandsGroups[] = {91, 92, 93, 94, 95, 96, 97, 98, 99, 100};
-constexpr UINT altThousandsGroups[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110};
-constexpr UINT altHundredsGroups[] = {61, 62, 63, 64, 65, 66, 67, 68, 69, 70};
-constexpr UINT altTensGroups[] = {71, 72, 73, 74, 75, 76, 77, 78, 79, 80};
-constexpr UINT altUnitsGroups[] = {81, 82, 83, 84, 85, 86, 87, 88, 89, 90};
-constexpr UINT aoaNeedleGroups[] = {8};
-constexpr UINT compassGroups[] = {112};
-constexpr UINT gearLeverGroups[] = {34, 35};
-constexpr UINT airspeedGroups[] = {136, 137};
-constexpr UINT bankGroups[] = {12, 13, 14, 15, 16, 17};
-constexpr UINT pitchGroups[] = {10, 11};
-constexpr UINT clockSecondsGroups[] = {135};
-constexpr UINT clockMinutesGroups[] = {118};
-constexpr UINT clockHoursGroups[] = {39};
-constexpr UINT fuelInternalGroups[] = {33};
-constexpr UINT fuelDropTank1Groups[] = {189};
-constexpr UINT fuelDropTank2Groups[] = {192};
-constexpr UINT throttleGroups[] = {138, 139};
-constexpr UINT speedBrakeSwitchGroups[] = {37};
+UINT pedal1Groups[] = {119, 120, 121, 122, 123, 124};
+UINT pedal2Groups[] = {125, 126, 127, 128, 129, 130};
+UINT altNeedleGroups[] = {9};
+UINT altTenThousandsGroups[] = {91, 92, 93, 94, 95, 96, 97, 98, 99, 100};
+UINT altThousandsGroups[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110};
+UINT altHundredsGroups[] = {61, 62, 63, 64, 65, 66, 67, 68, 69, 70};
+UINT altTensGroups[] = {71, 72, 73, 74, 75, 76, 77, 78, 79, 80};
+UINT altUnitsGroups[] = {81, 82, 83, 84, 85, 86, 87, 88, 89, 90};
+UINT aoaNeedleGroups[] = {8};
+UINT compassGroups[] = {112};
+UINT gearLeverGroups[] = {34, 35};
+UINT airspeedGroups[] = {136, 137};
+UINT bankGroups[] = {12, 13, 14, 15, 16, 17};
+UINT pitchGroups[] = {10, 11};
+UINT clockSecondsGroups[] = {135};
+UINT clockMinutesGroups[] = {118};
+UINT clockHoursGroups[] = {39};
+UINT fuelInternalGroups[] = {33};
+UINT fuelDropTank1Groups[] = {189};
+UINT fuelDropTank2Groups[] = {192};
+UINT throttleGroups[] = {138, 139};
+UINT speedBrakeSwitchGroups[] = {37};
 
 // ---- animations, in the order of creation ----
 struct AnimationSpec {
@@ -113,7 +118,7 @@ enum class Kind { rotation, translation, scale };
 struct ComponentSpec {
     UINT ShuttlePB::*animation;
     UINT mesh;
-    std::span<const UINT> groups;
+    std::span<UINT> groups;
     Kind kind;
     VECTOR3 ref;            // m; rotations and scales
     VECTOR3 vector;         // rotation axis (passed on unnormalised), shift in m, or scale factors
@@ -237,36 +242,51 @@ constexpr bool parentsComeFirst() {
 }
 static_assert(parentsComeFirst(), "a component's parent must be added before it");
 
-// Module-wide transforms by component number - 1; null until first built.
+/// A module-wide transform, held as the kind it was built as: the transform
+/// classes have no virtual destructor.
+using SharedTransform = std::variant<std::monostate, MGROUP_ROTATE, MGROUP_TRANSLATE, MGROUP_SCALE>;
+
+// Module-wide transforms by component number - 1; empty until first built.
 // The slot of the nose-wheel rotation stays empty.
-std::array<std::unique_ptr<MGROUP_TRANSFORM>, componentCount> sharedTransforms;
+std::array<SharedTransform, componentCount> sharedTransforms;
+
+MGROUP_TRANSFORM* transformIn(SharedTransform& slot) {
+    return std::visit(
+        [](auto& t) -> MGROUP_TRANSFORM* {
+            if constexpr (std::is_same_v<std::decay_t<decltype(t)>, std::monostate>)
+                return nullptr;
+            else
+                return &t;
+        },
+        slot);
+}
 
 const ComponentSpec& component(int number) {
     return components[number - 1];
 }
 
-std::unique_ptr<MGROUP_ROTATE> makeRotation(const ComponentSpec& c) {
-    return std::make_unique<MGROUP_ROTATE>(c.mesh, c.groups.data(),
-                                           static_cast<UINT>(c.groups.size()), c.ref, c.vector,
-                                           static_cast<float>(c.angleDeg * degToRad));
-}
-
-std::unique_ptr<MGROUP_TRANSFORM> makeTransform(const ComponentSpec& c) {
-    const auto count = static_cast<UINT>(c.groups.size());
-    switch (c.kind) {
-        case Kind::rotation:
-            return makeRotation(c);
-        case Kind::translation:
-            return std::make_unique<MGROUP_TRANSLATE>(c.mesh, c.groups.data(), count, c.vector);
-        case Kind::scale:
-            return std::make_unique<MGROUP_SCALE>(c.mesh, c.groups.data(), count, c.ref, c.vector);
-    }
-    return nullptr;
+/// Degrees converted with the module's factor, then stored as single precision.
+float rotationAngle(const ComponentSpec& c) {
+    return static_cast<float>(c.angleDeg * degToRad);
 }
 
 void buildShared(int number) {
-    std::unique_ptr<MGROUP_TRANSFORM>& slot = sharedTransforms[number - 1];
-    if (!slot) slot = makeTransform(component(number));
+    SharedTransform& slot = sharedTransforms[number - 1];
+    if (!std::holds_alternative<std::monostate>(slot)) return;
+    const ComponentSpec& c = component(number);
+    const auto count = static_cast<UINT>(c.groups.size());
+    switch (c.kind) {
+        case Kind::rotation:
+            slot.emplace<MGROUP_ROTATE>(c.mesh, c.groups.data(), count, c.ref, c.vector,
+                                        rotationAngle(c));
+            return;
+        case Kind::translation:
+            slot.emplace<MGROUP_TRANSLATE>(c.mesh, c.groups.data(), count, c.vector);
+            return;
+        case Kind::scale:
+            slot.emplace<MGROUP_SCALE>(c.mesh, c.groups.data(), count, c.ref, c.vector);
+            return;
+    }
 }
 
 class Builder {
@@ -282,7 +302,7 @@ public:
         const ComponentSpec& c = component(number);
         MGROUP_TRANSFORM* transform = number == noseWheelSpinComponent
                                           ? vessel_.noseWheelSpin.get()
-                                          : sharedTransforms[number - 1].get();
+                                          : transformIn(sharedTransforms[number - 1]);
         ANIMATIONCOMPONENT_HANDLE parent = c.parent ? added_[c.parent - 1] : nullptr;
         added_[number - 1] = vessel_.AddAnimationComponent(vessel_.*c.animation, c.state0, c.state1,
                                                            transform, parent);
@@ -315,7 +335,10 @@ void buildAnimations(ShuttlePB& vessel) {
     // The wheels and struts first: the nose wheel turns with the steering and
     // rides on the nose strut, the main wheels ride on the main struts, so
     // their four animations exist before any of the six components is added.
-    vessel.noseWheelSpin = makeRotation(component(noseWheelSpinComponent));
+    const ComponentSpec& spin = component(noseWheelSpinComponent);
+    vessel.noseWheelSpin = std::make_unique<MGROUP_ROTATE>(
+        spin.mesh, spin.groups.data(), static_cast<UINT>(spin.groups.size()), spin.ref, spin.vector,
+        rotationAngle(spin));
     buildShared(2);  // steering
     buildShared(5);  // left main wheel
     buildShared(6);  // right main wheel

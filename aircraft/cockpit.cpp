@@ -35,7 +35,7 @@ constexpr double sinkingMps = -0.05;  // vertical speed at or below which the ai
 /// The text block of the surface HUD. One buffer serves every line; each line
 /// is drawn with the count of characters actually written, which snprintf's
 /// result exceeds when a value does not fit (a speed of 1e300).
-void drawSurfaceText(const AircraftState& state, const VESSEL& vessel, oapi::Sketchpad& skp) {
+void drawSurfaceText(const AircraftState& state, VESSEL& vessel, oapi::Sketchpad& skp) {
     const double altitudeM = vessel.GetAltitude();
     const double speedKts = vessel.GetAirspeed() * knotsPerMps;
     const double heightFt = (altitudeM - heightReferenceM) * feetPerM;

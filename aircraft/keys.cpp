@@ -150,7 +150,7 @@ int lightsKey(AircraftState& state) {
     return keyTaken;
 }
 
-void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, const char* kstate, DWORD key,
+void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, const char* kstate, int key,
                 THRUSTER_HANDLE smoke) {
     if (vessel.GroundContact() && KEYDOWN(kstate, key) && state.pathAccel < brakeSmokeAccel)
         vessel.SetThrusterLevel(smoke, brakeSmokeLevel);
@@ -158,7 +158,7 @@ void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, const char* kstat
 
 }  // namespace
 
-int ShuttlePB::clbkConsumeBufferedKey(DWORD key, bool down, char*) {
+int ShuttlePB::clbkConsumeBufferedKey(OapiKeyCode key, bool down, char*) {
     if (!down) return keyPassed;
     AircraftState& state = aircraftState;
     switch (key) {

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -36,8 +37,25 @@ int truncatedInt(double value) {
     return static_cast<int>(value);
 }
 
-void writeTruncated(FILEHANDLE scn, const char* key, double value) {
-    oapiWriteScenario_int(scn, key, truncatedInt(value));
+// The writers take the key as a char* in the Windows SDK (a const char* in the
+// Linux port's), so each key is handed over in a buffer of its own.
+template <std::size_t N>
+void writeInt(FILEHANDLE scn, const char (&key)[N], int value) {
+    char item[N];
+    std::memcpy(item, key, N);
+    oapiWriteScenario_int(scn, item, value);
+}
+
+template <std::size_t N>
+void writeFloat(FILEHANDLE scn, const char (&key)[N], double value) {
+    char item[N];
+    std::memcpy(item, key, N);
+    oapiWriteScenario_float(scn, item, value);
+}
+
+template <std::size_t N>
+void writeTruncated(FILEHANDLE scn, const char (&key)[N], double value) {
+    writeInt(scn, key, truncatedInt(value));
 }
 
 char asciiLower(char c) {
@@ -175,11 +193,11 @@ void ShuttlePB::clbkSaveState(FILEHANDLE scn) {
     if (state.gearLeverPos != 0.0) writeTruncated(scn, "GEARLEVER", state.gearLeverPos);
     if (state.engineOn != 0.0) writeTruncated(scn, "ENG STAT", state.engineOn);
     if (state.mainLevelSnapshot != 0.0)
-        oapiWriteScenario_int(scn, "ENG STAT2", soundIsPlaying(soundId, soundSlotEngine) ? 1 : 0);
-    if (state.flapsPos != 0.0) oapiWriteScenario_float(scn, "FLAPS", state.flapsPos);
+        writeInt(scn, "ENG STAT2", soundIsPlaying(soundId, soundSlotEngine) ? 1 : 0);
+    if (state.flapsPos != 0.0) writeFloat(scn, "FLAPS", state.flapsPos);
     // Saving asks for the mode once more, and that request's result is the value.
     if (GetNavmodeState(truncatedInt(state.altHoldModeId)))
-        oapiWriteScenario_int(scn, "NAVMODEALT", ActivateNavmode(NAVMODE_HOLDALT) ? 1 : 0);
+        writeInt(scn, "NAVMODEALT", ActivateNavmode(NAVMODE_HOLDALT) ? 1 : 0);
     if constexpr (!buildProfile.hasDropTanks) {
         if (state.lightsChanged != 0.0) writeTruncated(scn, "SWITCHED", state.lightsChanged);
     }
@@ -190,10 +208,10 @@ void ShuttlePB::clbkSaveState(FILEHANDLE scn) {
     if constexpr (buildProfile.hasDropTanks) {
         if (state.tanksDropped != 0.0) writeTruncated(scn, "TANKS", state.tanksDropped);
     }
-    if (state.noseStrut != 0.0) oapiWriteScenario_float(scn, "vspd3", state.noseStrut);
-    if (state.mainStrut != 0.0) oapiWriteScenario_float(scn, "vspd6", state.mainStrut);
+    if (state.noseStrut != 0.0) writeFloat(scn, "vspd3", state.noseStrut);
+    if (state.mainStrut != 0.0) writeFloat(scn, "vspd6", state.mainStrut);
     if (const double trim = GetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM); trim != 0.0)
-        oapiWriteScenario_float(scn, "TRIM", trim);
+        writeFloat(scn, "TRIM", trim);
     if (state.firstSet != 0.0) writeTruncated(scn, "FIRSTSET", state.firstSet);
     if (state.hitCounter != 0.0) writeTruncated(scn, "HIT", state.hitCounter);
 }

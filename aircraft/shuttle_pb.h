@@ -18,7 +18,7 @@ struct DropTankHandles {
 };
 struct NoDropTankHandles {};
 
-class ShuttlePB
+class ShuttlePB final
     : public VESSEL3,
       public std::conditional_t<buildProfile.hasDropTanks, DropTankHandles, NoDropTankHandles> {
 public:
@@ -30,7 +30,7 @@ public:
     void clbkPostCreation() override;
     void clbkPostStep(double simt, double simdt, double mjd) override;
     int clbkConsumeDirectKey(char* kstate) override;
-    int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
+    int clbkConsumeBufferedKey(OapiKeyCode key, bool down, char* kstate) override;
     bool clbkLoadVC(int id) override;
     bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "loaded_library.h"
 #include "sound_addon.h"
 
 namespace {
@@ -53,15 +54,15 @@ constexpr int optionLast = 17;  // options 1..17
 // nothing clears it; a vessel whose connection failed holds id -1, which
 // keeps its operations inert whatever addresses are kept here.
 struct SoundLink {
-    HMODULE addon = nullptr;
-    std::array<FARPROC, exportCount> exports{};
+    void* addon = nullptr;
+    std::array<loaded_library::Function, exportCount> exports{};
 } soundLink;
 
 template <class F>
 F addonFunction(Export which) {
-    const FARPROC proc = soundLink.exports[which];
+    const loaded_library::Function proc = soundLink.exports[which];
     // Through the generic function type, which converts to and from any other.
-    return proc ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(proc)) : nullptr;
+    return proc ? reinterpret_cast<F>(proc) : nullptr;
 }
 
 bool validId(int id) {
@@ -88,13 +89,13 @@ int failConnection(const std::string& step) {
 
 int ConnectToOrbiterSoundDLL3(OBJHANDLE vessel) {
     if (!vessel) return failConnection("no vessel handle given; no sound for this vessel");
-    soundLink.addon = GetModuleHandleA(sound_addon::libraryName);
+    soundLink.addon = loaded_library::find(sound_addon::libraryName);
     if (!soundLink.addon)
         return failConnection(std::string(sound_addon::libraryName) +
                               " is not loaded; the vessel runs without sound");
     std::string missing;
     for (std::size_t i = 0; i < exportTable.size(); ++i) {
-        soundLink.exports[i] = GetProcAddress(soundLink.addon, exportTable[i].name);
+        soundLink.exports[i] = loaded_library::exported(soundLink.addon, exportTable[i].name);
         const bool ownError = i == static_cast<std::size_t>(exportGetVesselId);
         if (!soundLink.exports[i] && exportTable[i].required && !ownError)
             missing += std::string(missing.empty() ? "" : ", ") + exportTable[i].name;

@@ -52,7 +52,7 @@ if(ORBHOST_FUZZ)
 endif()
 
 if(NOT WIN32)
-    # The interface's POSIX shim looks libraries up with dlopen and
-    # dl_iterate_phdr.
+    # The modules' library glue and their lookup of loaded libraries use
+    # the dynamic loader.
     set(ORBHOST_PLATFORM_LIBS ${CMAKE_DL_LIBS})
 endif()

@@ -6,8 +6,10 @@
 class VESSEL;
 
 // Meshes and textures.
+// The SDK declares the result a const MESHHANDLE: the qualifier means nothing
+// on a returned pointer, and -Wextra flags it.
 OAPIFUNC MESHHANDLE oapiLoadMeshGlobal(const char* fname);
-OAPIFUNC SURFHANDLE oapiRegisterExhaustTexture(const char* name);
+OAPIFUNC SURFHANDLE oapiRegisterExhaustTexture(char* name);
 
 // Aerodynamics: the induced drag coefficient cl^2 / (pi A e).
 OAPIFUNC double oapiGetInducedDrag(double cl, double A, double e);
@@ -20,8 +22,8 @@ OAPIFUNC BOOL oapiGetFocusHeading(double* heading);
 OAPIFUNC bool oapiCameraInternal();
 OAPIFUNC int oapiCockpitMode();
 OAPIFUNC int oapiGetHUDMode();
-OAPIFUNC bool oapiVCRegisterMFD(int mfd, const VCMFDSPEC* display);
-OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* display);
+OAPIFUNC void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec);
+OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* spec);
 
 // Time.
 /// Simulated time since the start of the simulation, s.
@@ -39,9 +41,9 @@ OAPIFUNC OBJHANDLE oapiCreateVesselEx(const char* name, const char* classname, c
 // Scenario files.
 /// Next line of the vessel's block, trimmed; false at the block's END.
 OAPIFUNC bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line);
-OAPIFUNC void oapiWriteScenario_int(FILEHANDLE scn, const char* item, int i);
-OAPIFUNC void oapiWriteScenario_float(FILEHANDLE scn, const char* item, double d);
-OAPIFUNC void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* string);
+OAPIFUNC void oapiWriteScenario_int(FILEHANDLE scn, char* item, int i);
+OAPIFUNC void oapiWriteScenario_float(FILEHANDLE scn, char* item, double d);
+OAPIFUNC void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string);
 
 // Library glue.
 /// Called by a module's entry routine when the library is attached.

@@ -18,32 +18,20 @@ inline VECTOR3 _V(double x, double y, double z) {
 }
 
 // ---- opaque handles ---------------------------------------------------------
-// Each handle names one object that the host owns. They are distinct pointer
-// types so that a thruster handle cannot be passed where a tank is meant.
+// Each handle names one object that the host owns; as in the simulator's SDK
+// they are untyped pointers.
 
-struct HostObject;
-struct HostMesh;
-struct HostThruster;
-struct HostThrusterGroup;
-struct HostPropellant;
-struct HostAirfoil;
-struct HostControlSurface;
-struct HostAnimationComponent;
-struct HostFile;
-struct HostSurface;
-struct HostParticleStream;
-
-using OBJHANDLE = HostObject*;
-using MESHHANDLE = HostMesh*;
-using THRUSTER_HANDLE = HostThruster*;
-using THGROUP_HANDLE = HostThrusterGroup*;
-using PROPELLANT_HANDLE = HostPropellant*;
-using AIRFOILHANDLE = HostAirfoil*;
-using CTRLSURFHANDLE = HostControlSurface*;
-using ANIMATIONCOMPONENT_HANDLE = HostAnimationComponent*;
-using FILEHANDLE = HostFile*;
-using SURFHANDLE = HostSurface*;
-using PSTREAM_HANDLE = HostParticleStream*;
+using OBJHANDLE = void*;
+using MESHHANDLE = void*;
+using THRUSTER_HANDLE = void*;
+using THGROUP_HANDLE = void*;
+using PROPELLANT_HANDLE = void*;
+using AIRFOILHANDLE = void*;
+using CTRLSURFHANDLE = void*;
+using ANIMATIONCOMPONENT_HANDLE = void*;
+using FILEHANDLE = void*;
+using SURFHANDLE = void*;
+using PSTREAM_HANDLE = void*;
 
 // ---- codes ------------------------------------------------------------------
 
@@ -111,22 +99,22 @@ inline constexpr DWORD BEACONSHAPE_DIFFUSE = 1;
 inline constexpr DWORD BEACONSHAPE_STAR = 2;
 
 // Key scan codes.
-inline constexpr DWORD OAPI_KEY_2 = 0x03;
-inline constexpr DWORD OAPI_KEY_8 = 0x09;
-inline constexpr DWORD OAPI_KEY_9 = 0x0A;
-inline constexpr DWORD OAPI_KEY_0 = 0x0B;
-inline constexpr DWORD OAPI_KEY_E = 0x12;
-inline constexpr DWORD OAPI_KEY_S = 0x1F;
-inline constexpr DWORD OAPI_KEY_D = 0x20;
-inline constexpr DWORD OAPI_KEY_F = 0x21;
-inline constexpr DWORD OAPI_KEY_G = 0x22;
-inline constexpr DWORD OAPI_KEY_J = 0x24;
-inline constexpr DWORD OAPI_KEY_K = 0x25;
-inline constexpr DWORD OAPI_KEY_COMMA = 0x33;
-inline constexpr DWORD OAPI_KEY_PERIOD = 0x34;
+inline constexpr int OAPI_KEY_2 = 0x03;
+inline constexpr int OAPI_KEY_8 = 0x09;
+inline constexpr int OAPI_KEY_9 = 0x0A;
+inline constexpr int OAPI_KEY_0 = 0x0B;
+inline constexpr int OAPI_KEY_E = 0x12;
+inline constexpr int OAPI_KEY_S = 0x1F;
+inline constexpr int OAPI_KEY_D = 0x20;
+inline constexpr int OAPI_KEY_F = 0x21;
+inline constexpr int OAPI_KEY_G = 0x22;
+inline constexpr int OAPI_KEY_J = 0x24;
+inline constexpr int OAPI_KEY_K = 0x25;
+inline constexpr int OAPI_KEY_COMMA = 0x33;
+inline constexpr int OAPI_KEY_PERIOD = 0x34;
 
 /// A key is held when bit 0x80 of its byte in the keyboard state is set.
-inline bool KEYDOWN(const char* kstate, DWORD key) {
+inline bool KEYDOWN(const char* kstate, int key) {
     return (kstate[key] & 0x80) != 0;
 }
 

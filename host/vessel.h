@@ -12,20 +12,20 @@ class OAPIFUNC MGROUP_TRANSFORM {
 public:
     enum TYPE { NULLTRANSFORM, ROTATE, TRANSLATE, SCALE };
 
-    MGROUP_TRANSFORM(UINT mesh, const UINT* grp, UINT ngrp);
+    MGROUP_TRANSFORM(UINT mesh, UINT* grp, UINT ngrp);
     MGROUP_TRANSFORM(const MGROUP_TRANSFORM&) = delete;
     MGROUP_TRANSFORM& operator=(const MGROUP_TRANSFORM&) = delete;
     virtual ~MGROUP_TRANSFORM();
     virtual TYPE Type() const { return NULLTRANSFORM; }
 
     UINT mesh;
-    const UINT* grp;  // not owned
+    UINT* grp;  // not owned
     UINT ngrp;
 };
 
 class OAPIFUNC MGROUP_ROTATE : public MGROUP_TRANSFORM {
 public:
-    MGROUP_ROTATE(UINT mesh, const UINT* grp, UINT ngrp, const VECTOR3& ref, const VECTOR3& axis,
+    MGROUP_ROTATE(UINT mesh, UINT* grp, UINT ngrp, const VECTOR3& ref, const VECTOR3& axis,
                   float angle)
         : MGROUP_TRANSFORM(mesh, grp, ngrp), ref(ref), axis(axis), angle(angle) {}
     TYPE Type() const override { return ROTATE; }
@@ -37,7 +37,7 @@ public:
 
 class OAPIFUNC MGROUP_TRANSLATE : public MGROUP_TRANSFORM {
 public:
-    MGROUP_TRANSLATE(UINT mesh, const UINT* grp, UINT ngrp, const VECTOR3& shift)
+    MGROUP_TRANSLATE(UINT mesh, UINT* grp, UINT ngrp, const VECTOR3& shift)
         : MGROUP_TRANSFORM(mesh, grp, ngrp), shift(shift) {}
     TYPE Type() const override { return TRANSLATE; }
 
@@ -46,7 +46,7 @@ public:
 
 class OAPIFUNC MGROUP_SCALE : public MGROUP_TRANSFORM {
 public:
-    MGROUP_SCALE(UINT mesh, const UINT* grp, UINT ngrp, const VECTOR3& ref, const VECTOR3& scale)
+    MGROUP_SCALE(UINT mesh, UINT* grp, UINT ngrp, const VECTOR3& ref, const VECTOR3& scale)
         : MGROUP_TRANSFORM(mesh, grp, ngrp), ref(ref), scale(scale) {}
     TYPE Type() const override { return SCALE; }
 
@@ -68,8 +68,8 @@ public:
     OBJHANDLE GetHandle() const { return hVessel; }
     /// 0 for a plain VESSEL, 1 for VESSEL2, 2 for VESSEL3.
     int Version() const { return version; }
-    const char* GetName() const;
-    const char* GetClassName() const;
+    char* GetName() const;
+    char* GetClassName() const;
     int GetFlightModel() const;
 
     // Definition.
@@ -86,11 +86,11 @@ public:
     void SetTrimScale(double scale) const;
     void SetCameraOffset(const VECTOR3& co) const;
     void SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const;
-    AIRFOILHANDLE CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf,
-                                double c, double S, double A) const;
-    CTRLSURFHANDLE CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl,
-                                        const VECTOR3& ref, int axis = AIRCTRL_AXIS_AUTO,
-                                        UINT anim = static_cast<UINT>(-1)) const;
+    void CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf, double c,
+                       double S, double A) const;
+    void CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, const VECTOR3& ref,
+                              int axis = AIRCTRL_AXIS_AUTO,
+                              UINT anim = static_cast<UINT>(-1)) const;
     /// The drag element reads *drag as its factor every time the host evaluates it.
     void CreateVariableDragElement(const double* drag, double factor, const VECTOR3& ref) const;
     PROPELLANT_HANDLE CreatePropellantResource(double maxmass, double mass = -1.0,
@@ -121,7 +121,7 @@ public:
     double GetYaw() const;
     double GetMass() const;
     double GetMachNumber() const;
-    void GetForceVector(VECTOR3& F) const;
+    bool GetForceVector(VECTOR3& F) const;
     bool GetShipAirspeedVector(VECTOR3& v) const;
     bool GetHorizonAirspeedVector(VECTOR3& v) const;
     bool GroundContact() const;
@@ -132,7 +132,7 @@ public:
     double GetPropellantMaxMass(PROPELLANT_HANDLE ph) const;
     DWORD GetPropellantCount() const;
     double GetControlSurfaceLevel(AIRCTRL_TYPE type) const;
-    bool GetNavmodeState(int mode) const;
+    bool GetNavmodeState(int mode);
 
     // Commands.
     void SetThrusterLevel(THRUSTER_HANDLE th, double level) const;
@@ -144,7 +144,7 @@ public:
     void SetFuelMass(double m) const;
     void SetPropellantMass(PROPELLANT_HANDLE ph, double mass) const;
     /// Deletes the resource and sets the handle to null.
-    bool DelPropellantResource(PROPELLANT_HANDLE& ph) const;
+    void DelPropellantResource(PROPELLANT_HANDLE& ph) const;
     bool ActivateNavmode(int mode);
     bool DeactivateNavmode(int mode);
     /// A force (N) at a point (m), both in the vessel frame, for the next step.
@@ -194,7 +194,12 @@ public:
     virtual void clbkPreStep(double simt, double simdt, double mjd);
     virtual void clbkPostStep(double simt, double simdt, double mjd);
     virtual int clbkConsumeDirectKey(char* kstate);
+#if defined(_WIN32)
     virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
+#else
+    // The Linux port's SDK has no DWORD: keys arrive as ints there.
+    virtual int clbkConsumeBufferedKey(int key, bool down, char* kstate);
+#endif
     virtual bool clbkLoadVC(int id);
 };
 

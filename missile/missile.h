@@ -4,7 +4,7 @@
 
 #include "orbiter.h"
 
-class Missile : public VESSEL2 {
+class Missile final : public VESSEL2 {
 public:
     Missile(OBJHANDLE hVessel, int flightmodel) : VESSEL2(hVessel, flightmodel) {}
 

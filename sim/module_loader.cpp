@@ -2,6 +2,10 @@
 
 #include "platform.h"
 
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
+
 namespace sim::loader {
 
 #if defined(_WIN32)

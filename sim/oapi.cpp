@@ -32,7 +32,7 @@ MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
     return h;
 }
 
-SURFHANDLE oapiRegisterExhaustTexture(const char* name) {
+SURFHANDLE oapiRegisterExhaustTexture(char* name) {
     SURFHANDLE h = name ? current().registerTexture(name) : nullptr;
     note("oapiRegisterExhaustTexture", h != nullptr, name);
     return h;
@@ -85,13 +85,12 @@ int oapiGetHUDMode() {
     return r;
 }
 
-bool oapiVCRegisterMFD(int mfd, const VCMFDSPEC* display) {
+void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec) {
     sim::Sim& s = current();
-    const bool ok = display && mfd >= 0;
-    if (ok) s.vc.mfds[mfd] = *display;
-    note("oapiVCRegisterMFD", ok, mfd, display ? static_cast<int>(display->nmesh) : -1,
-         display ? static_cast<int>(display->ngroup) : -1);
-    return ok;
+    const bool ok = spec && mfd >= 0;
+    if (ok) s.vc.mfds[mfd] = *spec;
+    note("oapiVCRegisterMFD", ok, mfd, spec ? static_cast<int>(spec->nmesh) : -1,
+         spec ? static_cast<int>(spec->ngroup) : -1);
 }
 
 void oapiVCRegisterHUD(const VCHUDSPEC* display) {
@@ -147,7 +146,7 @@ OBJHANDLE oapiCreateVesselEx(const char* name, const char* classname, const void
 }
 
 bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
-    auto* reader = dynamic_cast<sim::BlockReader*>(scn);
+    auto* reader = dynamic_cast<sim::BlockReader*>(static_cast<sim::HostFile*>(scn));
     bool more = false;
     if (reader && reader->lines && reader->next < reader->lines->size()) {
         // As the simulator's reader: trimmed lines, and the block ends at END.
@@ -163,20 +162,21 @@ bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
     return more;
 }
 
-void oapiWriteScenario_int(FILEHANDLE scn, const char* item, int i) {
-    if (auto* out = dynamic_cast<sim::BlockWriter*>(scn); out && item)
+void oapiWriteScenario_int(FILEHANDLE scn, char* item, int i) {
+    if (auto* out = dynamic_cast<sim::BlockWriter*>(static_cast<sim::HostFile*>(scn)); out && item)
         out->text += sim::formatScenarioInt(item, i) + "\n";
     note("oapiWriteScenario_int", nullptr, item, i);
 }
 
-void oapiWriteScenario_float(FILEHANDLE scn, const char* item, double d) {
-    if (auto* out = dynamic_cast<sim::BlockWriter*>(scn); out && item)
+void oapiWriteScenario_float(FILEHANDLE scn, char* item, double d) {
+    if (auto* out = dynamic_cast<sim::BlockWriter*>(static_cast<sim::HostFile*>(scn)); out && item)
         out->text += sim::formatScenarioReal(item, d) + "\n";
     note("oapiWriteScenario_float", nullptr, item, d);
 }
 
-void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* string) {
-    if (auto* out = dynamic_cast<sim::BlockWriter*>(scn); out && item && string)
+void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string) {
+    if (auto* out = dynamic_cast<sim::BlockWriter*>(static_cast<sim::HostFile*>(scn));
+        out && item && string)
         out->text += std::string("  ") + item + " " + string + "\n";
     note("oapiWriteScenario_string", nullptr, item, string);
 }

@@ -7,11 +7,12 @@
 
 #include "files.h"
 
+namespace sim {
+
+/// What a FILEHANDLE the host hands out points to.
 struct HostFile {
     virtual ~HostFile() = default;
 };
-
-namespace sim {
 
 struct ConfigFile : HostFile {
     const ClassConfig* config = nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orbiter.h"
+#include "host_interface.h"
 
 namespace sim {
 

@@ -11,8 +11,8 @@
 
 #include "controls.h"
 #include "flight_model.h"
+#include "host_interface.h"
 #include "mesh.h"
-#include "orbiter.h"
 
 struct HostObject {
     virtual ~HostObject() = default;

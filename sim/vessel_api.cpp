@@ -90,7 +90,7 @@ void checkMeshIndex(const Vessel& v, UINT idx) {
 
 // ---- transforms ---------------------------------------------------------------
 
-MGROUP_TRANSFORM::MGROUP_TRANSFORM(UINT mesh, const UINT* grp, UINT ngrp)
+MGROUP_TRANSFORM::MGROUP_TRANSFORM(UINT mesh, UINT* grp, UINT ngrp)
     : mesh(mesh), grp(grp), ngrp(ngrp) {
     sim::countTransform(1);
 }
@@ -127,11 +127,11 @@ VESSEL::VESSEL(OBJHANDLE hVessel, int fmodel)
 
 VESSEL::~VESSEL() = default;
 
-const char* VESSEL::GetName() const {
-    return self(hVessel).name.c_str();
+char* VESSEL::GetName() const {
+    return self(hVessel).name.data();
 }
-const char* VESSEL::GetClassName() const {
-    return self(hVessel).className.c_str();
+char* VESSEL::GetClassName() const {
+    return self(hVessel).className.data();
 }
 
 int VESSEL::GetFlightModel() const {
@@ -219,8 +219,8 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
     note(v, "SetTouchdownPoints", nullptr, pt1, pt2, pt3);
 }
 
-AIRFOILHANDLE VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref,
-                                    AirfoilCoeffFunc cf, double c, double S, double A) const {
+void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf,
+                           double c, double S, double A) const {
     Vessel& v = self(hVessel);
     auto airfoil = std::make_unique<sim::Airfoil>();
     airfoil->id = static_cast<int>(v.airfoils.size());
@@ -234,11 +234,10 @@ AIRFOILHANDLE VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& re
     v.airfoils.push_back(std::move(airfoil));
     if (!cf) v.sim.misuse(&v, "CreateAirfoil without a coefficient function");
     note(v, "CreateAirfoil", handleRef("airfoil", made), static_cast<int>(align), ref, c, S, A);
-    return made;
 }
 
-CTRLSURFHANDLE VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl,
-                                            const VECTOR3& ref, int axis, UINT anim) const {
+void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, const VECTOR3& ref,
+                                  int axis, UINT anim) const {
     Vessel& v = self(hVessel);
     auto surface = std::make_unique<sim::ControlSurface>();
     surface->id = static_cast<int>(v.controlSurfaces.size());
@@ -254,7 +253,6 @@ CTRLSURFHANDLE VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, doub
         noSuchAnimation(v, "CreateControlSurface names", anim);
     note(v, "CreateControlSurface", handleRef("control surface", made), static_cast<int>(type),
          area, dCl, ref, axis, anim);
-    return made;
 }
 
 void VESSEL::CreateVariableDragElement(const double* drag, double factor,
@@ -456,10 +454,11 @@ double VESSEL::GetMachNumber() const {
     return r;
 }
 
-void VESSEL::GetForceVector(VECTOR3& F) const {
+bool VESSEL::GetForceVector(VECTOR3& F) const {
     const Vessel& v = self(hVessel);
     F = v.answerForce();
     note(v, "GetForceVector", F);
+    return true;
 }
 
 bool VESSEL::GetShipAirspeedVector(VECTOR3& speed) const {
@@ -537,7 +536,7 @@ double VESSEL::GetControlSurfaceLevel(AIRCTRL_TYPE type) const {
     return r;
 }
 
-bool VESSEL::GetNavmodeState(int mode) const {
+bool VESSEL::GetNavmodeState(int mode) {
     const Vessel& v = self(hVessel);
     const bool r = mode > 0 && mode < static_cast<int>(v.navModes.size()) && v.navModes[mode];
     note(v, "GetNavmodeState", r, mode);
@@ -602,7 +601,7 @@ void VESSEL::SetPropellantMass(PROPELLANT_HANDLE ph, double mass) const {
     note(v, "SetPropellantMass", nullptr, handleRef("propellant", p), mass);
 }
 
-bool VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {
+void VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {
     Vessel& v = self(hVessel);
     sim::Propellant* p = ph ? v.propellant(ph) : nullptr;
     const sim::HandleRef which = handleRef("propellant", p);
@@ -613,7 +612,6 @@ bool VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {
         ph = nullptr;
     }
     note(v, "DelPropellantResource", p != nullptr, which);
-    return p != nullptr;
 }
 
 bool VESSEL::ActivateNavmode(int mode) {
@@ -752,7 +750,7 @@ VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) {
 void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
 
 void VESSEL2::clbkSaveState(FILEHANDLE scn) {
-    if (auto* out = dynamic_cast<sim::BlockWriter*>(scn))
+    if (auto* out = dynamic_cast<sim::BlockWriter*>(static_cast<sim::HostFile*>(scn)))
         sim::writeStandardLines(self(hVessel), out->text);
 }
 
@@ -774,7 +772,11 @@ void VESSEL2::clbkPostStep(double, double, double) {}
 int VESSEL2::clbkConsumeDirectKey(char*) {
     return 0;
 }
+#if defined(_WIN32)
 int VESSEL2::clbkConsumeBufferedKey(DWORD, bool, char*) {
+#else
+int VESSEL2::clbkConsumeBufferedKey(int, bool, char*) {
+#endif
     return 0;
 }
 bool VESSEL2::clbkLoadVC(int) {

@@ -287,7 +287,7 @@ TEST_P(AircraftAnimations, EveryAnimatedGroupExistsInThePlaceholderMeshes) {
     EXPECT_TRUE(sim.misuses().empty()) << "lit cockpit:" << test::joined(sim.misuses());
 
     // The check does catch a group the mesh lacks.
-    const UINT missing[] = {100000};
+    UINT missing[] = {100000};
     MGROUP_ROTATE wrong(0, missing, 1, {0, 0, 0}, {1, 0, 0}, 1.0f);
     iface.AddAnimationComponent(iface.CreateAnimation(0.0), 0.0, 1.0, &wrong);
     ASSERT_EQ(sim.misuses().size(), 1u) << test::joined(sim.misuses());

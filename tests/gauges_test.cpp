@@ -218,7 +218,8 @@ TEST_P(DropTankGauges, FuelGaugesReadTheTanksAndRestAt0325OnceTheDropTanksAreGon
     // Released tanks: their resources are deleted.
     for (int tank = 0; tank < 2; ++tank) {
         PROPELLANT_HANDLE dropTank = q9.propellants.at(1).get();
-        ASSERT_TRUE(q9.iface->DelPropellantResource(dropTank));
+        q9.iface->DelPropellantResource(dropTank);
+        ASSERT_EQ(dropTank, nullptr);
     }
     q9.propellants[0]->mass = 10000.0;
     sim.frame();

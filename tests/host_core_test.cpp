@@ -156,7 +156,7 @@ TEST_F(ScratchHostTest, MisuseIsReportedForForeignHandlesUnknownAnimationsAndNaN
     a.iface->SetSize(std::nan(""));
     PROPELLANT_HANDLE tank = a.iface->CreatePropellantResource(10.0);
     PROPELLANT_HANDLE copy = tank;
-    EXPECT_TRUE(a.iface->DelPropellantResource(tank));
+    a.iface->DelPropellantResource(tank);
     EXPECT_EQ(tank, nullptr) << "deleting a resource clears the caller's handle";
     a.iface->GetPropellantMass(copy);
 

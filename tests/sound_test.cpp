@@ -8,6 +8,7 @@
 #include <array>
 #include <sstream>
 
+#include "aircraft/loaded_library.h"
 #include "aircraft_fixture.h"
 #include "orbhost_app.h"
 #include "sound_addon.h"
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, AddonWithoutSetFrequency, test::eachBuild(), te
 
 TEST_P(AddonWithoutSetFrequency, IsRefusedAndTheVesselsIdKeepsEveryOperationAway) {
     ASSERT_NE(library, nullptr);
-    ASSERT_EQ(GetModuleHandleA(sound_addon::libraryName), static_cast<HMODULE>(library))
+    ASSERT_EQ(loaded_library::find(sound_addon::libraryName), library)
         << "the test's add-on is not the one a module finds";
     createAircraft("Q9", GetParam().className);
     sim.run(10);

@@ -1,9 +1,14 @@
-// Library glue linked into every vessel module: the library's entry routine
-// and the GetModuleVersion export. Each module gets its own copy of this
-// state, since the glue is compiled into each module and modules are loaded
-// privately.
+// Library glue linked into every vessel module built against our host: the
+// library's entry routine and the GetModuleVersion export. (The simulator's
+// own SDK brings a static library that does this job for modules built
+// against it.) Each module gets its own copy of this state, since the glue is
+// compiled into each module and modules are loaded privately.
 #include "module_glue.h"
 #include "orbiter.h"
+
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -11,10 +16,13 @@ HINSTANCE moduleHandle = nullptr;
 ModuleExitFunc moduleExit = nullptr;  // the module's own exit export, if it has one
 int moduleVersion = 0;                // 0 until GetModuleVersion first runs
 
+void* exportAddress(HINSTANCE module, const char* name);
+
 ModuleExitFunc findExport(HINSTANCE module, const char* name) {
-    FARPROC proc = GetProcAddress(module, name);
     // Through the generic function type, which converts to and from any other.
-    return proc ? reinterpret_cast<ModuleExitFunc>(reinterpret_cast<void (*)()>(proc)) : nullptr;
+    using Generic = void (*)();
+    void* address = exportAddress(module, name);
+    return address ? reinterpret_cast<ModuleExitFunc>(reinterpret_cast<Generic>(address)) : nullptr;
 }
 
 void attach(HINSTANCE module) {
@@ -37,6 +45,14 @@ DLLCLBK int GetModuleVersion() {
 
 #if defined(_WIN32)
 
+namespace {
+
+void* exportAddress(HINSTANCE module, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(module, name));
+}
+
+}  // namespace
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID) {
     if (fdwReason == DLL_PROCESS_ATTACH) attach(hinstDLL);
     if (fdwReason == DLL_PROCESS_DETACH) detach();
@@ -46,6 +62,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID) {
 #else
 
 namespace {
+
+void* exportAddress(HINSTANCE module, const char* name) {
+    return module ? dlsym(module, name) : nullptr;
+}
 
 /// The loader's handle of the library holding this glue: found by the address
 /// of one of its variables, without taking a reference of its own.
