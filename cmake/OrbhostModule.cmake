@@ -5,7 +5,8 @@
 #                      SOURCES <sources...> [LIBRARIES <libraries...>])
 #
 # builds Modules/<OUTPUT_NAME>.so (.dll on Windows) in the build's host folder
-# tree, with no "lib" prefix. A module exports its DLLCLBK entry points and
+# tree, with no "lib" prefix; built against the simulator's own SDK
+# (ORBITER_SDK_DIR), as OrbiterSdk.cmake describes. A module exports its DLLCLBK entry points and
 # nothing else: everything is compiled with hidden visibility, and on ELF the
 # C++ symbols that the standard library's headers would export anyway (weak
 # template instantiations) are made local too. Modules are loaded privately,
@@ -89,6 +90,10 @@ function(orbhost_add_module target)
         message(FATAL_ERROR
             "usage: orbhost_add_module(<target> OUTPUT_NAME <name> SOURCES <sources...> "
             "[LIBRARIES <libraries...>])")
+    endif()
+    if(ORBITER_SDK_DIR)
+        orbiter_sdk_add_module(${target} OUTPUT_NAME ${arg_OUTPUT_NAME} SOURCES ${arg_SOURCES})
+        return()
     endif()
     orbhost_add_plugin(${target}
         OUTPUT_NAME ${arg_OUTPUT_NAME}
