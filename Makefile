@@ -6,6 +6,10 @@
 #   make fuzz    build the fuzz targets with clang and run each FUZZ_SECONDS (30)
 #   make memcheck  fly the demo once under valgrind's memcheck; any error fails
 #   make bench   build the optimised tree and run the benchmarks
+#   make realsim build the simulator's Linux port, build the modules against its
+#                SDK and fly the scenario tests of tests/realsim in it
+#   make sdk-windows  compile the modules against the simulator's Windows SDK
+#                headers (clang for i686 MinGW; a compile check, nothing linked)
 #   make deps    install missing Debian packages (every target does this first)
 #   make clean   remove build/ and out/
 #
@@ -22,6 +26,10 @@ DEMO_OUT ?= out/demo
 DEMO_ARGS ?=
 FUZZ_SECONDS ?= 30
 MEMCHECK_OUT ?= out/memcheck
+# The simulator's Linux port as a package (its build and run scripts), and
+# the simulator's Windows SDK.
+REALSIM ?= ../shared/realsim
+WINDOWS_SDK ?= ../shared/orbitersdk-windows/Orbitersdk
 
 # The Windows tests run in this prefix (the win32 preset points the tests at
 # it too); creating it takes wine a few seconds, so it is made once and kept.
@@ -32,7 +40,8 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 # Configuring again is quick and picks up changed presets.
 build = cmake --preset $(1) && cmake --build --preset $(1) -j$(JOBS)
 
-.PHONY: all deps build demo test test-native test-win32 asan fuzz memcheck bench clean
+.PHONY: all deps build demo test test-native test-win32 asan fuzz memcheck bench realsim \
+        sdk-windows clean
 
 all: build
 
@@ -89,6 +98,28 @@ bench: deps
 	$(call build,ci)
 	taskset -c 1 build/ci/bin/module_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	taskset -c 1 build/ci/bin/demo_flight_bench --benchmark_repetitions=5
+
+# The package's build prints the installed tree as its last line; a second
+# call returns it at once.
+realsim: deps
+	@if [[ ! -f "$(REALSIM)/build" || ! -f "$(REALSIM)/run" ]]; then \
+	    echo "make realsim: $(REALSIM) holds no simulator package (its build and run scripts);" \
+	         "set REALSIM=<folder> to the package of the simulator's Linux port" >&2; \
+	    exit 1; \
+	fi
+	tree=$$(bash "$(REALSIM)/build" | tail -n 1); \
+	cmake --preset realsim -DORBITER_SDK_DIR="$$tree/Orbitersdk"; \
+	cmake --build --preset realsim -j$(JOBS); \
+	REALSIM="$(REALSIM)" bash tests/realsim/run "$$tree" build/realsim
+
+sdk-windows: deps
+	@if [[ ! -f "$(WINDOWS_SDK)/include/VesselAPI.h" ]]; then \
+	    echo "make sdk-windows: $(WINDOWS_SDK) holds no include/VesselAPI.h;" \
+	         "set WINDOWS_SDK=<folder> to the simulator's Windows Orbitersdk folder" >&2; \
+	    exit 1; \
+	fi
+	cmake --preset sdk-windows -DORBITER_SDK_DIR="$(abspath $(WINDOWS_SDK))"
+	cmake --build --preset sdk-windows -j$(JOBS)
 
 clean:
 	rm -rf build out
