@@ -51,6 +51,10 @@ struct AircraftState {
     // The horizon airspeed's vertical component, m/s, negative when sinking:
     // sampled once per step by the strut section for the later gear sections.
     double stepVerticalSpeedMps = 0.0;
+    // The surface friction coefficients last written, longitudinal and
+    // lateral, which the touchdown points carry; the host's own until then.
+    double frictionLng = 0.1;
+    double frictionLat = 0.5;
 
     // ---- flaps and speed brake ----
     int flapsCmd = 0;          // 1 extend, 2 retract

@@ -4,6 +4,7 @@
 
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "gear.h"
 #include "lift.h"
 #include "shuttle_pb.h"
 
@@ -82,6 +83,11 @@ constexpr VECTOR3 gearDragRef{0.0, -1.0, 0.0};
 constexpr double fullTank = -1.0;  // the host's code for a tank created full
 constexpr double internalTankMass = 20000.0;
 constexpr double dropTankMass = 1400.0;
+// The class's mass with every tank full, which the touchdown points of the
+// class definition are sprung for: the tanks come after them, and a
+// scenario's vessel is set down on those points.
+constexpr double fullMassKg = buildProfile.classEmptyMassKg + internalTankMass +
+                              (buildProfile.hasDropTanks ? 2.0 * dropTankMass : 0.0);
 constexpr double tankEfficiency = 1.0;
 
 // ---- thrusters: created without thrust, the engine sections set the maxima ----
@@ -188,11 +194,12 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     vessel.SetCameraOffset(cameraOffset);
 
     // Two separate tests: a gearDamage other than 0 or 1 sets neither set.
-    if (state.gearDamage == 0.0) vessel.SetTouchdownPoints(intactFront, intactLeft, intactRight);
+    if (state.gearDamage == 0.0)
+        setTouchdownPoints(state, vessel, intactFront, intactLeft, intactRight, fullMassKg);
     if (state.gearDamage == 1.0)
-        vessel.SetTouchdownPoints(lowered(damagedFront, state.collapseNose),
-                                  lowered(damagedLeft, state.collapseLeft),
-                                  lowered(damagedRight, state.collapseRight));
+        setTouchdownPoints(state, vessel, lowered(damagedFront, state.collapseNose),
+                           lowered(damagedLeft, state.collapseLeft),
+                           lowered(damagedRight, state.collapseRight), fullMassKg);
 
     vessel.CreateAirfoil(LIFT_VERTICAL, wingRef, lift::verticalLiftCoeff<angles>, wingChord,
                          wingArea, wingAspectRatio);

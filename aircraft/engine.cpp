@@ -5,6 +5,7 @@
 
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "gear.h"
 #include "orbiter.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
@@ -59,7 +60,7 @@ void capTimeAccelerationAndSampleAirspeed(AircraftState& state, ShuttlePB& vesse
     state.stepAirspeedMps = vessel.GetAirspeed();
 }
 
-void applyFlightRegime(const AircraftState& state, ShuttlePB& vessel) {
+void applyFlightRegime(AircraftState& state, ShuttlePB& vessel) {
     const double airspeedMps = state.stepAirspeedMps;
     // Beyond both limits at once both cut the thrust, one after the other.
     if (airspeedMps >= buildProfile.speedLimitMps) cutThrustAndBrake(state, vessel);
@@ -70,7 +71,7 @@ void applyFlightRegime(const AircraftState& state, ShuttlePB& vessel) {
     if (airspeedMps < buildProfile.speedLimitMps &&
         vessel.GetAltitude() < buildProfile.altitudeLimitM && restoreAllowed) {
         vessel.SetEmptyMass(normalEmptyMassKg);
-        vessel.SetSurfaceFrictionCoeff(normalFrictionLng, normalFrictionLat);
+        setSurfaceFriction(state, vessel, normalFrictionLng, normalFrictionLat);
         vessel.SetCW(normalCwForward, normalCwBackward, normalCwLateral, normalCwVertical);
         vessel.SetThrusterMax0(state.thMain, mainMaxThrustN);
         vessel.SetThrusterMax0(state.thHover[0], hoverMaxThrustN);

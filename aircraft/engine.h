@@ -15,7 +15,7 @@ void capTimeAccelerationAndSampleAirspeed(AircraftState& state, ShuttlePB& vesse
 /// for it) the normal mass, friction, drag and thrust. No regime is
 /// remembered: every step decides anew from the step airspeed and the
 /// altitude read at each test.
-void applyFlightRegime(const AircraftState& state, ShuttlePB& vessel);
+void applyFlightRegime(AircraftState& state, ShuttlePB& vessel);
 
 /// Section 3: keeps the main engine at idle or above and engages the
 /// afterburner above 0.995 of full throttle, disengages it below; boostOn

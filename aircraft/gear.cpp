@@ -33,6 +33,11 @@ constexpr TouchdownSet repairPoints{{0.0, -1.094451, 3.10011},
                                     {1.285973, -1.15611, -2.175774}};
 // clang-format on
 constexpr double strutTravelM = 0.555;
+// Each point's spring per kilogram the aircraft weighs, and its damper per
+// unit of spring: the simulator's own ratios, so that the gear holds any
+// mass with the same sag and rings at the same rate.
+constexpr double stiffnessPerKg = 20.0;      // N/m per point
+constexpr double dampingPerStiffness = 0.1;  // s
 
 // Crash regime of the collapsed aircraft on the ground: no thrust, drag and
 // friction that stop it, and a mass the host can hardly move otherwise.
@@ -94,20 +99,20 @@ constexpr double hardLandingAltitudeM = 100.0;
 constexpr double hardLandingSinkMps = -9.5;
 constexpr double bellyLandingAltitudeM = 5.0;
 
-void setTouchdown(ShuttlePB& vessel, const TouchdownSet& set, double noseDy, double leftDy,
-                  double rightDy) {
-    vessel.SetTouchdownPoints(_V(set.nose.x, set.nose.y + noseDy, set.nose.z),
-                              _V(set.left.x, set.left.y + leftDy, set.left.z),
-                              _V(set.right.x, set.right.y + rightDy, set.right.z));
+void setTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set,
+                  double noseDy, double leftDy, double rightDy) {
+    setTouchdownPoints(state, vessel, _V(set.nose.x, set.nose.y + noseDy, set.nose.z),
+                       _V(set.left.x, set.left.y + leftDy, set.left.z),
+                       _V(set.right.x, set.right.y + rightDy, set.right.z), vessel.GetMass());
 }
 
 void setStrutTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set) {
     const double mainDy = -strutTravelM * state.mainStrut;
-    setTouchdown(vessel, set, -strutTravelM * state.noseStrut, mainDy, mainDy);
+    setTouchdown(state, vessel, set, -strutTravelM * state.noseStrut, mainDy, mainDy);
 }
 
 void setCollapseTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set) {
-    setTouchdown(vessel, set, state.collapseNose, state.collapseLeft, state.collapseRight);
+    setTouchdown(state, vessel, set, state.collapseNose, state.collapseLeft, state.collapseRight);
 }
 
 void setTyreSmoke(const AircraftState& state, ShuttlePB& vessel, double level) {
@@ -169,6 +174,23 @@ void lowSpeedStruts(AircraftState& state, double v) {
 
 }  // namespace
 
+void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, double lat) {
+    vessel.SetSurfaceFrictionCoeff(lng, lat);
+    state.frictionLng = lng;
+    state.frictionLat = lat;
+}
+
+void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
+                        const VECTOR3& left, const VECTOR3& right, double massKg) {
+    const double stiffness = stiffnessPerKg * massKg;
+    const double damping = dampingPerStiffness * stiffness;
+    const double mu = state.frictionLat, muLng = state.frictionLng;
+    const TOUCHDOWNVTX points[3] = {{nose, stiffness, damping, mu, muLng},
+                                    {left, stiffness, damping, mu, muLng},
+                                    {right, stiffness, damping, mu, muLng}};
+    vessel.SetTouchdownPoints(points, 3);
+}
+
 void crashRegimeAndTouchdownSmoke(AircraftState& state, ShuttlePB& vessel) {
     if (vessel.GroundContact() && state.gearDamage == 1.0) {
         state.hitCounter = hitCounterAir;
@@ -176,7 +198,7 @@ void crashRegimeAndTouchdownSmoke(AircraftState& state, ShuttlePB& vessel) {
         vessel.SetThrusterMax0(state.thMain, 0.0);
         vessel.SetCW(crashCw[0], crashCw[1], crashCw[2], crashCw[3]);
         vessel.SetEmptyMass(crashEmptyMassKg);
-        vessel.SetSurfaceFrictionCoeff(crashFrictionLng, crashFrictionLat);
+        setSurfaceFriction(state, vessel, crashFrictionLng, crashFrictionLat);
         setTyreSmoke(state, vessel, 1.0);
     }
     if (vessel.GroundContact()) {
@@ -298,14 +320,14 @@ void landingDamage(AircraftState& state, ShuttlePB& vessel) {
         if constexpr (buildProfile.hardLandingKeepsOffsets)
             setCollapseTouchdown(state, vessel, collapsedPoints);
         else
-            setTouchdown(vessel, collapsedPoints, 0.0, 0.0, 0.0);
+            setTouchdown(state, vessel, collapsedPoints, 0.0, 0.0, 0.0);
     } else {
         if (!vessel.GroundContact()) state.gearDamage = 0.0;
         if (state.gearDamage == 0.0 && state.gearPos == 0.0)
             setStrutTouchdown(state, vessel, extendedPoints);
     }
     if (state.gearPos == 1.0 && vessel.GetAltitude() < bellyLandingAltitudeM) {
-        setTouchdown(vessel, collapsedPoints, 0.0, 0.0, 0.0);
+        setTouchdown(state, vessel, collapsedPoints, 0.0, 0.0, 0.0);
         state.gearDamage = 1.0;
     }
 }

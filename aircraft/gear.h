@@ -8,8 +8,24 @@
 // section samples.
 #pragma once
 
+#include "orbiter.h"
+
 struct AircraftState;
 class ShuttlePB;
+
+/// Sets the surface friction coefficients, longitudinal and lateral, and
+/// keeps them for the touchdown points written after.
+void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, double lat);
+
+/// Sets the three touchdown points, nose wheel then left and right main
+/// wheel, each with a spring for an aircraft of `massKg` and the friction in
+/// force. Each point's spring is 20 N/m per kilogram of the aircraft's mass,
+/// its damper a tenth of that per second: the simulator's three-point rule
+/// takes them from the empty mass, which the regimes set every step (down to
+/// 10 kg when the gear collapses), and the aircraft with full tanks would
+/// sink through the runway.
+void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
+                        const VECTOR3& left, const VECTOR3& right, double massKg);
 
 /// Section 4: the crash regime while the collapsed aircraft touches the
 /// ground, then the touchdown-smoke counter.

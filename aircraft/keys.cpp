@@ -4,6 +4,7 @@
 // play no part: the keyboard state is not examined for buffered keys.
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "gear.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
 #include "sound_link.h"
@@ -49,7 +50,7 @@ int repairKey(AircraftState& state, ShuttlePB& vessel) {
     vessel.SetThrusterMax0(state.thMain, repairMainThrustN);
     vessel.SetEmptyMass(buildProfile.classEmptyMassKg);
     vessel.SetCW(repairCw[0], repairCw[1], repairCw[2], repairCw[3]);
-    vessel.SetSurfaceFrictionCoeff(repairFrictionLng, repairFrictionLat);
+    setSurfaceFriction(state, vessel, repairFrictionLng, repairFrictionLat);
     state.repairReq = 1.0;
     return keyTaken;
 }

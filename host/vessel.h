@@ -56,6 +56,15 @@ public:
 
 // ---- vessels ----------------------------------------------------------------
 
+/// A touchdown point with its own suspension and friction.
+struct TOUCHDOWNVTX {
+    VECTOR3 pos;       // vessel frame, m
+    double stiffness;  // N/m
+    double damping;    // N s/m
+    double mu;         // lateral friction coefficient
+    double mu_lng;     // longitudinal friction coefficient (first three points)
+};
+
 /// The host's interface to one vessel. It is a thin facade: every method
 /// forwards to the host's own vessel named by the handle.
 class OAPIFUNC VESSEL {
@@ -85,7 +94,11 @@ public:
     void SetPMI(const VECTOR3& pmi) const;
     void SetTrimScale(double scale) const;
     void SetCameraOffset(const VECTOR3& co) const;
+    /// Springs from the empty mass at the call (see the host's vessel).
     void SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const;
+    /// At least three points, each with its own spring, damper and friction;
+    /// the host models the first three.
+    void SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const;
     void CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf, double c,
                        double S, double A) const;
     void CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, const VECTOR3& ref,

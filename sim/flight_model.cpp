@@ -98,10 +98,15 @@ void step(Vessel& v, Body& b, double hS) {
         holdAltitude(v, b, massKg, mul(b.rot, loads.force) + gravity * massKg, atm.pressurePa, hS,
                      loads);
 
-    Loads weighed = loads;
-    weighed.force = weighed.force + tmul(b.rot, gravity * massKg);
+    // The weight in the vessel frame of the pose the vessel rests in, which
+    // placing it anew on changed points may have turned.
+    const auto weighedLoads = [&] {
+        Loads weighed = loads;
+        weighed.force = weighed.force + tmul(b.rot, gravity * massKg);
+        return weighed;
+    };
     if (v.state.status == 1) {
-        if (keepOnGround(v, b) && groundHolds(v, b.rot, unit(b.pos), weighed)) {
+        if (keepOnGround(v, b) && groundHolds(v, b.rot, unit(b.pos), weighedLoads())) {
             v.lastForce = {0.0, 0.0, 0.0};
             return;
         }
@@ -132,7 +137,7 @@ void step(Vessel& v, Body& b, double hS) {
     FlightState& f = v.flight;
     const bool still = touching && length(b.vel) < restSpeedMps && length(b.omega) < restRateRadS;
     f.stillS = still ? f.stillS + hS : 0.0;
-    if (f.stillS >= restTimeS && groundHolds(v, b.rot, unit(b.pos), weighed) && land(v, b)) {
+    if (f.stillS >= restTimeS && groundHolds(v, b.rot, unit(b.pos), weighedLoads()) && land(v, b)) {
         f.stillS = 0.0;
         v.lastForce = {0.0, 0.0, 0.0};
     }

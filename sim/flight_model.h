@@ -23,6 +23,8 @@
 // positive mass does not move.
 #pragma once
 
+#include <array>
+
 #include "orbiter_types.h"
 
 namespace sim {
@@ -31,9 +33,6 @@ class Vessel;
 
 /// A frame is cut into equal physics steps no longer than this.
 inline constexpr double maxPhysicsStepS = 1.0 / 60.0;
-/// Ground contact at each touchdown point.
-inline constexpr double groundStiffnessNPerM = 1e6;
-inline constexpr double groundDampingNsPerM = 1e5;
 
 /// What the flight model keeps about a vessel between steps.
 struct FlightState {
@@ -44,6 +43,7 @@ struct FlightState {
         double lng = 0.0, lat = 0.0, hdg = 0.0;  // rad
         double massKg = 0.0;
         VECTOR3 points[3]{};
+        std::array<double, 3> stiffness{};  // N/m, of each point's spring
     };
     bool restValid = false;
     RestInputs rest;

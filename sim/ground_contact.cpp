@@ -1,13 +1,13 @@
-// The ground under the touchdown points: spring and damper along the local
-// vertical, friction along the wheels, wheel brakes, and the landed state of
-// a vessel at rest on its points.
+// The ground under the touchdown points: each point's spring and damper
+// along the local vertical, friction along the wheels, wheel brakes, and the
+// landed state of a vessel at rest on its points.
 //
 // The spring and damper act implicitly (backward Euler), as a soft
 // constraint solved by sequential impulses: stable for a 10 kg vessel as for
-// a 25 t one at any step length, and the same law, k * depth + c * sinking
-// speed, once the step is resolved. Friction impulses stop a point's sliding
-// at most, never reverse it, and stay within mu times the point's normal
-// impulse.
+// a 25 t one at any step length, and the simulator's law, k * min(depth, 1 m)
+// + c * sinking speed, once the step is resolved: below a metre the spring
+// pushes no harder. Friction impulses stop a point's sliding at most, never
+// reverse it, and stay within mu times the point's normal impulse.
 
 #include <algorithm>
 #include <array>
@@ -24,9 +24,12 @@ namespace {
 /// of positions at the planet's radius is about a nanometre.
 constexpr double touchToleranceM = 1e-6;
 constexpr int solverSweeps = 3;
-/// A landed vessel is placed anew when its mass changed by this fraction.
+/// A landed vessel is placed anew when its mass or a spring changed by this
+/// fraction.
 constexpr double restMassTolerance = 0.01;
 constexpr int maxRestRounds = 100;
+/// Beyond this depth a point's spring pushes no harder.
+constexpr double springTravelM = 1.0;
 
 using Points = std::array<VECTOR3, 3>;
 
@@ -56,12 +59,13 @@ WheelAxes wheelAxes(const Points& p, const VECTOR3& up) {
 }
 
 /// Longitudinal friction of a point: a held wheel brake raises a main
-/// wheel's towards the lateral friction.
+/// wheel's towards its lateral friction.
 double lngFriction(const Vessel& v, int point) {
-    if (point == 0) return v.frictionLng;
+    const TouchdownSpring& s = v.springs[point];
+    if (point == 0) return s.muLng;
     const double brake =
         std::clamp(point == 1 ? v.controls.leftBrake : v.controls.rightBrake, 0.0, 1.0);
-    return v.frictionLng + (v.frictionLat - v.frictionLng) * brake;
+    return s.muLng + (s.mu - s.muLng) * brake;
 }
 
 /// The normal loads (N) on three points that together press `pressN` along
@@ -141,6 +145,7 @@ bool restShape(const Vessel& v, RestShape& shape) {
     // sinking: repeat until the points stay put. Each round shrinks the change
     // by weight * height / (stiffness * wheelbase^2); a vessel for which that
     // reaches 1 would topple off its springs, and finds no rest.
+    double lastShiftM = INFINITY;
     for (int round = 0;; ++round) {
         if (!plane(q, up, heightM) || round == maxRestRounds) return false;
         const double r = earthRadiusM + heightM;
@@ -149,14 +154,19 @@ bool restShape(const Vessel& v, RestShape& shape) {
             return false;
         double shiftM = 0.0;
         for (int i = 0; i < 3; ++i) {
+            // A spring pressed past its travel pushes no harder: no rest.
+            const double pressM = loads[i] / v.springs[i].stiffness;
+            if (!(pressM <= springTravelM)) return false;
             // The ground is a sphere: a point t out from below the centre of
             // mass meets it t^2 / 2r below the tangent plane.
             const double out2 = dot(alongPlane(p[i], up), alongPlane(p[i], up));
-            const VECTOR3 sunk = p[i] + up * (loads[i] / groundStiffnessNPerM + out2 / (2.0 * r));
+            const VECTOR3 sunk = p[i] + up * (pressM + out2 / (2.0 * r));
             shiftM = std::max(shiftM, length(sunk - q[i]));
             q[i] = sunk;
         }
         if (shiftM < 1e-12) return true;
+        if (!(shiftM < lastShiftM)) return false;  // the change grows: it topples
+        lastShiftM = shiftM;
     }
 }
 
@@ -182,7 +192,12 @@ bool restPose(Vessel& v, Body& b, double lng, double lat, double hdg) {
     v.state.surfAlt = heightM;
     FlightState& f = v.flight;
     f.restValid = true;
-    f.rest = {lng, lat, hdg, v.totalMass(), {p[0], p[1], p[2]}};
+    f.rest = {lng,
+              lat,
+              hdg,
+              v.totalMass(),
+              {p[0], p[1], p[2]},
+              {v.springs[0].stiffness, v.springs[1].stiffness, v.springs[2].stiffness}};
     for (int i = 0; i < 3; ++i) {
         f.groundForceN[i][0] = shape.loads[i];
         f.groundForceN[i][1] = f.groundForceN[i][2] = 0.0;
@@ -194,6 +209,14 @@ bool same(const VECTOR3& a, const VECTOR3& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+/// Springs within the tolerance of the resting pose's: a module that makes
+/// its springs from the mass changes them as the tanks drain.
+bool sameSprings(const std::array<TouchdownSpring, 3>& now, const std::array<double, 3>& rest) {
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(now[i].stiffness - rest[i]) <= restMassTolerance * rest[i])) return false;
+    return true;
+}
+
 bool restPoseHolds(const Vessel& v) {
     const FlightState& f = v.flight;
     const VesselState& s = v.state;
@@ -201,6 +224,7 @@ bool restPoseHolds(const Vessel& v) {
     return f.restValid && f.rest.lng == s.surfLng && f.rest.lat == s.surfLat &&
            f.rest.hdg == s.surfHdg && same(f.rest.points[0], p[0]) &&
            same(f.rest.points[1], p[1]) && same(f.rest.points[2], p[2]) &&
+           sameSprings(v.springs, f.rest.stiffness) &&
            std::fabs(v.totalMass() - f.rest.massKg) <= restMassTolerance * f.rest.massKg;
 }
 
@@ -280,24 +304,28 @@ bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, doubl
     const VECTOR3 up = tmul(b.rot, unit(b.pos));
     const WheelAxes ax = wheelAxes(p, up);
     const double invMassKg = 1.0 / massKg;
-    // Backward Euler for k * depth + c * sinking speed: the normal impulse
-    // lambda over the step satisfies u + depth-term + softness * lambda = 0
-    // for the point's final separating speed u.
-    const double k = groundStiffnessNPerM, c = groundDampingNsPerM;
-    const double softness = 1.0 / (hS * (c + hS * k));
-    const double pullPerM = k / (c + hS * k);
 
     struct Contact {
         int point;
         Row normal, lng, lat;
-        double bias, muLng;
+        double bias, muLng, mu;
+        double softness;  // of the spring and damper over the step
         double softMass;  // of the normal row, spring and damper included
     };
     Contact contacts[3];
     int count = 0;
     Motion m{tmul(b.rot, b.vel), b.omega};
     for (int i = 0; i < 3; ++i) {
-        if (depth[i] <= 0.0) {
+        const TouchdownSpring& spring = v.springs[i];
+        // Backward Euler for k * depth + c * sinking speed: the normal impulse
+        // lambda over the step satisfies u + bias + softness * lambda = 0 for
+        // the point's final separating speed u. Past the spring's travel its
+        // force stays k * travel, and only the damper answers the motion.
+        const bool capped = depth[i] >= springTravelM;
+        const double k = capped ? 0.0 : spring.stiffness;
+        const double pushN = capped ? spring.stiffness * springTravelM : k * depth[i];
+        const double give = spring.damping + hS * k;
+        if (depth[i] <= 0.0 || !(give > 0.0)) {
             forces[i][0] = forces[i][1] = forces[i][2] = 0.0;
             continue;
         }
@@ -306,10 +334,12 @@ bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, doubl
               makeRow(p[i], up, invMassKg, invI),
               makeRow(p[i], ax.lng, invMassKg, invI),
               makeRow(p[i], ax.lat, invMassKg, invI),
-              -depth[i] * pullPerM,
+              -pushN / give,
               lngFriction(v, i),
+              spring.mu,
+              1.0 / (hS * give),
               0.0};
-        ct.softMass = 1.0 / (1.0 / ct.normal.mass + softness);
+        ct.softMass = 1.0 / (1.0 / ct.normal.mass + ct.softness);
         push(ct.normal, m, forces[i][0] * hS);
         push(ct.lng, m, forces[i][1] * hS);
         push(ct.lat, m, forces[i][2] * hS);
@@ -319,10 +349,10 @@ bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, doubl
             Contact& ct = contacts[i];
             Row& n = ct.normal;
             const double change =
-                -(speedAlong(n, m) + ct.bias + softness * n.impulse) * ct.softMass;
+                -(speedAlong(n, m) + ct.bias + ct.softness * n.impulse) * ct.softMass;
             push(n, m, std::max(change, -n.impulse));  // the ground pushes, never pulls
             rub(ct.lng, m, ct.muLng * n.impulse);
-            rub(ct.lat, m, v.frictionLat * n.impulse);
+            rub(ct.lat, m, ct.mu * n.impulse);
         }
     }
     for (int i = 0; i < count; ++i) {
@@ -347,20 +377,24 @@ bool groundHolds(const Vessel& v, const MATRIX3& rot, const VECTOR3& upGlobal, c
     double lngCapN = 0.0, yawCapNm = 0.0;
     for (int i = 0; i < 3; ++i) {
         const double muLng = lngFriction(v, i);
+        const double mu = v.springs[i].mu;
         lngCapN += muLng * n[i];
         // A turn about the vertical moves each point across its arm.
         const VECTOR3 arm = alongPlane(p[i], up);
         const double armM = length(arm);
         if (armM > 0.0) {
             const VECTOR3 across = cross(up, arm) * (1.0 / armM);
-            yawCapNm += n[i] * armM *
-                        (muLng * std::fabs(dot(across, ax.lng)) +
-                         v.frictionLat * std::fabs(dot(across, ax.lat)));
+            yawCapNm +=
+                n[i] * armM *
+                (muLng * std::fabs(dot(across, ax.lng)) + mu * std::fabs(dot(across, ax.lat)));
         }
     }
+    double latCapN = 0.0;
+    for (int i = 0; i < 3; ++i)
+        latCapN += v.springs[i].mu * n[i];
     const VECTOR3 sideways = alongPlane(loads.force, up);
     return std::fabs(dot(sideways, ax.lng)) <= lngCapN &&
-           std::fabs(dot(sideways, ax.lat)) <= v.frictionLat * pressN &&
+           std::fabs(dot(sideways, ax.lat)) <= latCapN &&
            std::fabs(dot(loads.torque, up)) <= yawCapNm;
 }
 

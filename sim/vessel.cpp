@@ -120,6 +120,27 @@ void Vessel::setControlSurfaceLevel(AIRCTRL_TYPE type, double level) {
     }
 }
 
+void Vessel::setTouchdownPoints(const TouchdownPoints& points) {
+    const double stiffness = emptyMass == 1000.0 ? 1e6 : 20.0 * emptyMass;
+    const TouchdownSpring spring{stiffness, 0.1 * stiffness, frictionLat, frictionLng};
+    setTouchdownPoints(points, {spring, spring, spring});
+}
+
+void Vessel::setTouchdownPoints(const TouchdownPoints& points,
+                                const std::array<TouchdownSpring, 3>& pointSprings) {
+    touchdown = points;
+    springs = pointSprings;
+}
+
+void Vessel::setSurfaceFriction(double muLng, double mu) {
+    frictionLng = muLng;
+    frictionLat = mu;
+    for (TouchdownSpring& s : springs) {
+        s.mu = mu;
+        s.muLng = muLng;
+    }
+}
+
 void ThrusterGroup::setLevel(double level) {
     for (Thruster* t : thrusters)
         t->level = std::clamp(level, 0.0, 1.0);

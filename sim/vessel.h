@@ -119,6 +119,16 @@ struct TouchdownPoints {
     VECTOR3 front, left, right;
 };
 
+/// How a touchdown point meets the ground: a spring (N/m) and a damper
+/// (N s/m) along the local vertical, and its lateral and longitudinal
+/// friction coefficients.
+struct TouchdownSpring {
+    double stiffness, damping, mu, muLng;
+};
+/// The springs of points given with no values of their own (a class
+/// config's points, the points before any call).
+inline constexpr TouchdownSpring defaultTouchdownSpring{1e6, 1e5, 0.5, 0.1};
+
 /// Queries a test (or a script) can pin to a value; an unset pin answers from
 /// the vessel's state.
 struct Pins {
@@ -170,7 +180,9 @@ public:
     VECTOR3 cameraDirection{0.0, 0.0, 1.0};
     std::array<double, 4> cameraRange{0.0, 0.0, 0.0, 0.0};  // left, right, up, down, rad
     TouchdownPoints touchdown{{0.0, -1.0, 1.0}, {-1.0, -1.0, -1.0}, {1.0, -1.0, -1.0}};
-    double frictionLng = 0.1, frictionLat = 0.5;
+    std::array<TouchdownSpring, 3> springs{defaultTouchdownSpring, defaultTouchdownSpring,
+                                           defaultTouchdownSpring};  // front, left, right
+    double frictionLng = 0.1, frictionLat = 0.5;  // what the next three-point call takes
     std::vector<std::unique_ptr<Airfoil>> airfoils;
     std::vector<std::unique_ptr<ControlSurface>> controlSurfaces;
     std::vector<DragElement> dragElements;
@@ -206,6 +218,16 @@ public:
     /// Sets the level of every control surface of a type (clamped to -1..1)
     /// and the animations they drive.
     void setControlSurfaceLevel(AIRCTRL_TYPE type, double level);
+    /// Three points with springs of the simulator's three-point rule: 20 N/m
+    /// per kilogram of the empty mass at the call (exactly 1e6 N/m at 1000 kg),
+    /// damping a tenth of that, and the vessel's friction.
+    void setTouchdownPoints(const TouchdownPoints& points);
+    /// Three points with springs of their own.
+    void setTouchdownPoints(const TouchdownPoints& points,
+                            const std::array<TouchdownSpring, 3>& springs);
+    /// The vessel's friction, taken by later three-point calls, and that of
+    /// every point it has now.
+    void setSurfaceFriction(double muLng, double mu);
 
     // What the queries answer from the state, before pins.
     MATRIX3 attitude() const;         // vessel frame to global frame

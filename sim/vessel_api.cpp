@@ -215,8 +215,36 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
     Vessel& v = self(hVessel);
     // As with levels and forces, a NaN is reported and not taken: points
     // nowhere would drop the vessel through the ground.
-    if (!isNan(pt1) && !isNan(pt2) && !isNan(pt3)) v.touchdown = {pt1, pt2, pt3};
+    if (!isNan(pt1) && !isNan(pt2) && !isNan(pt3)) v.setTouchdownPoints({pt1, pt2, pt3});
     note(v, "SetTouchdownPoints", nullptr, pt1, pt2, pt3);
+}
+
+void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
+    Vessel& v = self(hVessel);
+    if (!tdvtx || ntdvtx < 3) {
+        v.sim.misuse(&v, "SetTouchdownPoints was given fewer than three points");
+        note(v, "SetTouchdownPoints", nullptr, static_cast<unsigned>(ntdvtx));
+        return;
+    }
+    const auto spring = [&](int i) {
+        const TOUCHDOWNVTX& p = tdvtx[i];
+        return sim::TouchdownSpring{p.stiffness, p.damping, p.mu, p.mu_lng};
+    };
+    // A NaN anywhere is reported (by the record) and the points are not taken.
+    bool nan = false;
+    for (int i = 0; i < 3; ++i) {
+        const TOUCHDOWNVTX& p = tdvtx[i];
+        nan = nan || isNan(p.pos) || std::isnan(p.stiffness) || std::isnan(p.damping) ||
+              std::isnan(p.mu) || std::isnan(p.mu_lng);
+    }
+    if (!nan)
+        v.setTouchdownPoints({tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos},
+                             {spring(0), spring(1), spring(2)});
+    // The positions first, then each point's stiffness, damping, mu and mu_lng.
+    note(v, "SetTouchdownPoints", nullptr, tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos,
+         tdvtx[0].stiffness, tdvtx[0].damping, tdvtx[0].mu, tdvtx[0].mu_lng, tdvtx[1].stiffness,
+         tdvtx[1].damping, tdvtx[1].mu, tdvtx[1].mu_lng, tdvtx[2].stiffness, tdvtx[2].damping,
+         tdvtx[2].mu, tdvtx[2].mu_lng, static_cast<unsigned>(ntdvtx));
 }
 
 void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf,
@@ -574,8 +602,7 @@ void VESSEL::SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) const {
 
 void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
     Vessel& v = self(hVessel);
-    v.frictionLng = mu_lng;
-    v.frictionLat = mu_lat;
+    v.setSurfaceFriction(mu_lng, mu_lat);
     note(v, "SetSurfaceFrictionCoeff", nullptr, mu_lng, mu_lat);
 }
 

@@ -39,14 +39,18 @@ std::vector<std::string> classCapsCalls(const sim::Sim& sim) {
 }
 
 /// What each build's class definition sets apart: its empty mass, the
-/// specific impulse of every thruster, and the drop tanks' resources, which
-/// the build without drop tanks does not create.
+/// specific impulse of every thruster, the drop tanks' resources, which the
+/// build without drop tanks does not create, and its mass with every tank
+/// full, which the touchdown points' springs are made for (20 N/m per kg,
+/// damping a tenth of that).
 struct BuildValues {
     double emptyMassKg;
     double ispMps;
     int dropTanks;
+    double fullMassKg;
 };
-const test::ByBuild<BuildValues> buildValues{{4750.0, 500000.0, 2}, {12000.0, 100000.0, 0}};
+const test::ByBuild<BuildValues> buildValues{{4750.0, 500000.0, 2, 27550.0},
+                                             {12000.0, 100000.0, 0, 32000.0}};
 
 std::vector<std::string> expectedClassCaps(const test::AircraftBuild& build) {
     const BuildValues& values = buildValues[build];
@@ -55,6 +59,8 @@ std::vector<std::string> expectedClassCaps(const test::AircraftBuild& build) {
     const VECTOR3 up{0.0, 1.0, 0.0};
     const auto thruster = [](int id) { return handle("thruster", id); };
     const auto internalTank = handle("propellant", 0);
+    const double stiffness = 20.0 * values.fullMassKg;
+    const double damping = 0.1 * stiffness;
     const auto createThruster = [&](int id, VECTOR3 pos, VECTOR3 dir) {
         return call("CreateThruster", thruster(id), pos, dir, 0.0, internalTank, values.ispMps, 0.0,
                     101400.0);
@@ -79,7 +85,9 @@ std::vector<std::string> expectedClassCaps(const test::AircraftBuild& build) {
         call("SetTrimScale", nullptr, 0.05),
         call("SetCameraOffset", nullptr, VECTOR3{0.0, 0.7303072, 4.200835}),
         call("SetTouchdownPoints", nullptr, VECTOR3{0.0, -2.659134, 2.869992},
-             VECTOR3{-1.211137, -2.310272, -0.5780426}, VECTOR3{1.211137, -2.310272, -0.5780426}),
+             VECTOR3{-1.211137, -2.310272, -0.5780426}, VECTOR3{1.211137, -2.310272, -0.5780426},
+             stiffness, damping, 0.5, 0.1, stiffness, damping, 0.5, 0.1, stiffness, damping, 0.5,
+             0.1, 3u),
         call("CreateAirfoil", handle("airfoil", 0), static_cast<int>(LIFT_VERTICAL),
              VECTOR3{0.0, 0.0, -0.5}, 20.0, 270.0, 2.266),
         call("CreateAirfoil", handle("airfoil", 1), static_cast<int>(LIFT_HORIZONTAL),

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "aircraft_fixture.h"
 #include "atmosphere.h"
 #include "flight_fixture.h"
 
@@ -366,6 +367,76 @@ TEST_F(FlightTest, ThrottleReleasesALandedVesselOnceThrustBeatsFriction) {
     }
 }
 
+TEST_F(FlightTest, TouchdownSpringsComeFromTheEmptyMassOrFromThePointsThemselves) {
+    sim::Vessel& v = create("Plain");
+    v.iface->SetSurfaceFrictionCoeff(0.2, 0.7);
+    const VECTOR3 front{0, -1, 2}, left{-1.5, -1, -1}, right{1.5, -1, -1};
+    // The three-point form: 20 N/m per kilogram of the empty mass at the call,
+    // exactly 1e6 N/m at 1000 kg, damping a tenth, the vessel's friction.
+    struct Case {
+        double emptyMassKg, stiffness;
+    };
+    for (const Case& c : {Case{1000.0, 1e6}, Case{4750.0, 95000.0}, Case{10.01, 200.2}}) {
+        v.iface->SetEmptyMass(c.emptyMassKg);
+        v.iface->SetTouchdownPoints(front, left, right);
+        for (const sim::TouchdownSpring& s : v.springs) {
+            EXPECT_DOUBLE_EQ(s.stiffness, c.stiffness) << c.emptyMassKg << " kg";
+            EXPECT_DOUBLE_EQ(s.damping, 0.1 * c.stiffness) << c.emptyMassKg << " kg";
+            EXPECT_EQ(s.mu, 0.7);
+            EXPECT_EQ(s.muLng, 0.2);
+        }
+    }
+    // The vertex form: each point as given.
+    const TOUCHDOWNVTX points[3] = {
+        {front, 1e5, 2e4, 0.4, 0.05}, {left, 2e5, 3e4, 0.6, 0.15}, {right, 3e5, 4e4, 0.8, 0.25}};
+    v.iface->SetTouchdownPoints(points, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(v.springs[i].stiffness, points[i].stiffness) << "point " << i;
+        EXPECT_EQ(v.springs[i].damping, points[i].damping) << "point " << i;
+        EXPECT_EQ(v.springs[i].mu, points[i].mu) << "point " << i;
+        EXPECT_EQ(v.springs[i].muLng, points[i].mu_lng) << "point " << i;
+    }
+    EXPECT_EQ(v.touchdown.left.x, -1.5);
+    // The friction coefficients rewrite every point's, springs untouched.
+    v.iface->SetSurfaceFrictionCoeff(0.3, 0.9);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(v.springs[i].mu, 0.9);
+        EXPECT_EQ(v.springs[i].muLng, 0.3);
+        EXPECT_EQ(v.springs[i].stiffness, points[i].stiffness);
+    }
+    v.iface->SetTouchdownPoints(points, 2);
+    ASSERT_EQ(sim.misuses().size(), 1u);
+    EXPECT_NE(sim.misuses()[0].find("fewer than three points"), std::string::npos)
+        << sim.misuses()[0];
+    EXPECT_EQ(v.springs[2].stiffness, points[2].stiffness) << "two points are not taken";
+    sim.clearMisuses();
+}
+
+TEST_F(FlightTest, ASpringPressedPastItsTravelOfAMetrePushesNoHarder) {
+    // 25 t on three equally loaded points: 81.7 kN each. Springs of 1e5 N/m
+    // carry it 0.817 m pressed in; springs of 5e4 N/m would carry it at
+    // 1.63 m, past their metre of travel, and push 50 kN each at the most.
+    struct Case {
+        double stiffness;
+        bool rests;
+    };
+    for (const Case& c : {Case{1e5, true}, Case{5e4, false}}) {
+        sim::Vessel& v = create("Heavy", c.rests ? "Rests" : "Sinks");
+        const TOUCHDOWNVTX points[3] = {{{0, -1, 2}, c.stiffness, 0.2 * c.stiffness, 0.5, 0.1},
+                                        {{-1.5, -1, -1}, c.stiffness, 0.2 * c.stiffness, 0.5, 0.1},
+                                        {{1.5, -1, -1}, c.stiffness, 0.2 * c.stiffness, 0.5, 0.1}};
+        v.iface->SetTouchdownPoints(points, 3);
+        landed(v);
+        sim.run(180);
+        const double pressedM = 25000.0 * gravityAt(sim::length(v.state.rpos)) / 3.0 / c.stiffness;
+        if (c.rests)
+            EXPECT_NEAR(v.altitudeM(), 1.0 - pressedM, 0.01);
+        else
+            EXPECT_LT(v.altitudeM(), -5.0) << "sinking on, 95 kN short of its weight";
+        sim.deleteVessel(&v);
+    }
+}
+
 // ---- controls ----------------------------------------------------------------------
 
 TEST_F(FlightTest, ControlsReachTheVesselOnceWhenMovedAndLeaveModuleSettingsAlone) {
@@ -478,6 +549,53 @@ TEST_F(FlightTest, TwoRunsOfTheSameInputsGiveIdenticalStates) {
 // ---- the aircraft ------------------------------------------------------------------
 
 class AircraftOnItsGear : public test::HostTest {};
+
+// The aircraft's touchdown points carry springs made for its mass at each
+// call: at any mass it can have it sits on its gear, or, collapsed, on the
+// points of the collapsed gear, and stays there.
+class AircraftAtEveryMass : public test::HostTest,
+                            public ::testing::WithParamInterface<test::AircraftBuild> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, AircraftAtEveryMass, test::eachBuild(), test::ParamName());
+
+TEST_P(AircraftAtEveryMass, StaysOnItsWheelsOrItsCollapsedGear) {
+    struct Case {
+        const char* what;
+        double tankLevel;
+        bool crash;
+        double lowestM, highestM;  // where the centre of mass rests, above the runway
+    };
+    const Case cases[] = {
+        {"full tanks", 1.0, false, 1.5, 3.0},
+        {"half full", 0.5, false, 1.5, 3.0},
+        {"empty tanks, 4.75 t", 0.0, false, 1.5, 3.0},
+        {"collapsed with full tanks", 1.0, true, 0.3, 1.3},
+        {"collapsed with empty tanks, 10 kg", 0.0, true, 0.3, 1.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Vessel& q9 = create("Q9", GetParam().className);
+        sim.loadBlock(q9, {"STATUS Landed Earth", "POS -80.6825000 28.5970000", "HEADING 330.00"});
+        for (const auto& tank : q9.propellants)
+            q9.iface->SetPropellantMass(tank.get(), c.tankLevel * tank->maxMass);
+        if (c.crash) {
+            // Dropped from 7 m above its wheels, gear down: it meets the
+            // runway at over 10 m/s, a hard landing.
+            q9.state.status = 0;
+            q9.state.rpos = q9.state.rpos + sim::unit(q9.state.rpos) * 7.0;
+        }
+        sim.run(600);
+        EXPECT_EQ(q9.emptyMass, c.crash ? 10.01 : 4750.0);
+        const double settledM = q9.altitudeM();
+        sim.run(1200);
+        EXPECT_TRUE(q9.iface->GroundContact());
+        EXPECT_GT(q9.altitudeM(), c.lowestM);
+        EXPECT_LT(q9.altitudeM(), c.highestM);
+        EXPECT_NEAR(q9.altitudeM(), settledM, 0.01) << "from 10 s to 30 s";
+        EXPECT_LT(q9.iface->GetAirspeed(), 0.01);
+        sim.deleteVessel(&q9);
+    }
+}
 
 TEST_F(AircraftOnItsGear, RestsOnItsGearAndAcceleratesOnFullThrottle) {
     sim::Vessel& q9 = create("Q9", test::droptankerClass);
