@@ -82,6 +82,10 @@ struct AircraftState {
     double tankDropReq = 0.0;    // 1 requested, 2 done
     double tanksDropped = 0.0;   // scenario key "TANKS"
     double refuelReq = 0.0;
+    // Stores released by a post-step, 1 until they become vessels at the
+    // start of the next frame's pre-step: the drop tanks, then each missile.
+    double tanksToCreate = 0.0;
+    double missilesToCreate[2] = {};
 
     // ---- cockpit gauges ----
     char altText[36] = "";  // altitude in feet, 6 significant digits

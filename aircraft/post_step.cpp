@@ -1,5 +1,6 @@
 // The per-step routine: the aircraft's systems as one fixed sequence of
-// numbered sections, run once per frame. Later sections read what earlier
+// numbered sections, run once per frame after the state update; and the
+// start of the frame, before it, when the stores it released become vessels. Later sections read what earlier
 // ones wrote in the same step: section 1 samples the airspeed that every
 // later one tests (stepAirspeedMps), and the last touchdown points set in a
 // step are the ones the host uses. Rates are per call: the simulation time,
@@ -12,6 +13,10 @@
 #include "gear.h"
 #include "shuttle_pb.h"
 #include "stores.h"
+
+void ShuttlePB::clbkPreStep(double, double, double) {
+    createReleasedStores(aircraftState, *this);
+}
 
 void ShuttlePB::clbkPostStep(double, double, double) {
     AircraftState& s = aircraftState;
@@ -40,7 +45,7 @@ void ShuttlePB::clbkPostStep(double, double, double) {
     refuel(s, *this);                                // 21: after 12: only the tanks still there
     driveThrottleGauge(s, *this);                    // 22: after 3: the level above the idle floor
     moveCockpitCamera(s, *this);                     // 23: every step, over the class caps' offset
-    releaseDropTanks(s, *this);                      // 24: last: the new vessel steps next frame
+    releaseDropTanks(s, *this);                      // 24: last; created in the next pre-step
     releaseMissile(s, *this);                        // 25: after 24, as the keys left them
     // clang-format on
 }

@@ -28,6 +28,7 @@ public:
     void clbkSaveState(FILEHANDLE scn) override;
     void clbkLoadStateEx(FILEHANDLE scn, void* status) override;
     void clbkPostCreation() override;
+    void clbkPreStep(double simt, double simdt, double mjd) override;
     void clbkPostStep(double simt, double simdt, double mjd) override;
     int clbkConsumeDirectKey(char* kstate) override;
     int clbkConsumeBufferedKey(OapiKeyCode key, bool down, char* kstate) override;

@@ -82,7 +82,7 @@ void releaseDropTanks(AircraftState& state, ShuttlePB& vessel) {
         if (state.tankDropReq != 1.0 || state.tanksDropped != 0.0) return;
         vessel.SetAnimation(vessel.animDropTanks, 1.0);
         soundPlay(vessel.soundId, soundSlotLaunch, false, 255, 0);
-        release(vessel, dropTanks);
+        state.tanksToCreate = 1.0;
         state.tankDropReq += 1.0;
         state.tanksDropped = 1.0;
     }
@@ -94,6 +94,15 @@ void releaseMissile(AircraftState& state, ShuttlePB& vessel) {
     for (int i = 0; i < 2; ++i) {
         if (state.missilesFired != i + 1) continue;
         vessel.DelMesh(missileMeshIndex[i], false);
-        release(vessel, missiles[i]);
+        state.missilesToCreate[i] = 1.0;
+    }
+}
+
+void createReleasedStores(AircraftState& state, ShuttlePB& vessel) {
+    if (state.tanksToCreate == 1.0) release(vessel, dropTanks);
+    state.tanksToCreate = 0.0;
+    for (int i = 0; i < 2; ++i) {
+        if (state.missilesToCreate[i] == 1.0) release(vessel, missiles[i]);
+        state.missilesToCreate[i] = 0.0;
     }
 }

@@ -1,6 +1,7 @@
 // Stores release and refuelling: the drop tanks and the two missiles leave
 // the aircraft as vessels of their own, requested by a key and carried out in
-// the next post-step.
+// the next post-step, which removes them from the aircraft; the vessels are
+// created at the start of the frame after, in the pre-step.
 #pragma once
 
 struct AircraftState;
@@ -19,3 +20,10 @@ void releaseDropTanks(AircraftState& state, ShuttlePB& vessel);
 
 /// Releases the missile the latest missile key asked for.
 void releaseMissile(AircraftState& state, ShuttlePB& vessel);
+
+/// Creates the vessels of the stores the last post-step released, from the
+/// aircraft's state at the start of this frame. A vessel created during the
+/// state update (in a post-step) would be placed one step of the aircraft's
+/// motion back, hundreds of metres, and lose its attitude and spin; created
+/// in the pre-step it starts exactly at its release point.
+void createReleasedStores(AircraftState& state, ShuttlePB& vessel);

@@ -58,6 +58,8 @@ protected:
     }
 
     /// A key press and the frames that carry it out.
+    /// A key and the frames after it: the one it reaches the module in, the
+    /// one that carries it out; a released store becomes a vessel in a third.
     void press(DWORD key, long frames = 2) {
         sim->keyEvent(key, true);
         sim->keyEvent(key, false);
@@ -157,7 +159,7 @@ TEST_P(FaultTest, MeshesThatFailToLoadArePassedOnAsNullHandlesAndNamedOnceEach) 
     EXPECT_TRUE(q9.meshes[1].used);
 
     // The missile loads the same mesh for itself and flies without it.
-    press(OAPI_KEY_0);
+    press(OAPI_KEY_0, 3);
     const sim::Vessel* missile = sim->find("T-Q9-Kessling1");
     ASSERT_NE(missile, nullptr);
     ASSERT_EQ(missile->meshes.size(), 1u);
@@ -185,12 +187,12 @@ TEST_P(FaultTest, StoresTheHostRefusesLeaveTheAircraftAllTheSame) {
     sim::Faults faults;
     faults.refusedClasses = {"TXV\\T-Q9-Kessling1", "TXV\\T-Q9-Kessling2", "TXV\\T-Q9-Droptanks"};
     sim::Vessel& q9 = start(faults);
-    press(OAPI_KEY_0);
+    press(OAPI_KEY_0, 3);
     EXPECT_FALSE(q9.meshes.at(2).used) << "the left missile is gone from its pylon";
-    press(OAPI_KEY_0);
+    press(OAPI_KEY_0, 3);
     EXPECT_FALSE(q9.meshes.at(3).used) << "and the right one";
     if (GetParam().hasDropTanks) {
-        press(OAPI_KEY_J);
+        press(OAPI_KEY_J, 3);
         EXPECT_EQ(q9.propellants.size(), 1u) << "the drop tanks' fuel is gone";
         EXPECT_EQ(q9.animations.at(test::anim::dropTanks).state, 1.0) << "and the tanks hidden";
     }
@@ -314,7 +316,7 @@ TEST_P(FaultTest, MissileLibraryThatFailsLeavesAPlainStoreAndTheConfigsLineNamed
     for (const LibraryCase& c : missileLibraryCases) {
         SCOPED_TRACE(c.name);
         sim::Vessel& q9 = start(c.faults);
-        press(OAPI_KEY_0);
+        press(OAPI_KEY_0, 3);
         EXPECT_FALSE(q9.meshes.at(2).used) << "the missile left its pylon";
         const sim::Vessel* missile = sim->find("T-Q9-Kessling1");
         ASSERT_NE(missile, nullptr);

@@ -1,5 +1,6 @@
-// Stores release and refuelling: drop tanks and missiles leave as vessels of
-// their own in the step after their key; tanks refill on the ground.
+// Stores release and refuelling: drop tanks and missiles leave the aircraft
+// in the step after their key and become vessels of their own at the start
+// of the frame after that; tanks refill on the ground.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,9 +34,22 @@ protected:
         step(2);
     }
 
-    /// The position a point of the aircraft's frame has in the reference frame.
-    VECTOR3 atAircraftPoint(const VECTOR3& p) const {
-        return sim::mul(q9.attitude(), p) + q9.state.rpos;
+    /// The aircraft as it stood at the start of a frame.
+    struct Aircraft {
+        VECTOR3 rpos, rvel, arot, vrot;
+        MATRIX3 rot;
+        /// Where a point of the aircraft's frame was in the reference frame.
+        VECTOR3 at(const VECTOR3& p) const { return sim::mul(rot, p) + rpos; }
+    };
+
+    /// pressAndStep, and the frame whose pre-step makes the released stores
+    /// vessels: the aircraft as it stood then, which the stores take.
+    Aircraft pressAndRelease(DWORD key) {
+        pressAndStep(key);
+        const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot, q9.state.vrot,
+                            q9.attitude()};
+        step();
+        return then;
     }
 
     int launchSounds() const { return soundSlot(launchSlot).playRequests; }
@@ -60,20 +74,24 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     EXPECT_EQ(animState(test::anim::dropTanks), 1.0);
     EXPECT_EQ(q9.propellants.size(), 1u) << "the key deleted both drop-tank resources";
     EXPECT_EQ(launchSounds(), 1);
+    EXPECT_EQ(sim.find("T-Q9-Droptanks"), nullptr) << "a vessel from the next frame on";
 
+    const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot, q9.state.vrot,
+                        q9.attitude()};
+    step();
     const sim::Vessel* tanks = sim.find("T-Q9-Droptanks");
     ASSERT_NE(tanks, nullptr);
     EXPECT_EQ(tanks->className, "TXV\\T-Q9-Droptanks");
     EXPECT_EQ(tanks->module, nullptr) << "the tanks are a plain vessel of their config";
     EXPECT_EQ(tanks->state.status, 0);
-    expectNear(tanks->state.rpos, q9.state.rpos, "released at the aircraft's origin");
-    expectNear(tanks->state.rvel, q9.state.rvel, "with the aircraft's velocity");
-    expectNear(tanks->state.arot, q9.state.arot, "and attitude");
+    expectNear(tanks->state.rpos, then.rpos, "released at the aircraft's origin");
+    expectNear(tanks->state.rvel, then.rvel, "with the aircraft's velocity");
+    expectNear(tanks->state.arot, then.arot, "and attitude");
     EXPECT_EQ(tanks->state.vrot.x, -0.02);
-    EXPECT_EQ(tanks->state.vrot.y, q9.state.vrot.y);
-    EXPECT_EQ(tanks->state.vrot.z, q9.state.vrot.z);
+    EXPECT_EQ(tanks->state.vrot.y, then.vrot.y);
+    EXPECT_EQ(tanks->state.vrot.z, then.vrot.z);
 
-    pressAndStep(OAPI_KEY_J);
+    pressAndRelease(OAPI_KEY_J);
     EXPECT_EQ(sim.vessels().size(), 2u) << "the tanks leave once";
     EXPECT_EQ(launchSounds(), 1);
 }
@@ -87,46 +105,60 @@ TEST_P(DropTankStoresTest, TankKeyAtTenMetresOrBelowIsTakenAndChangesNothing) {
 }
 
 TEST_P(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
-    pressAndStep(OAPI_KEY_0);
+    const Aircraft first = pressAndRelease(OAPI_KEY_0);
     const sim::Vessel* m1 = sim.find("T-Q9-Kessling1");
     ASSERT_NE(m1, nullptr);
     EXPECT_EQ(m1->className, "TXV\\T-Q9-Kessling1");
     EXPECT_NE(m1->module, nullptr) << "flown by the missile module";
-    expectNear(m1->state.rpos, atAircraftPoint(leftPylon), "at the left pylon");
+    expectNear(m1->state.rpos, first.at(leftPylon), "at the left pylon");
     EXPECT_FALSE(q9.meshes.at(2).used) << "the left missile's mesh is gone";
     EXPECT_TRUE(q9.meshes.at(3).used);
 
-    pressAndStep(OAPI_KEY_0);
+    const Aircraft second = pressAndRelease(OAPI_KEY_0);
     const sim::Vessel* m2 = sim.find("T-Q9-Kessling2");
     ASSERT_NE(m2, nullptr);
-    expectNear(m2->state.rpos, atAircraftPoint(rightPylon), "at the right pylon");
+    expectNear(m2->state.rpos, second.at(rightPylon), "at the right pylon");
     EXPECT_FALSE(q9.meshes.at(3).used);
     EXPECT_EQ(launchSounds(), 2) << "each accepted key plays the launch sound";
 
-    pressAndStep(OAPI_KEY_0);
+    pressAndRelease(OAPI_KEY_0);
     EXPECT_EQ(sim.vessels().size(), 3u) << "a third press changes nothing";
 }
 
 TEST_P(StoresTest, MissileKeyTwiceBetweenTwoStepsReleasesOnlyTheRightOne) {
     queueKey(OAPI_KEY_0);
     queueKey(OAPI_KEY_0);
-    step(2);
+    step(3);
     EXPECT_EQ(sim.find("T-Q9-Kessling1"), nullptr);
     EXPECT_NE(sim.find("T-Q9-Kessling2"), nullptr);
     EXPECT_TRUE(q9.meshes.at(2).used) << "the left missile stays on its pylon, counted as fired";
 
-    pressAndStep(OAPI_KEY_0);
+    pressAndRelease(OAPI_KEY_0);
     EXPECT_EQ(sim.vessels().size(), 2u);
 }
 
-TEST_P(StoresTest, ReleasedMissileFliesItsFirstStepInTheNextFrame) {
-    queueKey(OAPI_KEY_0);
-    step(2);
-    const sim::Vessel* m1 = sim.find("T-Q9-Kessling1");
-    ASSERT_NE(m1, nullptr);
-    EXPECT_EQ(m1->thrusters.at(0)->max0, 0.0) << "no post-step yet in the frame of its release";
+// The simulator misplaces a vessel created during the state update (in a
+// post-step); created in the pre-step, before it, it is placed exactly.
+TEST_P(StoresTest, AReleasedStoreBecomesAVesselInThePreStepOfTheFrameAfter) {
+    sim.calls.enabled = true;
+    pressAndStep(OAPI_KEY_0);
+    EXPECT_TRUE(sim.calls.named("oapiCreateVesselEx").empty());
+    EXPECT_FALSE(q9.meshes.at(2).used) << "the release took the missile off its pylon";
+    sim.calls.clear();
     step();
-    EXPECT_GT(m1->thrusters.at(0)->max0, 0.0);
+    const std::vector<sim::CallRecord>& calls = sim.calls.records();
+    const auto created = std::find_if(calls.begin(), calls.end(), [](const sim::CallRecord& r) {
+        return r.call == "oapiCreateVesselEx";
+    });
+    ASSERT_NE(created, calls.end());
+    const auto callback = std::find_if(std::make_reverse_iterator(created), calls.rend(),
+                                       [](const sim::CallRecord& r) {
+                                           return r.vessel == "Q9" && r.call.starts_with("clbk");
+                                       });
+    ASSERT_NE(callback, calls.rend());
+    EXPECT_EQ(callback->call, "clbkPreStep");
+    step();
+    EXPECT_GT(sim.find("T-Q9-Kessling1")->thrusters.at(0)->max0, 0.0) << "the missile flies";
 }
 
 TEST_P(DropTankStoresTest, RefuelWhileStandingFillsEveryTankStillThere) {
@@ -161,7 +193,7 @@ TEST_P(NoDropTankStoresTest, TankKeyReleasesNothingAndTheTanksAreHiddenInEverySt
     ASSERT_EQ(q9.propellants.size(), 1u) << "the internal tank alone";
     step();
     EXPECT_EQ(animState(test::anim::dropTanks), 1.0);
-    pressAndStep(OAPI_KEY_J);
+    pressAndRelease(OAPI_KEY_J);
     EXPECT_EQ(animationSetsThisFrame(test::anim::dropTanks), 1);
     EXPECT_EQ(sim.vessels().size(), 1u) << "a tank vessel was created";
     EXPECT_EQ(q9.propellants.size(), 1u);
