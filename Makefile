@@ -27,9 +27,13 @@ DEMO_ARGS ?=
 FUZZ_SECONDS ?= 30
 MEMCHECK_OUT ?= out/memcheck
 # The simulator's Linux port as a package (its build and run scripts), and
-# the simulator's Windows SDK.
-REALSIM ?= ../shared/realsim
-WINDOWS_SDK ?= ../shared/orbitersdk-windows/Orbitersdk
+# the simulator's Windows SDK: in the shared folder beside the project, or,
+# in a clone made elsewhere, beside the project it was cloned from.
+SHARED ?= $(shell if [[ -d ../shared ]]; then echo ../shared; \
+    else origin=$$(git config --get remote.origin.url 2>/dev/null); \
+    if [[ -d $$origin/../shared ]]; then echo "$$origin/../shared"; else echo ../shared; fi; fi)
+REALSIM ?= $(SHARED)/realsim
+WINDOWS_SDK ?= $(SHARED)/orbitersdk-windows/Orbitersdk
 
 # The Windows tests run in this prefix (the win32 preset points the tests at
 # it too); creating it takes wine a few seconds, so it is made once and kept.

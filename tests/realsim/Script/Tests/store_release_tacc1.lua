@@ -1,0 +1,2 @@
+StoreRelease = { tacc = 1 }
+dofile("Script/Tests/store_release.lua")

@@ -1,0 +1,2 @@
+StoreRelease = { tacc = 10 }
+dofile("Script/Tests/store_release.lua")
