@@ -30,6 +30,11 @@ function Check.atLeast(quantity, least, measured)
 		show(measured))
 end
 
+function Check.within(quantity, low, high, measured)
+	report(type(measured) == "number" and measured >= low and measured <= high, quantity,
+		show(low) .. " to " .. show(high), show(measured))
+end
+
 -- Runs the scenario's checks, named `scenario` in every line.
 function Check.run(scenario, body)
 	Check.scenario = scenario
@@ -37,4 +42,38 @@ function Check.run(scenario, body)
 		body()
 		return Check.failed == 0
 	end)
+end
+
+-- Waits `n` frames.
+function Check.frames(n)
+	for _ = 1, n do proc.skip() end
+end
+
+-- Saves the running scenario as Scenarios/Tests/Saved/<name>.scn and returns
+-- the lines of the block of the vessel `vesselName`, trimmed.
+function Check.savedBlock(name, vesselName)
+	TC.save("Tests/Saved/" .. name)
+	local lines, inside = {}, false
+	local file = io.open("Scenarios/Tests/Saved/" .. name .. ".scn", "r")
+	if not file then return lines end
+	for line in file:lines() do
+		line = line:gsub("^%s+", ""):gsub("%s+$", "")
+		if line:find("^" .. vesselName .. ":") then
+			inside = true
+		elseif inside and line == "END" then
+			inside = false
+		elseif inside then
+			lines[#lines + 1] = line
+		end
+	end
+	file:close()
+	return lines
+end
+
+-- The value of a block's line "KEY value", or nil.
+function Check.lineValue(lines, key)
+	for _, line in ipairs(lines) do
+		if line:sub(1, #key + 1) == key .. " " then return line:sub(#key + 2) end
+	end
+	return nil
 end
