@@ -85,8 +85,8 @@ function(orbiter_sdk_add_module target)
     install(TARGETS ${target} LIBRARY DESTINATION Modules RUNTIME DESTINATION Modules)
 endfunction()
 
-# The modules' data in the simulator's layout: class configs under
-# Config/Vessels, meshes and sounds as they are.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Config/ DESTINATION Config/Vessels)
+# The modules' data, laid out as the simulator's tree: class configs under
+# Config/Vessels, meshes under Meshes, sounds under Sound.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Config/ DESTINATION Config)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Meshes/ DESTINATION Meshes)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Sound/ DESTINATION Sound)

@@ -267,8 +267,8 @@ Result<ClassConfig> parseClassConfig(const std::string& text, const std::filesys
         if (key.empty())
             return Error{name, number, "line " + inQuotes(line) + " has no key before '='"};
         // The simulator finds the first line of a key; later ones never count.
-        if (config.values.emplace(key, trim(line.substr(eq + 1))).second && key == "module")
-            config.moduleLine = number;
+        if (config.values.emplace(key, trim(line.substr(eq + 1))).second)
+            config.lines.emplace(key, number);
     }
     if (!openBlock.empty())
         return Error{name, openLine,
@@ -342,6 +342,11 @@ std::optional<std::string> ClassConfig::get(const std::string& key) const {
     return it->second;
 }
 
+int ClassConfig::lineOf(const std::string& key) const {
+    const auto it = lines.find(lowered(key));
+    return it == lines.end() ? 0 : it->second;
+}
+
 std::optional<double> ClassConfig::getNumber(const std::string& key) const {
     const auto value = get(key);
     return value ? toNumber(*value) : std::nullopt;
@@ -363,6 +368,41 @@ Result<ClassConfig> readClassConfig(const std::filesystem::path& root,
                  "vessel class " + inQuotes(className) + " has no config: neither " +
                      candidates[0].string() + " nor " + candidates[1].string() +
                      " exists; create one of them"};
+}
+
+Result<std::vector<HullPoint>> readCollisionHull(const std::filesystem::path& root,
+                                                 const std::string& name,
+                                                 const HullPoint& defaults) {
+    const std::filesystem::path file = root / "Config" / relativePath(name, ".dat");
+    auto text = readFile(file, "collision hull");
+    if (!text) return text.error();
+    auto lines = splitLines(*text, file.string());
+    if (!lines) return lines.error();
+    const std::vector<std::string_view>& l = *lines;
+    const std::optional<double> count = l.empty() ? std::nullopt : toNumber(trim(l[0]));
+    if (!count || *count < 3.0 || *count != std::floor(*count) || *count > 1e4)
+        return Error{file.string(), 1, "the first line must be the number of points, 3 or more"};
+    const auto points = static_cast<std::size_t>(*count);
+    if (l.size() < points + 1)
+        return Error{file.string(), static_cast<int>(l.size()),
+                     "the file ends before its " + std::to_string(points) + " points"};
+    std::vector<HullPoint> hull;
+    for (std::size_t i = 1; i <= points; ++i) {
+        const std::vector<std::string_view> w = words(l[i]);
+        double v[7] = {0.0,         0.0,           0.0, defaults.stiffness, defaults.damping,
+                       defaults.mu, defaults.muLng};
+        bool ok = w.size() >= 3 && w.size() <= 7;
+        for (std::size_t k = 0; ok && k < w.size(); ++k) {
+            const std::optional<double> x = toNumber(w[k]);
+            ok = x.has_value();
+            if (ok) v[k] = *x;
+        }
+        if (!ok)
+            return Error{file.string(), static_cast<int>(i + 1),
+                         "a point is \"x y z [stiffness [damping [mu [mu_lng]]]]\", numbers"};
+        hull.push_back({{v[0], v[1], v[2]}, v[3], v[4], v[5], v[6]});
+    }
+    return hull;
 }
 
 std::filesystem::path moduleLibraryPath(const std::filesystem::path& root,

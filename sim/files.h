@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "error.h"
+#include "orbiter_types.h"
 
 namespace sim {
 
@@ -41,9 +42,11 @@ std::string formatScenario(const Scenario& scenario);
 struct ClassConfig {
     std::filesystem::path file;
     std::map<std::string, std::string> values;  // keys lower-cased
-    int moduleLine = 0;                         // line of the Module key, for messages
+    std::map<std::string, int> lines;           // the line of each key, for messages
 
     std::optional<std::string> get(const std::string& key) const;
+    /// The line a key stands on; 0 when the config has no such key.
+    int lineOf(const std::string& key) const;
     std::optional<double> getNumber(const std::string& key) const;
 };
 
@@ -51,6 +54,21 @@ struct ClassConfig {
 /// else Config/<class>.cfg. A backslash in the class name is a folder separator.
 Result<ClassConfig> readClassConfig(const std::filesystem::path& root,
                                     const std::string& className);
+
+/// A touchdown point of a class config: position (vessel frame, m), spring
+/// (N/m), damper (N s/m), lateral and longitudinal friction.
+struct HullPoint {
+    VECTOR3 pos;
+    double stiffness, damping, mu, muLng;
+};
+
+/// The points of a collision-hull file, Config/<name>.dat under the root: the
+/// number of points, then one line each, "x y z [stiffness [damping [mu
+/// [mu_lng]]]]"; what a line leaves out, `defaults` gives. At least three
+/// points.
+Result<std::vector<HullPoint>> readCollisionHull(const std::filesystem::path& root,
+                                                 const std::string& name,
+                                                 const HullPoint& defaults);
 
 /// Module library file of a module name, under root: Modules/<name>.so (.dll on Windows).
 std::filesystem::path moduleLibraryPath(const std::filesystem::path& root, const std::string& name);

@@ -11,6 +11,7 @@
 #include "frames.h"
 #include "module_loader.h"
 #include "scenario_stream.h"
+#include "text_file.h"
 
 namespace sim {
 
@@ -90,7 +91,7 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
             noteCallback(v, "ovcInit");
             v.iface = v.module->ovcInit(&v, v.flightModel);
             if (!v.iface) {
-                problem(Error{config->file.string(), config->moduleLine,
+                problem(Error{config->file.string(), config->lineOf("Module"),
                               "module \"" + *moduleName + "\" did not create vessel \"" + name +
                                   "\" (ovcInit returned null); it flies as a plain vessel"});
                 v.module = nullptr;
@@ -178,11 +179,49 @@ void Sim::applyConfig(Vessel& v, const ClassConfig& config) {
     }
     if (auto size = config.getNumber("Size")) v.size = *size;
     if (auto mass = config.getNumber("Mass")) v.emptyMass = *mass;
+    applyConfigTouchdown(v, config);
     if (auto mesh = config.get("MeshName")) {
         MeshSlot slot;
         slot.mesh = loadMeshGlobal(*mesh);
         slot.used = true;
         v.meshes.push_back(slot);
+    }
+}
+
+void Sim::applyConfigTouchdown(Vessel& v, const ClassConfig& config) {
+    const TouchdownSpring configured{defaultTouchdownSpring.stiffness,
+                                     defaultTouchdownSpring.damping, v.frictionLat, v.frictionLng};
+    if (auto hull = config.get("CollisionHull")) {
+        // The host flies the first three points; more are the hull's.
+        const HullPoint defaults{
+            {}, configured.stiffness, configured.damping, configured.mu, configured.muLng};
+        Result<std::vector<HullPoint>> points = readCollisionHull(options_.root, *hull, defaults);
+        if (!points) {
+            problem(points.error());
+        } else {
+            const std::vector<HullPoint>& p = *points;
+            const auto spring = [](const HullPoint& h) {
+                return TouchdownSpring{h.stiffness, h.damping, h.mu, h.muLng};
+            };
+            v.setTouchdownPoints({p[0].pos, p[1].pos, p[2].pos},
+                                 {spring(p[0]), spring(p[1]), spring(p[2])});
+        }
+    }
+    if (auto points = config.get("TouchdownPoints")) {
+        const std::vector<std::string_view> w = text::words(*points);
+        double x[9];
+        bool ok = w.size() == 9;
+        for (std::size_t i = 0; ok && i < 9; ++i) {
+            const std::optional<double> n = text::toNumber(w[i]);
+            ok = n.has_value();
+            if (ok) x[i] = *n;
+        }
+        if (ok)
+            v.setTouchdownPoints({{x[0], x[1], x[2]}, {x[3], x[4], x[5]}, {x[6], x[7], x[8]}},
+                                 {configured, configured, configured});
+        else
+            problem(Error{config.file.string(), config.lineOf("TouchdownPoints"),
+                          "TouchdownPoints needs nine numbers, three points of x y z"});
     }
 }
 
@@ -467,7 +506,7 @@ Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfi
     const std::filesystem::path path = moduleLibraryPath(options_.root, name);
     const std::string where = config.file.string();
     if (!std::filesystem::exists(path))
-        return Error{where, config.moduleLine,
+        return Error{where, config.lineOf("Module"),
                      "module \"" + name + "\" not found: no file " + path.string() +
                          "; build the modules or correct the Module line"};
     lastInitLib_ = nullptr;
@@ -476,7 +515,7 @@ Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfi
                        ? nullptr
                        : loader::open(path, loadError);
     if (!handle)
-        return Error{where, config.moduleLine,
+        return Error{where, config.lineOf("Module"),
                      "module \"" + name + "\" could not be loaded: " + loadError};
     auto lib = std::make_unique<ModuleLibrary>();
     lib->name = name;
@@ -493,7 +532,7 @@ Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfi
     lib->moduleDate = reinterpret_cast<ModuleDateFunc>(symbol("ModuleDate"));
     if (!lib->ovcInit || !lib->ovcExit) {
         loader::close(handle);
-        return Error{where, config.moduleLine,
+        return Error{where, config.lineOf("Module"),
                      "module \"" + name + "\" (" + path.string() + ") lacks the export " +
                          (lib->ovcInit ? "ovcExit" : "ovcInit") +
                          "; it is not a vessel module of this interface"};

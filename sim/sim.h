@@ -172,6 +172,9 @@ private:
     void unloadModules();
     void loadSoundAddon();
     void applyConfig(Vessel& vessel, const ClassConfig& config);
+    /// The config's touchdown points: a CollisionHull file's, then the three
+    /// of TouchdownPoints (the simulator's default springs).
+    void applyConfigTouchdown(Vessel& vessel, const ClassConfig& config);
     void deliverKeys();
 
     SimOptions options_;

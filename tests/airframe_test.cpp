@@ -229,7 +229,8 @@ TEST_P(ClassDefinitionFlightModel, ScalesTheMomentsOnlyFromFlightModelOne) {
         std::filesystem::copy(test::hostRoot(), root.path(),
                               std::filesystem::copy_options::recursive);
         if (c.flightModel)
-            std::ofstream(root.path() / "Config" / (std::string(className) + ".cfg"), std::ios::app)
+            std::ofstream(root.path() / "Config" / "Vessels" / (std::string(className) + ".cfg"),
+                          std::ios::app)
                 << "FlightModel = " << *c.flightModel << "\n";
 
         sim::Sim sim{sim::SimOptions(root.path())};

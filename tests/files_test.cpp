@@ -250,7 +250,7 @@ TEST(ClassConfig, KeysIgnoreCaseAndTheFirstLineOfAKeyCounts) {
     EXPECT_EQ(c->file, root.path() / "Config" / "TXV" / "T-Q9-Kessling1.cfg");
     EXPECT_EQ(c->get("module"), "Kess1");
     EXPECT_EQ(c->get("Module"), "Kess1");
-    EXPECT_EQ(c->moduleLine, 7);
+    EXPECT_EQ(c->lineOf("Module"), 7);
     EXPECT_EQ(c->get("CLASSNAME"), "TXV\\T-Q9-Kessling1");
     EXPECT_EQ(c->getNumber("mass"), 5000.0);
     EXPECT_EQ(c->getNumber("Size"), std::nullopt) << "not a number";
@@ -285,6 +285,62 @@ TEST(ClassConfig, MissingOrMalformedConfigIsOneClearError) {
         EXPECT_EQ(bad.error().file, (root.path() / "Config" / "Bad.cfg").string());
         EXPECT_EQ(bad.error().line, c.line) << bad.error().text();
         EXPECT_NE(bad.error().message.find(c.message), std::string::npos) << bad.error().text();
+    }
+}
+
+TEST(ClassConfig, TouchdownPointsComeFromACollisionHullFileOrTheTouchdownPointsKey) {
+    ScratchDir root;
+    // Each value a line leaves out is the simulator's default: 1e6 N/m,
+    // 1e5 N s/m and the vessel's friction.
+    root.write("Config/Hulls/Crate.dat",
+               "4\n"
+               "0 -1 2 5000 500 0.7 0.2\n"
+               "-1 -1 -1 6000\n"
+               "1 -1 -1\n"
+               "0 1 0\n");
+    root.write("Config/Hull.cfg", "Mass = 300\nCollisionHull = Hulls\\Crate\n");
+    root.write("Config/Three.cfg", "TouchdownPoints = 0 -2 1  -1 -2 -1  1 -2 -1\n");
+    sim::Sim sim{sim::SimOptions(root.path())};
+    const sim::Vessel& hull = *sim.createVessel("H", "Hull").value();
+    EXPECT_EQ(hull.touchdown.front.z, 2.0);
+    EXPECT_EQ(hull.touchdown.right.x, 1.0);
+    const sim::TouchdownSpring expected[3] = {
+        {5000.0, 500.0, 0.7, 0.2}, {6000.0, 1e5, 0.5, 0.1}, {1e6, 1e5, 0.5, 0.1}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(hull.springs[i].stiffness, expected[i].stiffness) << "point " << i;
+        EXPECT_EQ(hull.springs[i].damping, expected[i].damping) << "point " << i;
+        EXPECT_EQ(hull.springs[i].mu, expected[i].mu) << "point " << i;
+        EXPECT_EQ(hull.springs[i].muLng, expected[i].muLng) << "point " << i;
+    }
+    const sim::Vessel& three = *sim.createVessel("T", "Three").value();
+    EXPECT_EQ(three.touchdown.front.y, -2.0);
+    EXPECT_EQ(three.springs[2].stiffness, 1e6);
+    EXPECT_TRUE(sim.problems().empty());
+
+    const struct {
+        const char* hull;
+        const char* config;
+        std::string file;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"2\n0 0 0\n1 0 0\n", "", "Config/Hulls/Bad.dat", 1, "the number of points, 3 or more"},
+        {"3\n0 0 0\n1 0 0\n", "", "Config/Hulls/Bad.dat", 3, "ends before its 3 points"},
+        {"3\n0 0 0\n1 0 x\n0 1 0\n", "", "Config/Hulls/Bad.dat", 3, "a point is \"x y z"},
+        {"", "TouchdownPoints = 0 -2 1  -1 -2 -1\n", "Config/Bad.cfg", 2, "nine numbers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (*c.hull) root.write("Config/Hulls/Bad.dat", c.hull);
+        root.write("Config/Bad.cfg", std::string("Mass = 1\n") +
+                                         (*c.hull ? "CollisionHull = Hulls\\Bad\n" : c.config));
+        sim::Sim bad{sim::SimOptions(root.path())};
+        ASSERT_TRUE(bad.createVessel("B", "Bad"));
+        ASSERT_EQ(bad.problems().size(), 1u);
+        EXPECT_EQ(bad.problems()[0].file, (root.path() / c.file).string());
+        EXPECT_EQ(bad.problems()[0].line, c.line) << bad.problems()[0].text();
+        EXPECT_NE(bad.problems()[0].message.find(c.message), std::string::npos)
+            << bad.problems()[0].text();
     }
 }
 

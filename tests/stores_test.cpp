@@ -76,8 +76,7 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     EXPECT_EQ(launchSounds(), 1);
     EXPECT_EQ(sim.find("T-Q9-Droptanks"), nullptr) << "a vessel from the next frame on";
 
-    const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot, q9.state.vrot,
-                        q9.attitude()};
+    const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot, q9.state.vrot, q9.attitude()};
     step();
     const sim::Vessel* tanks = sim.find("T-Q9-Droptanks");
     ASSERT_NE(tanks, nullptr);
@@ -151,10 +150,9 @@ TEST_P(StoresTest, AReleasedStoreBecomesAVesselInThePreStepOfTheFrameAfter) {
         return r.call == "oapiCreateVesselEx";
     });
     ASSERT_NE(created, calls.end());
-    const auto callback = std::find_if(std::make_reverse_iterator(created), calls.rend(),
-                                       [](const sim::CallRecord& r) {
-                                           return r.vessel == "Q9" && r.call.starts_with("clbk");
-                                       });
+    const auto callback = std::find_if(
+        std::make_reverse_iterator(created), calls.rend(),
+        [](const sim::CallRecord& r) { return r.vessel == "Q9" && r.call.starts_with("clbk"); });
     ASSERT_NE(callback, calls.rend());
     EXPECT_EQ(callback->call, "clbkPreStep");
     step();

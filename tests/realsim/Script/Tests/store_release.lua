@@ -5,10 +5,14 @@
 dofile("Script/Tests/checks.lua")
 
 local points = {
-	{ key = OAPI_KEY["0"], name = "T-Q9-Kessling1", at = { x = -2.860632, y = -1.121, z = -0.818909 } },
-	{ key = OAPI_KEY["0"], name = "T-Q9-Kessling2", at = { x = 2.860632, y = -1.121, z = -0.818909 } },
-	{ key = OAPI_KEY.J, name = "T-Q9-Droptanks", at = { x = 0, y = 0, z = 0 } },
+	{ key = OAPI_KEY["0"], name = "T-Q9-Kessling1", class = "TXV\\T-Q9-Kessling1",
+		at = { x = -2.860632, y = -1.121, z = -0.818909 } },
+	{ key = OAPI_KEY["0"], name = "T-Q9-Kessling2", class = "TXV\\T-Q9-Kessling2",
+		at = { x = 2.860632, y = -1.121, z = -0.818909 } },
+	{ key = OAPI_KEY.J, name = "T-Q9-Droptanks", class = "TXV\\T-Q9-Droptanks",
+		at = { x = 0, y = 0, z = 0 } },
 }
+local missileThrustN = 330000
 local releaseRollRadS = -0.02
 
 -- The angle between two attitudes, degrees.
@@ -45,7 +49,21 @@ Check.run(aircraft:get_classname() .. " stores at time acceleration " .. tacc, f
 				Check.near(store.name .. " roll rate (rad/s)", releaseRollRadS, w.x, 1e-4)
 				Check.near(store.name .. " pitch rate against the aircraft's (rad/s)", wa.y, w.y, 1e-4)
 				Check.near(store.name .. " yaw rate against the aircraft's (rad/s)", wa.z, w.z, 1e-4)
+				Check.equal(store.name .. " class", store.class, released:get_classname())
 			end
 		end
 	end
+	-- The missiles' motors at full thrust below 255 m/s, by their own module.
+	Check.frames(3)
+	for i = 1, 2 do
+		local missile = vessel.get_interface(points[i].name)
+		local motor = missile and missile:get_thrusterhandle(0)
+		Check.near(points[i].name .. " motor level", 1, motor and missile:get_thrusterlevel(motor), 1e-9)
+		Check.near(points[i].name .. " motor thrust (N)", missileThrustN,
+			motor and missile:get_thrustermax0(motor), 1e-6)
+	end
+	local count = vessel.get_count()
+	Check.equal("a third missile key taken", 1, aircraft:send_bufferedkey(OAPI_KEY["0"]))
+	Check.frames(5)
+	Check.equal("vessels after a third missile key", count, vessel.get_count())
 end)
