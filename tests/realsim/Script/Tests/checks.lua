@@ -77,3 +77,25 @@ function Check.lineValue(lines, key)
 	end
 	return nil
 end
+
+-- Saves the running scenario for the runner to load again (a scenario with
+-- a line "; Reload = SCRIPT"), with `expected`, a table of numbers, strings
+-- and booleans, for the script of that run (Check.expected()). Returns the
+-- focus vessel's saved lines.
+function Check.saveForReload(expected)
+	local name = os.getenv("REALSIM_SCENARIO")
+	local file = assert(io.open("Scenarios/Tests/Saved/" .. name .. ".expect.lua", "w"))
+	file:write("return {\n")
+	for key, value in pairs(expected) do
+		file:write(string.format("  [%q] = %s,\n", key,
+			type(value) == "string" and string.format("%q", value) or tostring(value)))
+	end
+	file:write("}\n")
+	file:close()
+	return Check.savedBlock(name, vessel.get_focusinterface():get_name())
+end
+
+-- What the run that saved this scenario expects of loading it.
+function Check.expected()
+	return dofile("Scenarios/Tests/Saved/" .. os.getenv("REALSIM_SCENARIO") .. ".expect.lua")
+end
