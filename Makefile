@@ -105,7 +105,7 @@ bench: deps
 
 # The package's build prints the installed tree as its last line; a second
 # call returns it at once.
-realsim: deps
+realsim: build
 	@if [[ ! -f "$(REALSIM)/build" || ! -f "$(REALSIM)/run" ]]; then \
 	    echo "make realsim: $(REALSIM) holds no simulator package (its build and run scripts);" \
 	         "set REALSIM=<folder> to the package of the simulator's Linux port" >&2; \
@@ -114,7 +114,8 @@ realsim: deps
 	tree=$$(bash "$(REALSIM)/build" | tail -n 1); \
 	cmake --preset realsim -DORBITER_SDK_DIR="$$tree/Orbitersdk"; \
 	cmake --build --preset realsim -j$(JOBS); \
-	REALSIM="$(REALSIM)" bash tests/realsim/run "$$tree" build/realsim
+	REALSIM="$(REALSIM)" ORBHOST=build/$(NATIVE_PRESET)/bin/orbhost \
+	    ORBHOST_ROOT=build/$(NATIVE_PRESET)/root bash tests/realsim/run "$$tree" build/realsim
 
 sdk-windows: deps
 	@if [[ ! -f "$(WINDOWS_SDK)/include/VesselAPI.h" ]]; then \
