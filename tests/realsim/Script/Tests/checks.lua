@@ -99,3 +99,35 @@ end
 function Check.expected()
 	return dofile("Scenarios/Tests/Saved/" .. os.getenv("REALSIM_SCENARIO") .. ".expect.lua")
 end
+
+-- Our host's trace of a vessel in the "; Host =" run of this scenario, as a
+-- list of rows, each a table from column name to number.
+function Check.hostTrace(vesselName)
+	local path = "Scenarios/Tests/Host/" .. os.getenv("REALSIM_SCENARIO") .. "/trace-" ..
+		vesselName .. ".csv"
+	local rows, names = {}, nil
+	local file = io.open(path, "r")
+	if not file then return rows end
+	for line in file:lines() do
+		local cells = {}
+		for cell in line:gmatch("[^,]+") do cells[#cells + 1] = cell end
+		if not names then
+			names = cells
+		else
+			local row = {}
+			for i, name in ipairs(names) do row[name] = tonumber(cells[i]) end
+			rows[#rows + 1] = row
+		end
+	end
+	file:close()
+	return rows
+end
+
+-- The row of a trace nearest a time, s.
+function Check.rowAt(rows, timeS)
+	local best
+	for _, row in ipairs(rows) do
+		if not best or math.abs(row.time_s - timeS) < math.abs(best.time_s - timeS) then best = row end
+	end
+	return best
+end
