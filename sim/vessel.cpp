@@ -163,6 +163,14 @@ double Vessel::heading() const {
     return hdg >= 2.0 * std::numbers::pi ? 0.0 : hdg;
 }
 
+double Vessel::longitude() const {
+    return std::atan2(state.rpos.z, state.rpos.x);
+}
+
+double Vessel::latitude() const {
+    return std::asin(std::clamp(state.rpos.y / length(state.rpos), -1.0, 1.0));
+}
+
 double Vessel::machNumber() const {
     return airspeedMps() / standardAtmosphere(altitudeM()).speedOfSoundMps;
 }

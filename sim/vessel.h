@@ -216,7 +216,9 @@ public:
     double angleOfAttack() const;     // -atan2(v_y, v_z)
     double pitch() const;             // of the nose above the horizon
     double bank() const;
-    double heading() const;  // of the nose, clockwise from north
+    double heading() const;    // of the nose, clockwise from north
+    double longitude() const;  // rad, east positive
+    double latitude() const;   // rad, north positive
     double machNumber() const;
     bool groundContact() const;
 

@@ -161,11 +161,12 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     std::getline(in, header);
     std::getline(in, row);
     EXPECT_EQ(header,
-              "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,aoa_deg,"
-              "mass_kg,fuel_kg,main_level,main_max_n,contact");
-    EXPECT_EQ(row,
-              "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,nan,12345678.900,0.000,0.0000,"
-              "0.0,1");
+              "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
+              "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact");
+    EXPECT_EQ(
+        row,
+        "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,0.0000000,0.0000000,nan,12345678.900,"
+        "0.000,0.0000,0.0,1");
 }
 
 TEST_F(RecorderTest, PlotKeepsABoundedEvenlyThinnedShareOfTheSamples) {
