@@ -38,7 +38,7 @@ double unsignedZero(double x) {
 /// that rounds to zero has no sign: a trace reads -0.000 as a value that
 /// moved. The line's capacity is reserved beforehand, so nothing allocates.
 void appendFixed(std::string& line, double x, int decimals) {
-    static constexpr double scales[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr double scales[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     if (!line.empty()) line.push_back(',');
     char digits[32];
     const double scaled = x * scales[decimals];

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "flight_recorder.h"
+#include "frames.h"
 #include "host_fixture.h"
 #include "orbhost_app.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 using test::ScratchDir;
 using ::testing::HasSubstr;
+
+constexpr double radPerDeg = 3.14159265358979323846 / 180.0;
 
 class RecorderTest : public ::testing::Test {
 protected:
@@ -155,6 +158,7 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     a.pins.aoa = NAN;
     a.pins.mass = 12345678.9;
     a.pins.groundContact = true;
+    a.state.rpos = sim::positionFromSurface(-80.6825 * radPerDeg, 28.597 * radPerDeg, 6.4e6);
     record().close();
     std::ifstream in(dir.path() / "out" / "trace-A.csv");
     std::string header, row;
@@ -165,7 +169,7 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
               "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact");
     EXPECT_EQ(
         row,
-        "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,0.0000000,0.0000000,nan,12345678.900,"
+        "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,-80.6825000,28.5970000,nan,12345678.900,"
         "0.000,0.0000,0.0,1");
 }
 
