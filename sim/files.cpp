@@ -267,8 +267,10 @@ Result<ClassConfig> parseClassConfig(const std::string& text, const std::filesys
         if (key.empty())
             return Error{name, number, "line " + inQuotes(line) + " has no key before '='"};
         // The simulator finds the first line of a key; later ones never count.
-        if (config.values.emplace(key, trim(line.substr(eq + 1))).second && key == "module")
-            config.moduleLine = number;
+        if (config.values.emplace(key, trim(line.substr(eq + 1))).second) {
+            config.lines.emplace(key, number);
+            if (key == "module") config.moduleLine = number;
+        }
     }
     if (!openBlock.empty())
         return Error{name, openLine,
@@ -347,6 +349,17 @@ std::optional<double> ClassConfig::getNumber(const std::string& key) const {
     return value ? toNumber(*value) : std::nullopt;
 }
 
+int ClassConfig::line(const std::string& key) const {
+    const auto it = lines.find(lowered(key));
+    return it == lines.end() ? 0 : it->second;
+}
+
+Result<ClassConfig> readConfigFile(const std::filesystem::path& file, const char* what) {
+    auto text = readFile(file, what);
+    if (!text) return text.error();
+    return parseClassConfig(*text, file);
+}
+
 Result<ClassConfig> readClassConfig(const std::filesystem::path& root,
                                     const std::string& className) {
     const std::filesystem::path rel = relativePath(className, ".cfg");
@@ -355,9 +368,7 @@ Result<ClassConfig> readClassConfig(const std::filesystem::path& root,
     for (const auto& file : candidates) {
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) continue;
-        auto text = readFile(file, "class config");
-        if (!text) return text.error();
-        return parseClassConfig(*text, file);
+        return readConfigFile(file, "class config");
     }
     return Error{"", 0,
                  "vessel class " + inQuotes(className) + " has no config: neither " +

@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "flight_recorder.h"
-#include "frames.h"
 #include "host_fixture.h"
 #include "orbhost_app.h"
 
@@ -24,6 +23,7 @@ constexpr double radPerDeg = 3.14159265358979323846 / 180.0;
 class RecorderTest : public ::testing::Test {
 protected:
     RecorderTest() {
+        test::addPlanet(dir.path());
         dir.write("Config/Box.cfg",
                   "Size = 2\nTraceEvents = low: altitude < 500, slow: airspeed <= 10\n");
         std::filesystem::create_directories(dir.path() / "out");
@@ -158,7 +158,7 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     a.pins.aoa = NAN;
     a.pins.mass = 12345678.9;
     a.pins.groundContact = true;
-    a.state.rpos = sim::positionFromSurface(-80.6825 * radPerDeg, 28.597 * radPerDeg, 6.4e6);
+    a.placeInFlight(-80.6825 * radPerDeg, 28.597 * radPerDeg, 1000.0, 0.0);
     record().close();
     std::ifstream in(dir.path() / "out" / "trace-A.csv");
     std::string header, row;
