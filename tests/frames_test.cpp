@@ -161,6 +161,23 @@ TEST_F(VesselFrames, TheAirTurnsWithThePlanet) {
     EXPECT_NEAR(v.iface->GetAirspeed(), groundMps, 1e-6);
 }
 
+TEST_F(VesselFrames, OverThePoleTheHorizonStillHasItsThreeDirections) {
+    // East is undefined there; any horizontal direction serves, none is zero.
+    const VECTOR3 axis = sim.planetFrame().axis;
+    for (const VECTOR3& pole : {axis, axis * -1.0, VECTOR3{0.0, 0.0, 1.0}}) {
+        for (const VECTOR3& spin : {axis, VECTOR3{0.0, 0.0, 1.0}}) {
+            const sim::Horizon h = sim::horizonAt(pole, spin);
+            EXPECT_NEAR(sim::length(h.east), 1.0, 1e-12);
+            EXPECT_NEAR(sim::length(h.north), 1.0, 1e-12);
+            EXPECT_NEAR(sim::dot(h.east, h.up), 0.0, 1e-12);
+            EXPECT_NEAR(sim::dot(h.north, h.up), 0.0, 1e-12);
+        }
+    }
+    sim::Vessel& v = create("Polar", "Probe");
+    v.placeInFlight(0.0, std::numbers::pi / 2, 1000.0, 0.0);
+    EXPECT_TRUE(std::isfinite(v.heading()));
+}
+
 TEST_F(VesselFrames, APositiveRateAboutXPitchesTheNoseUp) {
     // The simulator's sense of VROT: its frames are left-handed.
     sim::Vessel& v = create("Turning", "Probe");

@@ -187,7 +187,7 @@ TEST_F(StandardLines, LevelsAreWrittenWithThePrecisionOfTheLineBefore) {
     };
     const Case cases[] = {
         {"after PRPLEVEL", true, true, false,
-         "  PRPLEVEL 0:1.000000 1:1.000000 2:0.250000\n  THLEVEL 1:0.250000\n"},
+         "  PRPLEVEL 0:0.000500 1:1.000000 2:0.250000\n  THLEVEL 1:0.250000\n"},
         {"after AROT", false, false, false, "  AROT 0.000 0.000 0.000\n  THLEVEL 1:0.250\n"},
         {"after VROT", false, true, false, "  VROT 0.0000 0.0000 1.0000\n  THLEVEL 1:0.2500\n"},
         {"after a landed AROT", false, false, true,
@@ -199,9 +199,9 @@ TEST_F(StandardLines, LevelsAreWrittenWithThePrecisionOfTheLineBefore) {
         v.state = {};
         v.state.status = c.landed ? 1 : 0;
         v.state.vrot = {0.0, 0.0, c.turning ? radPerDeg : 0.0};
-        if (!c.fuel)
-            for (const auto& p : v.propellants)
-                p->mass = 0.0;
+        for (const auto& p : v.propellants)
+            if (!c.fuel) p->mass = 0.0;
+        if (c.fuel) v.propellants[0]->mass = 0.5;  // half a kilogram is not none
         const std::string out = written(v);
         EXPECT_NE(out.find(c.lines), std::string::npos) << c.what << ":\n" << out;
         sim.deleteVessel(&v);
@@ -260,6 +260,8 @@ TEST_F(StandardLines, KeysIgnoreCaseAndFillTheStatusRecordInRadians) {
     EXPECT_DOUBLE_EQ(status.vrot.z, std::numbers::pi);
     EXPECT_EQ(status.xpdr, 21u);
     EXPECT_EQ(v.state.status, 0) << "the record is applied once the block is read";
+    EXPECT_TRUE(sim::parseStandardLine(v, "STATUS Orbiting Earth", status));
+    EXPECT_EQ(status.status, 0) << "the last STATUS line counts";
 }
 
 TEST_F(StandardLines, TurningTooSlowToCountHasNoVrotLine) {
@@ -271,7 +273,7 @@ TEST_F(StandardLines, TurningTooSlowToCountHasNoVrotLine) {
     const Case cases[] = {
         {{0.0, 0.0, 0.0}, nullptr},
         {{9e-5, 0.0, 0.0}, nullptr},
-        {{0.0, 0.0, -1.1e-4}, "  VROT 0.0000 0.0000 -0.0063\n"},
+        {{0.0, 0.0, -1.02e-4}, "  VROT 0.0000 0.0000 -0.0058\n"},
         {{0.0, 0.01, 0.0}, "  VROT 0.0000 0.5730 0.0000\n"},
     };
     sim::Vessel& v = create("Plain", "Probe");
