@@ -135,12 +135,63 @@ TEST_F(StandardLines, LandedAndFlyingBlocksSurviveALoadAndASave) {
     EXPECT_EQ(saved.ships[1].lines, flying);
 }
 
-TEST_F(StandardLines, AVesselLoadedInsideThePlanetIsPushedOutToItsSurface) {
-    sim::Vessel& v = create("Mole", "Probe");
-    sim.loadBlock(v, {"STATUS Orbiting Earth", "RPOS 0 3000000 -4000000", "RVEL 1 2 3"});
-    EXPECT_NEAR(v.altitudeM(), 0.0, 1e-6);
-    EXPECT_NEAR(v.state.rpos.y / v.state.rpos.z, -0.75, 1e-12) << "straight out";
-    EXPECT_EQ(v.state.rvel.z, 3.0);
+TEST_F(StandardLines, APositionInsideThePlanetIsPushedOutAndNoneAtAllIsMadeUp) {
+    // As the simulator's: no position is one along z, no velocity one of
+    // 1 m/s along y.
+    struct Case {
+        std::vector<std::string> lines;
+        VECTOR3 direction, rvel;
+    };
+    const Case cases[] = {
+        {{"RPOS 0 3000000 -4000000", "RVEL 1 2 0"}, {0.0, 0.6, -0.8}, {1.0, 2.0, 0.0}},
+        {{}, {0.0, 0.0, 1.0}, {0.0, 1.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& v = create("Mole", "Probe");
+        std::vector<std::string> block{"STATUS Orbiting Earth"};
+        block.insert(block.end(), c.lines.begin(), c.lines.end());
+        sim.loadBlock(v, block);
+        EXPECT_NEAR(v.altitudeM(), 0.0, 1e-6);
+        EXPECT_NEAR(sim::length(sim::unit(v.state.rpos) - c.direction), 0.0, 1e-12);
+        EXPECT_EQ(std::memcmp(&v.state.rvel, &c.rvel, sizeof(VECTOR3)), 0);
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(StandardLines, AStatusRecordSetsTanksAndThrustersAsItsFlagsSay) {
+    // The lists count only under their flags; a record of flag 0 (a store's)
+    // leaves the vessel's tanks as its class made them.
+    VESSELSTATUS2::FUELSPEC fuel[] = {{1, 0.5}};
+    VESSELSTATUS2::THRUSTSPEC thrust[] = {{1, 0.5}};
+    struct Case {
+        const char* what;
+        DWORD flag;
+        double tankKg[3];
+        double level[2];
+    };
+    const Case cases[] = {
+        {"no flags", 0, {1000.0, 500.0, 50.0}, {0.75, 0.0}},
+        {"resets", VS_FUELRESET | VS_THRUSTRESET, {0.0, 0.0, 0.0}, {0.0, 0.0}},
+        {"lists", VS_FUELLIST | VS_THRUSTLIST, {1000.0, 250.0, 50.0}, {0.75, 0.5}},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& v = probeWithTanks();
+        v.iface->SetThrusterLevel(v.thrusters[0].get(), 0.75);
+        VESSELSTATUS2 status = record();
+        status.flag = c.flag;
+        status.rpos = {7e6, 0.0, 0.0};
+        status.rvel = {0.0, 7500.0, 0.0};
+        status.nfuel = 1;
+        status.fuel = fuel;
+        status.nthruster = 1;
+        status.thruster = thrust;
+        sim.applyStatus(v, status);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(v.propellants[i]->mass, c.tankKg[i]) << c.what << ", tank " << i;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_DOUBLE_EQ(v.thrusters[i]->level, c.level[i]) << c.what << ", thruster " << i;
+        sim.deleteVessel(&v);
+    }
 }
 
 TEST_F(StandardLines, TanksAndThrustersLoadAsTheirListsSayAndTheRestEmptyAndStopped) {
