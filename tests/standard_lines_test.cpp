@@ -90,6 +90,15 @@ protected:
         return out;
     }
 
+    /// The three tanks' masses and the two thrusters' levels of probeWithTanks.
+    static void expectTanksAndLevels(const sim::Vessel& v, const double (&tankKg)[3],
+                                     const double (&level)[2], const char* what) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(v.propellants[i]->mass, tankKg[i]) << what << ", tank " << i;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_DOUBLE_EQ(v.thrusters[i]->level, level[i]) << what << ", thruster " << i;
+    }
+
     static VESSELSTATUS2 record() {
         VESSELSTATUS2 status{};
         status.version = 2;
@@ -186,10 +195,7 @@ TEST_F(StandardLines, AStatusRecordSetsTanksAndThrustersAsItsFlagsSay) {
         status.nthruster = 1;
         status.thruster = thrust;
         sim.applyStatus(v, status);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_DOUBLE_EQ(v.propellants[i]->mass, c.tankKg[i]) << c.what << ", tank " << i;
-        for (int i = 0; i < 2; ++i)
-            EXPECT_DOUBLE_EQ(v.thrusters[i]->level, c.level[i]) << c.what << ", thruster " << i;
+        expectTanksAndLevels(v, c.tankKg, c.level, c.what);
         sim.deleteVessel(&v);
     }
 }
@@ -220,10 +226,7 @@ TEST_F(StandardLines, TanksAndThrustersLoadAsTheirListsSayAndTheRestEmptyAndStop
         std::vector<std::string> block{"STATUS Orbiting Earth", "RPOS 7000000 0 0"};
         block.insert(block.end(), c.lines.begin(), c.lines.end());
         sim.loadBlock(v, block);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_DOUBLE_EQ(v.propellants[i]->mass, c.tankKg[i]) << c.what << ", tank " << i;
-        for (int i = 0; i < 2; ++i)
-            EXPECT_DOUBLE_EQ(v.thrusters[i]->level, c.level[i]) << c.what << ", thruster " << i;
+        expectTanksAndLevels(v, c.tankKg, c.level, c.what);
         sim.deleteVessel(&v);
     }
 }
