@@ -7,7 +7,8 @@
 #   make memcheck  fly the demo once under valgrind's memcheck; any error fails
 #   make bench   build the optimised tree and run the benchmarks
 #   make realsim build the simulator's Linux port, build the modules against its
-#                SDK and fly the scenario tests of tests/realsim in it
+#                SDK and fly the scenario tests of tests/realsim in it (some
+#                compare with orbhost's runs, from the native tree)
 #   make sdk-windows  compile the modules against the simulator's Windows SDK
 #                headers (clang for i686 MinGW; a compile check, nothing linked)
 #   make deps    install missing Debian packages (every target does this first)
@@ -105,6 +106,8 @@ bench: deps
 
 # The package's build prints the installed tree as its last line; a second
 # call returns it at once.
+# The scenario tests compare with our host's own runs: orbhost comes from the
+# native tree.
 realsim: build
 	@if [[ ! -f "$(REALSIM)/build" || ! -f "$(REALSIM)/run" ]]; then \
 	    echo "make realsim: $(REALSIM) holds no simulator package (its build and run scripts);" \
@@ -114,8 +117,8 @@ realsim: build
 	tree=$$(bash "$(REALSIM)/build" | tail -n 1); \
 	cmake --preset realsim -DORBITER_SDK_DIR="$$tree/Orbitersdk"; \
 	cmake --build --preset realsim -j$(JOBS); \
-	REALSIM="$(REALSIM)" ORBHOST=build/$(NATIVE_PRESET)/bin/orbhost \
-	    ORBHOST_ROOT=build/$(NATIVE_PRESET)/root bash tests/realsim/run "$$tree" build/realsim
+	REALSIM="$(REALSIM)" ORBHOST="$(CURDIR)/build/$(NATIVE_PRESET)/bin/orbhost" \
+	    bash tests/realsim/run "$$tree" build/realsim
 
 sdk-windows: deps
 	@if [[ ! -f "$(WINDOWS_SDK)/include/VesselAPI.h" ]]; then \

@@ -1,10 +1,11 @@
 // The per-step routine: the aircraft's systems as one fixed sequence of
 // numbered sections, run once per frame after the state update; and the
-// start of the frame, before it, when the stores it released become vessels. Later sections read what earlier
-// ones wrote in the same step: section 1 samples the airspeed that every
-// later one tests (stepAirspeedMps), and the last touchdown points set in a
-// step are the ones the host uses. Rates are per call: the simulation time,
-// step length and date are not used.
+// start of the frame, before it, when the stores it released become
+// vessels. Later sections read what earlier ones wrote in the same step:
+// section 1 samples the airspeed that every later one tests
+// (stepAirspeedMps), and the last touchdown points set in a step are the
+// ones the host uses. Rates are per call: the simulation time, step length
+// and date are not used.
 #include "aircraft_state.h"
 #include "alt_hold.h"
 #include "engine.h"

@@ -44,11 +44,7 @@ private:
 /// place of its own longitude (rad).
 inline void placeInFlight(sim::Vessel& v, double altitudeM, double airspeedMps, double lngRad = 0.4,
                           double headingRad = 0.7) {
-    v.state.status = 0;
-    v.state.rpos = sim::positionFromSurface(lngRad, 0.3, sim::earthRadiusM + altitudeM);
-    v.setAttitude(sim::levelAttitude(v.state.rpos, headingRad));
-    v.state.rvel = sim::mul(v.attitude(), VECTOR3{0.0, 0.0, airspeedMps});
-    v.state.vrot = {0.0, 0.0, 0.0};
+    v.placeInFlight(lngRad, 0.3, altitudeM, headingRad, {0.0, 0.0, airspeedMps});
     v.flight = {};
 }
 

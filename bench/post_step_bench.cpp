@@ -36,26 +36,36 @@ constexpr int countedSteps = 100;
 
 struct Situation {
     const char* name;
-    std::vector<std::string> lines;  // the aircraft's scenario block
+    std::vector<std::string> lines;  // the aircraft's scenario block, its tanks full
     double altitudeM, airspeedMps;   // level flight; a landed block puts it on the runway
+    bool holding = false;            // on the hold-altitude mode
     bool pinned = false;             // every query pinned to its answer
 };
 
+constexpr const char* fullTanks = "PRPLEVEL 0:1.000000 1:1.000000 2:1.000000";
 const Situation situations[] = {
-    {"cruise", {"GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6"}, 1000.0, 150.0},
+    {"cruise",
+     {fullTanks, "GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6"},
+     1000.0,
+     150.0},
     {"afterburner",
-     {"GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:1.0"},
+     {fullTanks, "GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:1.0"},
      3000.0,
      250.0},
-    {"parked", {"STATUS Landed Earth", "POS -80.6825000 28.5970000", "HEADING 330.00"}, 0.0, 0.0},
+    {"parked",
+     {"STATUS Landed Earth", "POS -80.6825000 28.5970000", "HEADING 330.00", fullTanks},
+     0.0,
+     0.0},
     {"altitude_hold",
-     {"GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6", "NAVMODE HOLDALT"},
+     {fullTanks, "GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6"},
      3200.0,
-     160.0},
+     160.0,
+     true},
     {"cruise_pinned",
-     {"GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6"},
+     {fullTanks, "GEAR 1 1.0", "GEARLEVER 1 1.0", "ENG STAT 1", "THLEVEL 0:0.6"},
      1000.0,
      150.0,
+     false,
      true},
 };
 
@@ -102,9 +112,11 @@ void AircraftPostStep(benchmark::State& state, const Situation& situation) {
         return;
     }
     sim::Vessel& q9 = **aircraft;
+    // The block first: a block without a position puts the vessel anywhere.
+    sim.loadBlock(q9, situation.lines);
     if (situation.airspeedMps > 0.0)
         bench::placeInFlight(q9, situation.altitudeM, situation.airspeedMps);
-    sim.loadBlock(q9, situation.lines);
+    if (situation.holding) sim.activateNavmode(q9, NAVMODE_HOLDALT);
     bench::placeInFlight(**box, 1000.0, 150.0, 0.5);
     sim.run(10);  // past the first steps, which settle the gauges and the struts
     if (situation.pinned) pinEveryQuery(q9);

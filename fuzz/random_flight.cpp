@@ -204,6 +204,20 @@ bool showsAsZero(std::string_view value) {
            value.find_first_not_of('0', 2) == std::string_view::npos;
 }
 
+/// A position line as loading it leaves it: a position inside the planet is
+/// pushed out to the surface (a vessel that fell through the ground saves
+/// below it). Every other line stands as written.
+std::string onTheSurface(const std::string& line, double radiusM) {
+    double x = 0.0, y = 0.0, z = 0.0;
+    if (std::sscanf(line.c_str(), "  RPOS %lf %lf %lf", &x, &y, &z) != 3) return line;
+    const double r = std::sqrt(x * x + y * y + z * z);
+    if (!(r < radiusM) || !(r > 0.0)) return line;
+    const double k = radiusM / r;
+    char out[128];
+    std::snprintf(out, sizeof out, "  RPOS %.3f %.3f %.3f", x * k, y * k, z * k);
+    return out;
+}
+
 /// A save's lines without the values that are written because they are not
 /// 0 but show as 0 in the writers' 6 decimals (a trim of 1e-9, a tank with
 /// a gram left): read back they are 0, so the next save leaves them out.
@@ -597,12 +611,10 @@ private:
                              static_cast<double>(pick(629)) / 100.0};
         note("fly " + v->name + " at " + number(heightM) + " m, " + number(speedMps) +
              " m/s, attitude " + vectorText(angles));
-        v->state.status = 0;
-        v->state.rpos = sim::positionFromSurface(
-            lng * 0.017453292519943295, lat * 0.017453292519943295, sim::earthRadiusM + heightM);
+        v->placeInFlight(lng * 0.017453292519943295, lat * 0.017453292519943295, heightM, 0.0);
         v->state.arot = angles;
-        v->state.rvel = sim::mul(v->attitude(), VECTOR3{0.0, 0.0, speedMps});
-        v->state.vrot = {0.0, 0.0, 0.0};
+        v->state.rvel = sim::mul(v->attitude(), VECTOR3{0.0, 0.0, speedMps}) +
+                        sim_->planetFrame().surfaceVelocity(v->state.rpos);
         v->flight = {};
     }
 
@@ -660,8 +672,10 @@ private:
 
     void compareSaves(const std::string& first, const std::string& second) {
         if (first == second) return;
-        const std::vector<std::string> a = withoutValuesShownAsZero(first),
-                                       b = withoutValuesShownAsZero(second);
+        std::vector<std::string> a = withoutValuesShownAsZero(first);
+        const std::vector<std::string> b = withoutValuesShownAsZero(second);
+        for (std::string& line : a)
+            line = onTheSurface(line, sim_->planet().radiusM());
         if (a == b) return;
         std::size_t i = 0;
         while (i < a.size() && i < b.size() && a[i] == b[i])

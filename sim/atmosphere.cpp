@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "frames.h"
-
 namespace sim {
 
 namespace {
@@ -30,7 +28,7 @@ constexpr Layer layers[] = {
 
 AtmosphereSample standardAtmosphere(double altitudeM) {
     const double h = altitudeM < 0.0 ? 0.0 : altitudeM;
-    const double geopotential = earthRadiusM * h / (earthRadiusM + h);
+    const double geopotential = geopotentialRadiusM * h / (geopotentialRadiusM + h);
     const Layer* layer = &layers[0];
     for (const Layer& l : layers)
         if (geopotential >= l.baseM) layer = &l;

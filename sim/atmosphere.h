@@ -11,6 +11,9 @@ struct AtmosphereSample {
     double speedOfSoundMps;
 };
 
+/// The radius from which the layers' geopotential heights are reckoned, m.
+inline constexpr double geopotentialRadiusM = 6371010.0;
+
 /// Layers of constant lapse rate up to 86 km, an exponential tail above; zero
 /// density far out.
 AtmosphereSample standardAtmosphere(double altitudeM);

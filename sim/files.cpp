@@ -342,14 +342,20 @@ std::optional<std::string> ClassConfig::get(const std::string& key) const {
     return it->second;
 }
 
-int ClassConfig::lineOf(const std::string& key) const {
+std::optional<double> ClassConfig::getNumber(const std::string& key) const {
+    const auto value = get(key);
+    return value ? toNumber(*value) : std::nullopt;
+}
+
+int ClassConfig::line(const std::string& key) const {
     const auto it = lines.find(lowered(key));
     return it == lines.end() ? 0 : it->second;
 }
 
-std::optional<double> ClassConfig::getNumber(const std::string& key) const {
-    const auto value = get(key);
-    return value ? toNumber(*value) : std::nullopt;
+Result<ClassConfig> readConfigFile(const std::filesystem::path& file, const char* what) {
+    auto text = readFile(file, what);
+    if (!text) return text.error();
+    return parseClassConfig(*text, file);
 }
 
 Result<ClassConfig> readClassConfig(const std::filesystem::path& root,
@@ -360,9 +366,7 @@ Result<ClassConfig> readClassConfig(const std::filesystem::path& root,
     for (const auto& file : candidates) {
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) continue;
-        auto text = readFile(file, "class config");
-        if (!text) return text.error();
-        return parseClassConfig(*text, file);
+        return readConfigFile(file, "class config");
     }
     return Error{"", 0,
                  "vessel class " + inQuotes(className) + " has no config: neither " +

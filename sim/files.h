@@ -38,17 +38,20 @@ Result<Scenario> readScenario(const std::filesystem::path& file);
 /// Writes a scenario; ships' lines are written as given, indented by two blanks.
 std::string formatScenario(const Scenario& scenario);
 
-/// A class config: "key = value" lines, keys compared without regard to case.
+/// A configuration file (a class config, a planet's): "key = value" lines,
+/// keys compared without regard to case.
 struct ClassConfig {
     std::filesystem::path file;
     std::map<std::string, std::string> values;  // keys lower-cased
     std::map<std::string, int> lines;           // the line of each key, for messages
 
     std::optional<std::string> get(const std::string& key) const;
-    /// The line a key stands on; 0 when the config has no such key.
-    int lineOf(const std::string& key) const;
     std::optional<double> getNumber(const std::string& key) const;
+    int line(const std::string& key) const;  // 0 for a key that is not there
 };
+
+/// A configuration file by its path; `what` names the kind of file for messages.
+Result<ClassConfig> readConfigFile(const std::filesystem::path& file, const char* what);
 
 /// The config of a class under the host's root folder: Config/Vessels/<class>.cfg,
 /// else Config/<class>.cfg. A backslash in the class name is a folder separator.

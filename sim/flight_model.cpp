@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flight_forces.h"
+#include "sim.h"
 
 namespace sim {
 
@@ -14,18 +15,6 @@ namespace {
 constexpr double restSpeedMps = 0.02;
 constexpr double restRateRadS = 0.005;
 constexpr double restTimeS = 0.5;
-
-MATRIX3 product(const MATRIX3& a, const MATRIX3& b) {
-    return MATRIX3{a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31,
-                   a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
-                   a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33,
-                   a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
-                   a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32,
-                   a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
-                   a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31,
-                   a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
-                   a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33};
-}
 
 /// An attitude turned by the rotation vector `angle` (rad, vessel frame):
 /// r * exp([angle]x), by Rodrigues' formula, kept orthonormal.
@@ -73,13 +62,13 @@ double damped(double rate, double dampingNms, double inertia, double hS) {
     return inertia > 0.0 ? rate / (1.0 + dampingNms * hS / inertia) : 0.0;
 }
 
-void step(Vessel& v, Body& b, double hS) {
+void step(Vessel& v, Body& b, const World& world, double hS) {
     const double massKg = v.totalMass();
     if (!(massKg > 0.0)) return;
     const double radiusM = length(b.pos);
-    const AtmosphereSample atm = standardAtmosphere(radiusM - earthRadiusM);
-    const VECTOR3 gravity = b.pos * (-earthMuM3s2 / (radiusM * radiusM * radiusM));
-    const VECTOR3 air = tmul(b.rot, b.vel);  // the atmosphere rests on a planet that does not turn
+    const AtmosphereSample atm = standardAtmosphere(radiusM - world.radiusM);
+    const VECTOR3 gravity = b.pos * (-world.gmM3s2 / (radiusM * radiusM * radiusM));
+    const VECTOR3 air = tmul(b.rot, b.vel - world.frame.surfaceVelocity(b.pos));
     const double airspeed = length(air);
 
     const bool holding = v.navModes[NAVMODE_HOLDALT];
@@ -95,18 +84,23 @@ void step(Vessel& v, Body& b, double hS) {
     loads.force = loads.force + v.pendingForce;
     loads.torque = loads.torque + v.pendingTorque;
     if (holding)
-        holdAltitude(v, b, massKg, mul(b.rot, loads.force) + gravity * massKg, atm.pressurePa, hS,
-                     loads);
+        holdAltitude(v, b, world, massKg, mul(b.rot, loads.force) + gravity * massKg,
+                     atm.pressurePa, hS, loads);
 
-    // The weight in the vessel frame of the pose the vessel rests in, which
-    // placing it anew on changed points may have turned.
+    // What the ground must hold of a vessel at rest on it: the loads and the
+    // weight, less the pull that carries the vessel round with the planet, in
+    // the vessel frame of the pose it rests in (which placing it anew on
+    // changed points may have turned).
+    const VECTOR3 carried = cross(world.frame.spin, cross(world.frame.spin, b.pos));
     const auto weighedLoads = [&] {
         Loads weighed = loads;
-        weighed.force = weighed.force + tmul(b.rot, gravity * massKg);
+        weighed.force = weighed.force + tmul(b.rot, (gravity - carried) * massKg);
         return weighed;
     };
     if (v.state.status == 1) {
-        if (keepOnGround(v, b) && groundHolds(v, b.rot, unit(b.pos), weighedLoads())) {
+        if (keepOnGround(v, b, world) && groundHolds(v, b.rot, unit(b.pos), weighedLoads())) {
+            v.followPlanet(world.frame.after(hS));
+            b = bodyOf(v);
             v.lastForce = {0.0, 0.0, 0.0};
             return;
         }
@@ -129,15 +123,19 @@ void step(Vessel& v, Body& b, double hS) {
     b.omega = {damped(b.omega.x, damping.x, inertia.x, hS),
                damped(b.omega.y, damping.y, inertia.y, hS),
                damped(b.omega.z, damping.z, inertia.z, hS)};
-    const bool touching = groundContact(v, b, massKg, invInertia, hS);
+    const bool touching = groundContact(v, b, world, massKg, invInertia, hS);
     v.lastForce = tmul(b.rot, (b.vel - velBefore) * (massKg / hS));
     b.pos = b.pos + b.vel * hS;
     b.rot = turned(b.rot, b.omega * hS);
 
+    // Still is still on the turning ground.
     FlightState& f = v.flight;
-    const bool still = touching && length(b.vel) < restSpeedMps && length(b.omega) < restRateRadS;
+    const PlanetFrame end = world.frame.after(hS);
+    const bool still = touching && length(b.vel - end.surfaceVelocity(b.pos)) < restSpeedMps &&
+                       length(b.omega - tmul(b.rot, end.spin)) < restRateRadS;
     f.stillS = still ? f.stillS + hS : 0.0;
-    if (f.stillS >= restTimeS && groundHolds(v, b.rot, unit(b.pos), weighedLoads()) && land(v, b)) {
+    if (f.stillS >= restTimeS && groundHolds(v, b.rot, unit(b.pos), weighedLoads()) &&
+        land(v, b, world, end)) {
         f.stillS = 0.0;
         v.lastForce = {0.0, 0.0, 0.0};
     }
@@ -145,18 +143,21 @@ void step(Vessel& v, Body& b, double hS) {
 
 }  // namespace
 
-void advanceFlight(Vessel& v, double dtS) {
+void advanceFlight(Vessel& v, const PlanetFrame& planet, double dtS) {
     if (v.totalMass() > 0.0 && dtS > 0.0) {
         // Equal steps: the same frame length always cuts the same way.
         const int steps = std::max(1, static_cast<int>(std::ceil(dtS / maxPhysicsStepS - 1e-9)));
         const double hS = dtS / steps;
+        World w{v.sim.planet().radiusM(), v.sim.planet().gmM3s2(), planet};
+        Body b = bodyOf(v);
+        for (int i = 0; i < steps; ++i) {
+            if (i > 0) w.frame = planet.after(i * hS);
+            step(v, b, w, hS);
+        }
         VesselState& s = v.state;
-        Body b{s.rpos, s.rvel, v.attitude(), s.vrot};
-        for (int i = 0; i < steps; ++i)
-            step(v, b, hS);
         s.rpos = b.pos;
         s.rvel = b.vel;
-        s.vrot = b.omega;
+        s.vrot = otherSpinSense(b.omega);
         v.setAttitude(b.rot);
     }
     v.pendingForce = {0.0, 0.0, 0.0};

@@ -1,19 +1,26 @@
 // The flight model: the forces a vessel's definitions give it, and the motion
-// they cause, on a spherical planet that does not turn, in a standard
-// atmosphere that rests on it.
+// they cause, about a spherical planet that turns as its configuration says,
+// in a standard atmosphere that turns with it (no wind). The motion is
+// integrated in the global frame, which does not turn: what the turning
+// ground and air do to a vessel (the Coriolis and centrifugal effects) comes
+// out of the integration, not from forces of their own.
 //
 // Order within a physics step (the reasons beside it):
-//  1. atmosphere and gravity at the position at the start of the step;
+//  1. atmosphere and gravity at the position at the start of the step, the
+//     airflow relative to the turning air;
 //  2. thrusters, which also burn their fuel: the mass of the next step;
 //  3. aerodynamics: airfoils, control surfaces, drag elements, body drag;
 //  4. the forces added with AddForce since the last step;
 //  5. the hold-altitude mode last among the forces, because it throttles the
 //     hover group for what the others leave to do;
-//  6. a landed vessel stays put if the ground can hold these loads; else
+//  6. a landed vessel stays where it stands on the planet, and turns with
+//     it, if the ground can hold these loads (less what carries it round
+//     with the planet); else
 //  7. the velocities change under the forces (drag limited so that it never
 //     reverses the airflow within a step), rotational drag damps the rates,
-//     the ground's impulses act at the touchdown points, and the position
-//     and attitude move with the new velocities (semi-implicit Euler);
+//     the ground's impulses act at the touchdown points against their motion
+//     over the turning ground, and the position and attitude move with the
+//     new velocities (semi-implicit Euler);
 //  8. a vessel that has rested on its points long enough becomes landed.
 //
 // Kept but not flown: the pitch and bank moment scales, wing aspect ratio,
@@ -26,6 +33,7 @@
 #include <array>
 
 #include "orbiter_types.h"
+#include "planet.h"
 
 namespace sim {
 
@@ -54,9 +62,10 @@ struct FlightState {
     double groundForceN[3][3]{};
 };
 
-/// Moves a vessel through dtS seconds of flight and consumes the forces its
-/// module added with AddForce. Pins play no part: the model flies the state.
-void advanceFlight(Vessel& vessel, double dtS);
+/// Moves a vessel through dtS seconds of flight, the planet standing as
+/// `planet` says at their start, and consumes the forces its module added
+/// with AddForce. Pins play no part: the model flies the state.
+void advanceFlight(Vessel& vessel, const PlanetFrame& planet, double dtS);
 
 /// Places a landed vessel at its surface position and heading, resting on
 /// its touchdown points with the springs compressed by its weight. A vessel
@@ -64,10 +73,10 @@ void advanceFlight(Vessel& vessel, double dtS);
 /// level with its lowest point on the ground, in free flight, to fall.
 void placeOnGround(Vessel& vessel);
 
-/// The height of the centre of mass above the surface at which a landed
-/// vessel rests with its points and mass of this moment, where placing it
-/// puts it; its present height when it finds no rest.
-double restingAltitudeM(const Vessel& vessel);
+/// Stands a landed vessel as its state's surface fields give it (position,
+/// height, attitude against the planet), and keeps it so while its points
+/// and mass stay as they are.
+void standOnGround(Vessel& vessel);
 
 /// Whether any of the vessel's touchdown points is at or below the surface.
 bool touchesGround(const Vessel& vessel);

@@ -38,7 +38,7 @@ double unsignedZero(double x) {
 /// that rounds to zero has no sign: a trace reads -0.000 as a value that
 /// moved. The line's capacity is reserved beforehand, so nothing allocates.
 void appendFixed(std::string& line, double x, int decimals) {
-    static constexpr double scales[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr double scales[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     if (!line.empty()) line.push_back(',');
     char digits[32];
     const double scaled = x * scales[decimals];
@@ -142,7 +142,7 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
             samples_.size(),
             {}};
     // Every column fits in 32 characters.
-    t.line.reserve(32 * (13 + v.tracedAnimations.size()));
+    t.line.reserve(32 * (15 + v.tracedAnimations.size()));
     // The trace grows under its temporary name and takes its own at close.
     const std::filesystem::path temp = temporaryPath(t.file);
     t.out = std::fopen(temp.string().c_str(), "wb");
@@ -150,7 +150,7 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
     if (t.out) {
         std::fputs(
             "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
-            "aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact",
+            "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact",
             t.out);
         for (const auto& a : v.tracedAnimations)
             std::fprintf(t.out, ",%s", a.name.c_str());
@@ -243,6 +243,8 @@ void FlightRecorder::sample(Track& t) {
         {v.answerPitch() * degPerRad, 3},
         {v.answerBank() * degPerRad, 3},
         {v.answerHeading() * degPerRad, 3},
+        {v.longitude() * degPerRad, 7},
+        {v.latitude() * degPerRad, 7},
         {v.answerAoa() * degPerRad, 3},
         {v.answerMass(), 3},
         {v.fuelMass(), 3},

@@ -1,5 +1,13 @@
 // Vector algebra and the frames of a vessel: its own frame, the global frame
-// of the reference body, and the local horizon.
+// (the simulator's: ecliptic and equinox of J2000, relative to the reference
+// body), the planet-local frame turning with the planet, and the local
+// horizon.
+//
+// The frames are the simulator's, left-handed, and so are its rotation
+// matrices; the algebra here is the plain one. Its one consequence: the
+// simulator's angular velocities (VROT, a status record's vrot) turn a
+// vessel the other way from the angular velocity of these formulas, which
+// the flight model uses; otherSpinSense converts.
 #pragma once
 
 #include <cmath>
@@ -23,9 +31,6 @@ inline VECTOR3 operator*(double k, const VECTOR3& a) {
 
 namespace sim {
 
-inline constexpr double earthRadiusM = 6371010.0;
-inline constexpr double earthMuM3s2 = 3.986004418e14;
-
 inline double dot(const VECTOR3& a, const VECTOR3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -40,7 +45,7 @@ inline VECTOR3 unit(const VECTOR3& a) {
     return l > 0.0 ? a * (1.0 / l) : VECTOR3{0.0, 0.0, 0.0};
 }
 
-/// Rows of a rotation that maps vessel-frame vectors into the global frame.
+/// m v, and the transpose's m^T v (for a rotation, its inverse).
 inline VECTOR3 mul(const MATRIX3& m, const VECTOR3& v) {
     return {m.m11 * v.x + m.m12 * v.y + m.m13 * v.z, m.m21 * v.x + m.m22 * v.y + m.m23 * v.z,
             m.m31 * v.x + m.m32 * v.y + m.m33 * v.z};
@@ -49,23 +54,39 @@ inline VECTOR3 tmul(const MATRIX3& m, const VECTOR3& v) {
     return {m.m11 * v.x + m.m21 * v.y + m.m31 * v.z, m.m12 * v.x + m.m22 * v.y + m.m32 * v.z,
             m.m13 * v.x + m.m23 * v.y + m.m33 * v.z};
 }
+/// a b, and a^T b.
+MATRIX3 product(const MATRIX3& a, const MATRIX3& b);
+MATRIX3 transposedProduct(const MATRIX3& a, const MATRIX3& b);
 
-/// The rotation of Euler angles (alpha, beta, gamma) about x, y and z:
-/// R = Rx(alpha) * Ry(beta) * Rz(gamma), vessel frame to global frame.
+/// The simulator's rotation of Euler angles (alpha, beta, gamma), vessel
+/// frame to the frame they are given in: R = Rx'(alpha) Ry'(beta) Rz'(gamma)
+/// with Rx'(a) = [[1,0,0],[0,cos a,sin a],[0,-sin a,cos a]] and its kin, so
+/// that m13 = -sin beta, m23 = sin alpha cos beta, m12 = cos beta sin gamma.
 MATRIX3 rotationFromEuler(const VECTOR3& arot);
-/// The inverse of rotationFromEuler for a proper rotation.
+/// Its inverse, as the simulator writes AROT: alpha = atan2(m23, m33), beta =
+/// -asin(m13), gamma = atan2(m12, m11); gamma = 0 where beta is +-90 degrees.
 VECTOR3 eulerFromRotation(const MATRIX3& r);
 
-/// Global position of a point at longitude, latitude (rad) and radius (m);
-/// the body's axis is the global y axis.
+/// The same angular velocity in the other sense: the simulator's (VROT, a
+/// status record's vrot) from this algebra's, or this algebra's from the
+/// simulator's.
+inline VECTOR3 otherSpinSense(const VECTOR3& omega) {
+    return omega * -1.0;
+}
+
+/// A point at longitude, latitude (rad) and radius (m) in the planet-local
+/// frame, whose y axis is the spin axis: (cos lat cos lng, sin lat, cos lat
+/// sin lng) r, so that the longitude is atan2(z, x).
 VECTOR3 positionFromSurface(double lngRad, double latRad, double radiusM);
-/// The local horizon at a global position: east, up, north, as unit vectors.
+/// The local horizon at a position: east, up, north, as unit vectors, in the
+/// frame the position and `axis` (the planet's spin axis, towards its north
+/// pole) are given in.
 struct Horizon {
     VECTOR3 east, up, north;
 };
-Horizon horizonAt(const VECTOR3& rpos);
-/// The attitude of a vessel level on the surface, nose along the heading (rad,
-/// clockwise from north).
-MATRIX3 levelAttitude(const VECTOR3& rpos, double headingRad);
+Horizon horizonAt(const VECTOR3& pos, const VECTOR3& axis);
+/// The attitude of a vessel level at a planet-local position, nose along the
+/// heading (rad, clockwise from north): vessel frame to planet-local frame.
+MATRIX3 levelAttitude(const VECTOR3& localPos, double headingRad);
 
 }  // namespace sim

@@ -15,6 +15,7 @@
 
 #include "flight_forces.h"
 #include "flight_model.h"
+#include "sim.h"
 
 namespace sim {
 
@@ -134,8 +135,12 @@ struct RestShape {
     double loads[3]{};
 };
 
-bool restShape(const Vessel& v, RestShape& shape) {
+/// At a latitude (rad) on the turning planet: the weight there is less what
+/// carries the vessel round with the planet.
+bool restShape(const Vessel& v, const World& w, double latRad, RestShape& shape) {
     const double massKg = v.totalMass();
+    const double spin2 = dot(w.frame.spin, w.frame.spin);
+    const double coslat2 = std::cos(latRad) * std::cos(latRad);
     const Points p = pointsOf(v);
     Points q = p;
     VECTOR3& up = shape.up;
@@ -148,9 +153,9 @@ bool restShape(const Vessel& v, RestShape& shape) {
     double lastShiftM = INFINITY;
     for (int round = 0;; ++round) {
         if (!plane(q, up, heightM) || round == maxRestRounds) return false;
-        const double r = earthRadiusM + heightM;
-        if (!pointLoads(p, up, wheelAxes(p, up), massKg * earthMuM3s2 / (r * r), {0.0, 0.0, 0.0},
-                        loads))
+        const double r = w.radiusM + heightM;
+        const double gravity = w.gmM3s2 / (r * r) - spin2 * r * coslat2;
+        if (!pointLoads(p, up, wheelAxes(p, up), massKg * gravity, {0.0, 0.0, 0.0}, loads))
             return false;
         double shiftM = 0.0;
         for (int i = 0; i < 3; ++i) {
@@ -170,38 +175,47 @@ bool restShape(const Vessel& v, RestShape& shape) {
     }
 }
 
-/// Puts the body into the resting pose at a surface position and heading
-/// (rad), the plane of the pressed-in points on the surface.
-bool restPose(Vessel& v, Body& b, double lng, double lat, double hdg) {
-    RestShape shape;
-    if (!restShape(v, shape)) return false;
-    const VECTOR3& up = shape.up;
-    const double heightM = shape.heightM;
+/// Notes what a landed vessel's pose is made from (where it stands, its mass
+/// and points), and the normal loads its points carry in it.
+void noteRest(Vessel& v, const double (&loads)[3]) {
+    const VesselState& s = v.state;
     const Points p = pointsOf(v);
-    const VECTOR3 ground = positionFromSurface(lng, lat, 1.0);
-    const Horizon h = horizonAt(ground);
-    const VECTOR3 headingG = h.north * std::cos(hdg) + h.east * std::sin(hdg);
-    // The nose keeps the heading; a vessel standing on its tail points its
-    // top along it instead.
-    VECTOR3 fwd = unit(alongPlane({0.0, 0.0, 1.0}, up));
-    if (length(fwd) < 0.5) fwd = unit(alongPlane({0.0, 1.0, 0.0}, up));
-    b.rot = fromAxes(cross(up, fwd), cross(h.up, headingG), up, h.up, fwd, headingG);
-    b.pos = ground * (earthRadiusM + heightM);
-    b.vel = {0.0, 0.0, 0.0};
-    b.omega = {0.0, 0.0, 0.0};
-    v.state.surfAlt = heightM;
     FlightState& f = v.flight;
     f.restValid = true;
-    f.rest = {lng,
-              lat,
-              hdg,
+    f.rest = {s.surfLng,
+              s.surfLat,
+              s.surfHdg,
               v.totalMass(),
               {p[0], p[1], p[2]},
               {v.springs[0].stiffness, v.springs[1].stiffness, v.springs[2].stiffness}};
     for (int i = 0; i < 3; ++i) {
-        f.groundForceN[i][0] = shape.loads[i];
+        f.groundForceN[i][0] = loads[i];
         f.groundForceN[i][1] = f.groundForceN[i][2] = 0.0;
     }
+}
+
+/// Stands a vessel in its resting pose at a surface position and heading
+/// (rad), the plane of the pressed-in points on the surface: where it stands
+/// on the planet (the state's surface fields), and where that is now.
+bool restPose(Vessel& v, const PlanetFrame& planet, const World& w, double lng, double lat,
+              double hdg) {
+    RestShape shape;
+    if (!restShape(v, w, lat, shape)) return false;
+    const VECTOR3& up = shape.up;
+    const Horizon h = horizonAt(positionFromSurface(lng, lat, 1.0), VECTOR3{0.0, 1.0, 0.0});
+    const VECTOR3 heading = h.north * std::cos(hdg) + h.east * std::sin(hdg);
+    // The nose keeps the heading; a vessel standing on its tail points its
+    // top along it instead.
+    VECTOR3 fwd = unit(alongPlane({0.0, 0.0, 1.0}, up));
+    if (length(fwd) < 0.5) fwd = unit(alongPlane({0.0, 1.0, 0.0}, up));
+    VesselState& s = v.state;
+    s.surfLng = lng;
+    s.surfLat = lat;
+    s.surfHdg = hdg;
+    s.surfAlt = shape.heightM;
+    s.surfRot = fromAxes(cross(up, fwd), cross(h.up, heading), up, h.up, fwd, heading);
+    v.followPlanet(planet);
+    noteRest(v, shape.loads);
     return true;
 }
 
@@ -278,20 +292,22 @@ bool touchesGround(const Vessel& v) {
     const TouchdownPoints& t = v.touchdown;
     const double reach2 =
         std::max(dot(t.front, t.front), std::max(dot(t.left, t.left), dot(t.right, t.right)));
-    const double heightM = length(v.state.rpos) - earthRadiusM - touchToleranceM;
+    const double surfaceM = v.sim.planet().radiusM() + touchToleranceM;
+    const double heightM = length(v.state.rpos) - surfaceM;
     if (heightM > 0.0 && heightM * heightM > reach2) return false;
     const MATRIX3 rot = v.attitude();
     for (const VECTOR3& p : pointsOf(v))
-        if (length(v.state.rpos + mul(rot, p)) <= earthRadiusM + touchToleranceM) return true;
+        if (length(v.state.rpos + mul(rot, p)) <= surfaceM) return true;
     return false;
 }
 
-bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, double hS) {
+bool groundContact(Vessel& v, Body& b, const World& w, double massKg, const VECTOR3& invI,
+                   double hS) {
     const Points p = pointsOf(v);
     double depth[3];
     bool any = false;
     for (int i = 0; i < 3; ++i) {
-        depth[i] = earthRadiusM - length(b.pos + mul(b.rot, p[i]));
+        depth[i] = w.radiusM - length(b.pos + mul(b.rot, p[i]));
         any = any || depth[i] > 0.0;
     }
     double(&forces)[3][3] = v.flight.groundForceN;
@@ -314,7 +330,13 @@ bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, doubl
     };
     Contact contacts[3];
     int count = 0;
-    Motion m{tmul(b.rot, b.vel), b.omega};
+    // The motion over the ground, which turns with the planet. The step moves
+    // the vessel in a straight line, so the ground's velocity is the one that
+    // takes its point along the chord of its arc: the velocity halfway along.
+    const VECTOR3 ahead = w.frame.surfaceVelocity(b.pos) * (0.5 * hS);
+    const VECTOR3 groundVel = w.frame.surfaceVelocity(b.pos + ahead);
+    const VECTOR3 groundRate = tmul(b.rot, w.frame.spin);
+    Motion m{tmul(b.rot, b.vel - groundVel), b.omega - groundRate};
     for (int i = 0; i < 3; ++i) {
         const TouchdownSpring& spring = v.springs[i];
         // Backward Euler for k * depth + c * sinking speed: the normal impulse
@@ -361,8 +383,8 @@ bool groundContact(Vessel& v, Body& b, double massKg, const VECTOR3& invI, doubl
         forces[ct.point][1] = ct.lng.impulse / hS;
         forces[ct.point][2] = ct.lat.impulse / hS;
     }
-    b.vel = mul(b.rot, m.vel);
-    b.omega = m.omega;
+    b.vel = mul(b.rot, m.vel) + groundVel;
+    b.omega = m.omega + groundRate;
     return true;
 }
 
@@ -398,48 +420,40 @@ bool groundHolds(const Vessel& v, const MATRIX3& rot, const VECTOR3& upGlobal, c
            std::fabs(dot(loads.torque, up)) <= yawCapNm;
 }
 
-bool keepOnGround(Vessel& v, Body& b) {
+bool keepOnGround(Vessel& v, Body& b, const World& w) {
     const VesselState& s = v.state;
-    return restPoseHolds(v) || restPose(v, b, s.surfLng, s.surfLat, s.surfHdg);
+    if (restPoseHolds(v)) return true;
+    if (!restPose(v, w.frame, w, s.surfLng, s.surfLat, s.surfHdg)) return false;
+    b = bodyOf(v);
+    return true;
 }
 
-bool land(Vessel& v, Body& b) {
+bool land(Vessel& v, Body& b, const World& w, const PlanetFrame& planet) {
     VesselState& s = v.state;
     // The heading is the state's own answer, so the state takes the body first.
     s.rpos = b.pos;
     v.setAttitude(b.rot);
-    const double lng = std::atan2(b.pos.z, b.pos.x);
-    const double lat = std::asin(std::clamp(b.pos.y / length(b.pos), -1.0, 1.0));
-    const double hdg = v.heading();
-    if (!restPose(v, b, lng, lat, hdg)) return false;
+    const VECTOR3 local = planet.toLocal(b.pos);
+    const double lng = std::atan2(local.z, local.x);
+    const double lat = std::asin(std::clamp(local.y / length(local), -1.0, 1.0));
+    if (!restPose(v, planet, w, lng, lat, v.heading())) return false;
     s.status = 1;
-    s.surfLng = lng;
-    s.surfLat = lat;
-    s.surfHdg = hdg;
+    b = bodyOf(v);
     return true;
 }
 
-double restingAltitudeM(const Vessel& v) {
-    RestShape shape;
-    return restShape(v, shape) ? shape.heightM : v.state.surfAlt;
+void standOnGround(Vessel& v) {
+    noteRest(v, {0.0, 0.0, 0.0});
+    v.followPlanet(v.sim.planetFrame());
 }
 
 void placeOnGround(Vessel& v) {
     VesselState& s = v.state;
-    Body b{s.rpos, s.rvel, v.attitude(), s.vrot};
-    if (restPose(v, b, s.surfLng, s.surfLat, s.surfHdg)) {
-        s.rpos = b.pos;
-        v.setAttitude(b.rot);
-    } else {
-        const double lowest =
-            std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
-        s.status = 0;
-        s.surfAlt = -lowest;
-        s.rpos = positionFromSurface(s.surfLng, s.surfLat, earthRadiusM - lowest);
-        v.setAttitude(levelAttitude(s.rpos, s.surfHdg));
-    }
-    s.rvel = {0.0, 0.0, 0.0};
-    s.vrot = {0.0, 0.0, 0.0};
+    const Sim& sim = v.sim;
+    const World w{sim.planet().radiusM(), sim.planet().gmM3s2(), sim.planetFrame()};
+    if (restPose(v, w.frame, w, s.surfLng, s.surfLat, s.surfHdg)) return;
+    const double lowest = std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
+    v.placeInFlight(s.surfLng, s.surfLat, -lowest, s.surfHdg);
 }
 
 }  // namespace sim

@@ -16,8 +16,14 @@ constexpr double holdClimbPerErrorPerS = 0.1;
 constexpr double holdClimbLimitMps = 20.0;
 constexpr double holdResponseS = 1.0;
 
+/// A thruster with no propellant to draw on gives nothing and drops to level
+/// 0, however it was set; a tank refilled later does not bring the level back.
+bool hasPropellant(const Thruster& t) {
+    return t.tank && t.tank->mass > 0.0;
+}
+
 bool canFire(const Thruster& t) {
-    return t.max0 > 0.0 && t.tank && t.tank->mass > 0.0 && t.tank->efficiency > 0.0 && t.isp0 > 0.0;
+    return t.max0 > 0.0 && hasPropellant(t) && t.tank->efficiency > 0.0 && t.isp0 > 0.0;
 }
 
 /// With a reference pressure and impulse, thrust and impulse fall linearly
@@ -57,20 +63,28 @@ bool member(const ThrusterGroup* g, const Thruster* t) {
 }  // namespace
 
 void thrusterLoads(Vessel& v, double pressurePa, double hS, const ThrusterGroup* skip, Loads& out) {
-    for (const auto& t : v.thrusters)
+    for (const auto& t : v.thrusters) {
+        if (!hasPropellant(*t)) t->level = 0.0;
         if (!member(skip, t.get())) addThrust(*t, pressurePa, hS, out);
+    }
 }
 
-void holdAltitude(Vessel& v, const Body& b, double massKg, const VECTOR3& otherForce,
-                  double pressurePa, double hS, Loads& out) {
+void holdAltitude(Vessel& v, const Body& b, const World& w, double massKg,
+                  const VECTOR3& otherForce, double pressurePa, double hS, Loads& out) {
     ThrusterGroup* hover = v.group(THGROUP_HOVER);
     if (!hover) return;
-    const VECTOR3 up = unit(b.pos);
-    const double errorM = length(b.pos) - earthRadiusM - v.holdAltitudeM;
+    const double radiusM = length(b.pos);
+    const VECTOR3 up = b.pos * (1.0 / radiusM);
+    const double errorM = radiusM - w.radiusM - v.holdAltitudeM;
     const double climbMps = dot(b.vel, up);
     const double wantedMps =
         std::clamp(-holdClimbPerErrorPerS * errorM, -holdClimbLimitMps, holdClimbLimitMps);
-    const double wantedN = massKg * (wantedMps - climbMps) / holdResponseS - dot(otherForce, up);
+    // The climb rate changes by the upward acceleration and by the turning of
+    // "up" as the vessel moves round the planet (whose ground itself moves):
+    // the velocity across the radius adds v^2 / r.
+    const double acrossMps2 = (dot(b.vel, b.vel) - climbMps * climbMps) / radiusM;
+    const double wantedN =
+        massKg * ((wantedMps - climbMps) / holdResponseS - acrossMps2) - dot(otherForce, up);
     double upPerLevelN = 0.0;
     for (const Thruster* t : hover->thrusters)
         if (canFire(*t))
@@ -78,7 +92,7 @@ void holdAltitude(Vessel& v, const Body& b, double massKg, const VECTOR3& otherF
                 t->max0 * pressureFactor(*t, pressurePa) * dot(up, mul(b.rot, unit(t->dir)));
     const double level = upPerLevelN > 0.0 ? std::clamp(wantedN / upPerLevelN, 0.0, 1.0) : 0.0;
     for (Thruster* t : hover->thrusters) {
-        t->level = level;
+        t->level = hasPropellant(*t) ? level : 0.0;
         addThrust(*t, pressurePa, hS, out);
     }
 }

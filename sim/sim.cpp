@@ -11,6 +11,7 @@
 #include "frames.h"
 #include "module_loader.h"
 #include "scenario_stream.h"
+#include "standard_lines.h"
 #include "text_file.h"
 
 namespace sim {
@@ -77,6 +78,7 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
                                   const ScenarioShip* block, const VESSELSTATUS2* status,
                                   bool runPostCreation) {
     if (find(name)) return Error{"", 0, "a vessel named \"" + name + "\" exists already"};
+    if (Status planet = readPlanet(); !planet) return planet.error();
     Result<ClassConfig> config = readClassConfig(options_.root, className);
     if (!config) return config.error();
 
@@ -91,7 +93,7 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
             noteCallback(v, "ovcInit");
             v.iface = v.module->ovcInit(&v, v.flightModel);
             if (!v.iface) {
-                problem(Error{config->file.string(), config->lineOf("Module"),
+                problem(Error{config->file.string(), config->line("Module"),
                               "module \"" + *moduleName + "\" did not create vessel \"" + name +
                                   "\" (ovcInit returned null); it flies as a plain vessel"});
                 v.module = nullptr;
@@ -177,6 +179,15 @@ void Sim::applyConfig(Vessel& v, const ClassConfig& config) {
             v.tracedAnimations.push_back({item.substr(0, colon), index});
         }
     }
+    // Every vessel that can take the focus has two nav receivers; a
+    // transponder only when the config gives it one.
+    const auto yes = [&config](const char* key, bool fallback) {
+        const auto value = config.get(key);
+        return value ? text::iequals(*value, "TRUE") : fallback;
+    };
+    v.navChannels.assign(yes("EnableFocus", true) ? 2 : 0, 0);
+    if (yes("EnableXPDR", false))
+        v.transponderChannel = static_cast<int>(config.getNumber("XPDR").value_or(0.0));
     if (auto size = config.getNumber("Size")) v.size = *size;
     if (auto mass = config.getNumber("Mass")) v.emptyMass = *mass;
     applyConfigTouchdown(v, config);
@@ -220,7 +231,7 @@ void Sim::applyConfigTouchdown(Vessel& v, const ClassConfig& config) {
             v.setTouchdownPoints({{x[0], x[1], x[2]}, {x[3], x[4], x[5]}, {x[6], x[7], x[8]}},
                                  {configured, configured, configured});
         else
-            problem(Error{config.file.string(), config.lineOf("TouchdownPoints"),
+            problem(Error{config.file.string(), config.line("TouchdownPoints"),
                           "TouchdownPoints needs nine numbers, three points of x y z"});
     }
 }
@@ -230,20 +241,64 @@ void Sim::applyStatus(Vessel& v, const VESSELSTATUS2& s) {
         misuse(&v, "a status record of version " + std::to_string(s.version) + " (2 expected)");
         return;
     }
-    v.state.status = s.status;
-    v.state.rpos = s.rpos;
-    v.state.rvel = s.rvel;
-    v.state.vrot = s.vrot;
-    v.state.arot = s.arot;
-    v.state.surfLng = s.surf_lng;
-    v.state.surfLat = s.surf_lat;
-    v.state.surfHdg = s.surf_hdg;
+    // The lists first, as the simulator's: a landed vessel rests with the
+    // mass they give it.
+    const auto setTank = [](Propellant& p, double level) {
+        p.mass = std::clamp(level, 0.0, 1.0) * p.maxMass;
+    };
+    if (s.flag & VS_FUELRESET)
+        for (const auto& p : v.propellants)
+            setTank(*p, 0.0);
+    if ((s.flag & VS_FUELLIST) && s.fuel) {
+        for (DWORD i = 0; i < s.nfuel; ++i) {
+            const VESSELSTATUS2::FUELSPEC& f = s.fuel[i];
+            if (f.idx < v.propellants.size()) setTank(*v.propellants[f.idx], f.level);
+            if (f.idx == allTanks)
+                for (const auto& p : v.propellants)
+                    setTank(*p, f.level);
+        }
+    }
+    if (s.flag & VS_THRUSTRESET)
+        for (const auto& t : v.thrusters)
+            t->level = 0.0;
+    if ((s.flag & VS_THRUSTLIST) && s.thruster)
+        for (DWORD i = 0; i < s.nthruster; ++i)
+            if (s.thruster[i].idx < v.thrusters.size())
+                v.thrusters[s.thruster[i].idx]->level = std::clamp(s.thruster[i].level, 0.0, 1.0);
+
+    VesselState& st = v.state;
+    st.surfLng = s.surf_lng;
+    st.surfLat = s.surf_lat;
+    st.surfHdg = s.surf_hdg;
+    if (s.status == 1) {
+        st.status = 1;
+        if (givesLandedAttitude(s)) {
+            // Where the record puts it: its height in vrot.x, its attitude
+            // against the planet in arot.
+            st.surfAlt = s.vrot.x;
+            st.surfRot = rotationFromEuler(s.arot);
+            standOnGround(v);
+        } else {
+            placeOnGround(v);
+        }
+    } else {
+        st.status = 0;
+        // As the simulator's: no position at all is one along z, no velocity
+        // one along y, and a position inside the planet is pushed out to its
+        // surface.
+        const bool none = s.rpos.x == 0.0 && s.rpos.y == 0.0 && s.rpos.z == 0.0;
+        const VECTOR3 rpos = none ? VECTOR3{0.0, 0.0, 1.0} : s.rpos;
+        const double radiusM = length(rpos), surfaceM = planet().radiusM();
+        st.rpos = radiusM < surfaceM ? rpos * (surfaceM / radiusM) : rpos;
+        const bool still = s.rvel.x == 0.0 && s.rvel.y == 0.0 && s.rvel.z == 0.0;
+        st.rvel = still ? VECTOR3{0.0, 1.0, 0.0} : s.rvel;
+        st.arot = s.arot;
+        st.vrot = s.vrot;
+    }
+    if (v.transponderChannel && s.xpdr) v.transponderChannel = static_cast<int>(s.xpdr);
 }
 
 void Sim::settle(Vessel& v) {
-    // A landed vessel is placed by its surface position: it rests on its
-    // touchdown points.
-    if (v.state.status == 1) placeOnGround(v);
     // A hold-altitude mode read from the scenario holds where the vessel is.
     if (v.navModes[NAVMODE_HOLDALT]) v.holdAltitudeM = v.altitudeM();
 }
@@ -259,7 +314,9 @@ Status Sim::loadScenario(const std::filesystem::path& file) {
 Status Sim::loadScenario(const Scenario& scenario, const std::string& file) {
     loaded_ = scenario;
     loaded_.ships.clear();
-    mjd_ = scenario.mjd;
+    // The scenario's date is now: the planet stands as it does then.
+    startMjd_ = scenario.mjd - simTime_ / 86400.0;
+    setTime(simTime_);
     if (scenario.hudType == "Orbit") hudMode = HUD_ORBIT;
     if (scenario.hudType == "Surface") hudMode = HUD_SURFACE;
     if (scenario.hudType == "Docking") hudMode = HUD_DOCKING;
@@ -287,14 +344,23 @@ Status Sim::loadScenario(const Scenario& scenario, const std::string& file) {
 }
 
 void Sim::loadBlock(Vessel& v, const std::vector<std::string>& lines) {
+    // As the simulator reads a vessel: its lines build a status record that
+    // lists the tanks and thrusters to set, every other one emptied and
+    // stopped; the record is then applied as it stands (not through the
+    // module's clbkSetStateEx).
     VESSELSTATUS2 vs{};
     vs.version = 2;
+    vs.flag = VS_FUELRESET | VS_FUELLIST | VS_THRUSTRESET | VS_THRUSTLIST | VS_DOCKINFOLIST;
+    vs.port = -1;
+    v.statusFuel.clear();
+    v.statusThrusters.clear();
     BlockReader reader;
     reader.lines = &lines;
     if (VESSEL2* cb = callbacks(v)) {
         noteCallback(v, "clbkLoadStateEx");
         cb->clbkLoadStateEx(&reader, &vs);
     }
+    applyStatus(v, vs);
     settle(v);
 }
 
@@ -309,7 +375,7 @@ std::string Sim::vesselBlock(Vessel& v) {
 
 Scenario Sim::saveScenario() {
     Scenario out = loaded_;
-    out.mjd = mjd_;
+    out.mjd = mjd();
     out.focus = focus_ ? focus_->name : "";
     static constexpr const char* hudNames[] = {"", "Orbit", "Surface", "Docking"};
     out.hudType = hudMode >= 0 && hudMode <= 3 ? hudNames[hudMode] : "";
@@ -354,23 +420,36 @@ void Sim::frame() {
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
         if (VESSEL2* cb = callbacks(*vessels_[i])) {
             noteCallback(*vessels_[i], "clbkPreStep");
-            cb->clbkPreStep(simTime_, dt, mjd_);
+            cb->clbkPreStep(simTime_, dt, mjd());
         }
     }
     // Forces added in the last post-steps and in these pre-steps act now.
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i)
-        advanceFlight(*vessels_[i], dt);
-    simTime_ += dt;
-    mjd_ += dt / 86400.0;
+        advanceFlight(*vessels_[i], planetFrame_, dt);
+    setTime(simTime_ + dt);
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
         if (VESSEL2* cb = callbacks(*vessels_[i])) {
             noteCallback(*vessels_[i], "clbkPostStep");
-            cb->clbkPostStep(simTime_, dt, mjd_);
+            cb->clbkPostStep(simTime_, dt, mjd());
         }
     }
     deliverKeys();
     inFrame_ = false;
     graveyard_.clear();
+}
+
+Status Sim::readPlanet() {
+    if (planet_) return Ok{};
+    Result<Planet> planet = Planet::read(options_.root, "Earth");
+    if (!planet) return planet.error();
+    planet_ = std::move(*planet);
+    setTime(simTime_);
+    return Ok{};
+}
+
+void Sim::setTime(double simTimeS) {
+    simTime_ = simTimeS;
+    if (planet_) planetFrame_ = planet_->frameAt(startMjd_, simTime_);
 }
 
 void Sim::run(long frames) {
@@ -506,7 +585,7 @@ Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfi
     const std::filesystem::path path = moduleLibraryPath(options_.root, name);
     const std::string where = config.file.string();
     if (!std::filesystem::exists(path))
-        return Error{where, config.lineOf("Module"),
+        return Error{where, config.line("Module"),
                      "module \"" + name + "\" not found: no file " + path.string() +
                          "; build the modules or correct the Module line"};
     lastInitLib_ = nullptr;
@@ -515,7 +594,7 @@ Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfi
                        ? nullptr
                        : loader::open(path, loadError);
     if (!handle)
-        return Error{where, config.lineOf("Module"),
+        return Error{where, config.line("Module"),
                      "module \"" + name + "\" could not be loaded: " + loadError};
     auto lib = std::make_unique<ModuleLibrary>();
     lib->name = name;
@@ -532,7 +611,7 @@ Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfi
     lib->moduleDate = reinterpret_cast<ModuleDateFunc>(symbol("ModuleDate"));
     if (!lib->ovcInit || !lib->ovcExit) {
         loader::close(handle);
-        return Error{where, config.lineOf("Module"),
+        return Error{where, config.line("Module"),
                      "module \"" + name + "\" (" + path.string() + ") lacks the export " +
                          (lib->ovcInit ? "ovcExit" : "ovcInit") +
                          "; it is not a vessel module of this interface"};

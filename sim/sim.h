@@ -15,6 +15,7 @@
 #include "faults.h"
 #include "files.h"
 #include "mesh.h"
+#include "planet.h"
 #include "vessel.h"
 
 struct HostSurface {
@@ -95,7 +96,16 @@ public:
     /// Real time as the host presents it: the frames run so far at the frame rate.
     double sysTime() const { return static_cast<double>(frame_) / options_.frameRate; }
     double stepLength() const { return timeAccel_ / options_.frameRate; }
-    double mjd() const { return mjd_; }
+    /// The date: the scenario's at the start, on by the simulated time.
+    double mjd() const { return startMjd_ + simTime_ / 86400.0; }
+
+    // ---- the planet ----
+    /// The planet every vessel flies about, Config/Earth.cfg under the host
+    /// folder, read when the first vessel is made: no vessel can be made
+    /// when it does not read, so every vessel has it.
+    const Planet& planet() const { return *planet_; }
+    /// Where the planet stands at the simulated time.
+    const PlanetFrame& planetFrame() const { return planetFrame_; }
 
     // ---- environment the modules query ----
     double timeAcceleration() const { return timeAccel_; }
@@ -164,7 +174,9 @@ private:
     Result<Vessel*> createVessel(const std::string& name, const std::string& className,
                                  const ScenarioShip* block, const VESSELSTATUS2* status,
                                  bool runPostCreation);
+    Status readPlanet();
     void settle(Vessel& vessel);
+    void setTime(double simTimeS);
     void postCreate(Vessel& vessel, VESSEL2& callbacks);
     /// Records a callback the host makes into a module, in the call log.
     void noteCallback(const Vessel& vessel, const char* callback);
@@ -196,7 +208,9 @@ private:
     Vessel* focus_ = nullptr;
     long frame_ = 0;
     double simTime_ = 0.0;
-    double mjd_ = 51544.5;
+    double startMjd_ = 51544.5;  // the date at simulated time 0
+    std::optional<Planet> planet_;
+    PlanetFrame planetFrame_;
     double timeAccel_ = 1.0;
     std::array<char, 256> keyState_{};
     struct KeyEvent {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "frames.h"
+#include "sim.h"
 #include "text_file.h"
 
 namespace sim {
@@ -20,13 +22,6 @@ namespace {
 using namespace text;
 
 constexpr double degPerRad = 180.0 / std::numbers::pi;
-
-// The host has one planet; every vessel's reference body is it.
-
-// Nav mode names by mode number, as the NAVMODE line writes them.
-constexpr const char* navModeNames[] = {nullptr,      "KILLROT", "HLEVEL",     "PROGRADE",
-                                        "RETROGRADE", "NORMAL",  "ANTINORMAL", "HOLDALT"};
-static_assert(std::size(navModeNames) == std::tuple_size_v<decltype(Vessel::navModes)>);
 
 /// printf's fixed notation, except that a value that rounds to zero has no
 /// sign and non-finite values are spelled the way strtod reads them back.
@@ -82,31 +77,30 @@ std::optional<VECTOR3> vectorValue(std::string_view value, double scale) {
     return VECTOR3{(*v)[0] * scale, (*v)[1] * scale, (*v)[2] * scale};
 }
 
-/// "i:level" pairs, levels limited to 0..1; unreadable pairs are skipped.
-std::vector<std::pair<std::size_t, double>> levelList(std::string_view value) {
-    std::vector<std::pair<std::size_t, double>> out;
+/// "i:level" pairs as a status record lists them; unreadable pairs are
+/// skipped, and nothing is listed unless one can be read.
+template <class Spec>
+void readLevels(std::string_view value, std::vector<Spec>& list, DWORD& count, Spec*& first) {
+    std::vector<Spec> read;
     for (std::string_view word : words(value)) {
         const std::size_t colon = word.find(':');
         if (colon == std::string_view::npos) continue;
         const auto index = toInt(word.substr(0, colon));
         const auto level = toNumber(word.substr(colon + 1));
-        if (index && *index >= 0 && level)
-            out.emplace_back(static_cast<std::size_t>(*index), std::clamp(*level, 0.0, 1.0));
+        if (index && *index >= 0 && level) read.push_back({static_cast<DWORD>(*index), *level});
     }
-    return out;
+    if (read.empty()) return;
+    list = std::move(read);
+    count = static_cast<DWORD>(list.size());
+    first = list.data();
 }
 
-/// Sets the listed items of a list (tanks, thrusters) and clears the others,
-/// since a writer lists only the non-zero ones. Nothing changes when no pair
-/// can be read.
-template <class Items, class Set>
-void applyLevels(std::string_view value, const Items& items, Set set) {
-    const auto levels = levelList(value);
-    if (levels.empty()) return;
-    for (const auto& item : items)
-        set(*item, 0.0);
-    for (const auto& [index, level] : levels)
-        if (index < items.size()) set(*items[index], level);
+/// Every number of a line that reads as an integer, up to `most`.
+std::vector<int> integers(std::string_view value, std::size_t most) {
+    std::vector<int> out;
+    for (std::string_view word : words(value))
+        if (const auto n = toInt(word); n && out.size() < most) out.push_back(*n);
+    return out;
 }
 
 }  // namespace
@@ -119,75 +113,66 @@ std::string formatScenarioReal(const char* key, double value) {
     return line(key, real(value));
 }
 
-bool parseStandardLine(Vessel& v, const char* text, VESSELSTATUS2* status) {
+bool parseStandardLine(Vessel& v, const char* text, VESSELSTATUS2& status) {
     if (!text) return false;
     const std::string_view ln = trim(text);
     VesselState& s = v.state;
     const auto value = [&](std::string_view key) { return afterKey(ln, key); };
 
+    // In the simulator's order of tests: a key matches by its length, so
+    // that order settles which of two keys with a common start takes a line.
     if (hasKey(ln, "STATUS")) {
         const auto w = words(value("STATUS"));
         if (!w.empty() && (hasKey(w[0], "Landed") || hasKey(w[0], "Orbiting"))) {
-            s.status = hasKey(w[0], "Landed") ? 1 : 0;
+            status.rbody = v.sim.referenceBody();
             if (w.size() > 1) s.body = std::string(w[1]);
-            if (status) status->status = s.status;
+            if (hasKey(w[0], "Landed")) {
+                status.status = 1;
+                status.surf_hdg = 0.0;
+                status.arot.x = noLandedAttitude;
+            } else {
+                status.status = 0;
+            }
         }
     } else if (hasKey(ln, "POS")) {
         if (const auto p = numbers<2>(value("POS"))) {
-            s.surfLng = (*p)[0] / degPerRad;
-            s.surfLat = (*p)[1] / degPerRad;
-            if (status) {
-                status->surf_lng = s.surfLng;
-                status->surf_lat = s.surfLat;
-            }
+            status.surf_lng = (*p)[0] / degPerRad;
+            status.surf_lat = (*p)[1] / degPerRad;
         }
     } else if (hasKey(ln, "HEADING")) {
-        if (const auto h = numbers<1>(value("HEADING"))) {
-            s.surfHdg = (*h)[0] / degPerRad;
-            if (status) status->surf_hdg = s.surfHdg;
-        }
-    } else if (hasKey(ln, "ALT")) {
-        if (const auto a = numbers<1>(value("ALT"))) s.surfAlt = (*a)[0];
-    } else if (hasKey(ln, "RPOS")) {
-        if (const auto r = vectorValue(value("RPOS"), 1.0)) {
-            s.rpos = *r;
-            if (status) status->rpos = *r;
-        }
-    } else if (hasKey(ln, "RVEL")) {
-        if (const auto r = vectorValue(value("RVEL"), 1.0)) {
-            s.rvel = *r;
-            if (status) status->rvel = *r;
-        }
-    } else if (hasKey(ln, "AROT")) {
-        if (const auto r = vectorValue(value("AROT"), 1.0 / degPerRad)) {
-            s.arot = *r;
-            if (status) status->arot = *r;
-        }
-    } else if (hasKey(ln, "VROT")) {
-        if (const auto r = vectorValue(value("VROT"), 1.0 / degPerRad)) {
-            s.vrot = *r;
-            if (status) status->vrot = *r;
-        }
+        if (const auto h = numbers<1>(value("HEADING"))) status.surf_hdg = (*h)[0] / degPerRad;
     } else if (hasKey(ln, "PRPLEVEL")) {
-        applyLevels(value("PRPLEVEL"), v.propellants,
-                    [](Propellant& p, double level) { p.mass = level * p.maxMass; });
+        readLevels(value("PRPLEVEL"), v.statusFuel, status.nfuel, status.fuel);
+    } else if (hasKey(ln, "FUEL")) {
+        // The old form: one level for every tank.
+        if (const auto level = numbers<1>(value("FUEL"))) {
+            v.statusFuel = {{allTanks, (*level)[0]}};
+            status.nfuel = 1;
+            status.fuel = v.statusFuel.data();
+        }
     } else if (hasKey(ln, "THLEVEL")) {
-        applyLevels(value("THLEVEL"), v.thrusters,
-                    [](Thruster& t, double level) { t.level = level; });
+        readLevels(value("THLEVEL"), v.statusThrusters, status.nthruster, status.thruster);
+    } else if (hasKey(ln, "RPOS")) {
+        if (const auto r = vectorValue(value("RPOS"), 1.0)) status.rpos = *r;
+    } else if (hasKey(ln, "RVEL")) {
+        if (const auto r = vectorValue(value("RVEL"), 1.0)) status.rvel = *r;
+    } else if (hasKey(ln, "AROT")) {
+        if (const auto r = vectorValue(value("AROT"), 1.0 / degPerRad)) status.arot = *r;
+    } else if (hasKey(ln, "VROT")) {
+        if (const auto r = vectorValue(value("VROT"), 1.0 / degPerRad)) status.vrot = *r;
+    } else if (hasKey(ln, "ALT")) {
+        // A landed vessel's height goes where a flying one's spin would: the
+        // two lines are never both meant.
+        if (const auto a = numbers<1>(value("ALT"))) status.vrot.x = (*a)[0];
+    } else if (hasKey(ln, "NAVFREQ")) {
+        const std::vector<int> channels = integers(value("NAVFREQ"), v.navChannels.size());
+        std::copy(channels.begin(), channels.end(), v.navChannels.begin());
+    } else if (hasKey(ln, "XPDR")) {
+        if (const auto channel = toInt<DWORD>(value("XPDR"))) status.xpdr = *channel;
+    } else if (hasKey(ln, "RCSMODE")) {
+        if (const auto mode = toInt(value("RCSMODE"))) s.rcsMode = *mode;
     } else if (hasKey(ln, "AFCMODE")) {
         if (const auto mode = toInt(value("AFCMODE"))) s.afcMode = *mode;
-    } else if (hasKey(ln, "NAVMODE")) {
-        for (std::string_view word : words(value("NAVMODE")))
-            for (std::size_t mode = 1; mode < std::size(navModeNames); ++mode)
-                if (iequals(word, navModeNames[mode])) v.navModes[mode] = true;
-    } else if (hasKey(ln, "NAVFREQ")) {
-        if (!value("NAVFREQ").empty()) s.navFreq = value("NAVFREQ");
-    } else if (hasKey(ln, "XPDR")) {
-        if (!value("XPDR").empty()) {
-            s.xpdr = value("XPDR");
-            const auto channel = toInt<DWORD>(s.xpdr);
-            if (status && channel) status->xpdr = *channel;
-        }
     } else {
         return false;
     }
@@ -196,40 +181,49 @@ bool parseStandardLine(Vessel& v, const char* text, VESSELSTATUS2* status) {
 
 void writeStandardLines(const Vessel& v, std::string& out) {
     const VesselState& s = v.state;
+    // The simulator's writer keeps the precision last set: the lines that
+    // set none (THLEVEL) take it from the line before.
+    int decimals = 3;
     append(out, "STATUS", std::string(s.status == 1 ? "Landed " : "Orbiting ") + s.body);
     if (s.status == 1) {
         append(out, "POS", fixed(s.surfLng * degPerRad, 7) + " " + fixed(s.surfLat * degPerRad, 7));
         append(out, "HEADING", fixed(s.surfHdg * degPerRad, 2));
-        // The height a load of these lines places the vessel at: its points
-        // may have moved since the last step placed it.
-        append(out, "ALT", fixed(restingAltitudeM(v), 3));
+        append(out, "ALT", fixed(s.surfAlt, 3));
+        // The attitude against the planet, which turns with it.
+        append(out, "AROT", vector(eulerFromRotation(s.surfRot), degPerRad, 3));
     } else {
         append(out, "RPOS", vector(s.rpos, 1.0, 3));
         append(out, "RVEL", vector(s.rvel, 1.0, 4));
         append(out, "AROT", vector(s.arot, degPerRad, 3));
-        // Written only when the vessel turns at a rate the line can show.
-        const std::string vrot = vector(s.vrot, degPerRad, 4);
-        if (vrot != "0.0000 0.0000 0.0000") append(out, "VROT", vrot);
+        if (dot(s.vrot, s.vrot) > 1e-8) {
+            decimals = 4;
+            append(out, "VROT", vector(s.vrot, degPerRad, decimals));
+        }
     }
+    if (s.rcsMode != 1) append(out, "RCSMODE", std::to_string(s.rcsMode));
+    if (s.afcMode != 0) append(out, "AFCMODE", std::to_string(s.afcMode));
     std::string levels;
     for (std::size_t i = 0; i < v.propellants.size(); ++i) {
         const Propellant& p = *v.propellants[i];
         if (p.mass > 0.0 && p.maxMass > 0.0)
             levels += " " + std::to_string(i) + ":" + fixed(p.mass / p.maxMass, 6);
     }
-    if (!levels.empty()) append(out, "PRPLEVEL", levels.substr(1));
+    if (!levels.empty()) {
+        decimals = 6;
+        append(out, "PRPLEVEL", levels.substr(1));
+    }
     levels.clear();
     for (std::size_t i = 0; i < v.thrusters.size(); ++i)
         if (v.thrusters[i]->level != 0.0)
-            levels += " " + std::to_string(i) + ":" + fixed(v.thrusters[i]->level, 6);
+            levels += " " + std::to_string(i) + ":" + fixed(v.thrusters[i]->level, decimals);
     if (!levels.empty()) append(out, "THLEVEL", levels.substr(1));
-    if (s.afcMode != 0) append(out, "AFCMODE", std::to_string(s.afcMode));
-    std::string modes;
-    for (std::size_t mode = 1; mode < std::size(navModeNames); ++mode)
-        if (v.navModes[mode]) modes += std::string(" ") + navModeNames[mode];
-    if (!modes.empty()) append(out, "NAVMODE", modes.substr(1));
-    if (!s.navFreq.empty()) append(out, "NAVFREQ", s.navFreq);
-    if (!s.xpdr.empty()) append(out, "XPDR", s.xpdr);
+    if (!v.navChannels.empty()) {
+        std::string channels;
+        for (int channel : v.navChannels)
+            channels += " " + std::to_string(channel);
+        append(out, "NAVFREQ", channels.substr(1));
+    }
+    if (v.transponderChannel) append(out, "XPDR", std::to_string(*v.transponderChannel));
 }
 
 }  // namespace sim

@@ -1,7 +1,7 @@
 // The host's standard vessel lines in a scenario block (status, position,
-// motion, attitude, propellant and thruster levels, nav modes), read by its
-// default line parser and written by the base class's save, and the host's
-// notation for the lines a module writes.
+// motion, attitude, propellant and thruster levels, control modes, radios),
+// read by its default line parser and written by the base class's save, and
+// the host's notation for the lines a module writes.
 #pragma once
 
 #include <string>
@@ -10,13 +10,27 @@
 
 namespace sim {
 
-/// The host's default line parser. When the line is one of the standard lines
-/// it updates the vessel's state (and the status record being built, when
-/// given) and returns true; otherwise it changes nothing and returns false.
-/// A standard line whose value cannot be read leaves the fields as they are.
-bool parseStandardLine(Vessel& vessel, const char* line, VESSELSTATUS2* status);
+/// Codes of a status record, as the simulator's: a landed vessel's attitude
+/// (arot, planet-local) counts only when arot.x is at most 4, and STATUS
+/// Landed sets it to 10 until an AROT line gives one; a propellant list's
+/// index allTanks (the old FUEL line) sets every tank.
+inline constexpr double noLandedAttitude = 10.0;
+inline bool givesLandedAttitude(const VESSELSTATUS2& status) {
+    return status.arot.x <= 4.0;
+}
+inline constexpr DWORD allTanks = static_cast<DWORD>(-1);
 
-/// Appends the vessel's standard lines, one "  KEY value\n" line each.
+/// The host's default line parser, as the simulator's: a standard line goes
+/// into the status record being built from the block (position, motion,
+/// attitude, surface position, the lists of propellant and thruster levels,
+/// the transponder), which the host applies once the block is read; a few
+/// (AFCMODE, RCSMODE, NAVFREQ) go to the vessel at once. Returns whether the
+/// line was a standard one; a standard line whose value cannot be read leaves
+/// the record and the vessel as they are.
+bool parseStandardLine(Vessel& vessel, const char* line, VESSELSTATUS2& status);
+
+/// Appends the vessel's standard lines, one "  KEY value\n" line each, with
+/// the simulator's precisions and under its conditions.
 void writeStandardLines(const Vessel& vessel, std::string& out);
 
 /// The module line writers' notation, without a line end: two blanks, the

@@ -106,6 +106,25 @@ void Vessel::setAttitude(const MATRIX3& rotation) {
     attitude_ = rotation;
 }
 
+void Vessel::placeInFlight(double lngRad, double latRad, double altitudeM, double headingRad,
+                           const VECTOR3& airVelocity) {
+    const PlanetFrame& planet = sim.planetFrame();
+    const VECTOR3 local = positionFromSurface(lngRad, latRad, sim.planet().radiusM() + altitudeM);
+    state.status = 0;
+    state.rpos = planet.toGlobal(local);
+    setAttitude(product(planet.rotation, levelAttitude(local, headingRad)));
+    state.rvel = mul(attitude(), airVelocity) + planet.surfaceVelocity(state.rpos);
+    state.vrot = otherSpinSense(tmul(attitude(), planet.spin));
+}
+
+void Vessel::followPlanet(const PlanetFrame& planet) {
+    const double radiusM = sim.planet().radiusM() + state.surfAlt;
+    state.rpos = planet.toGlobal(positionFromSurface(state.surfLng, state.surfLat, radiusM));
+    setAttitude(product(planet.rotation, state.surfRot));
+    state.rvel = planet.surfaceVelocity(state.rpos);
+    state.vrot = otherSpinSense(tmul(attitude(), planet.spin));
+}
+
 void Vessel::setControlSurfaceLevel(AIRCTRL_TYPE type, double level) {
     for (const auto& c : controlSurfaces) {
         if (c->type != type) continue;
@@ -146,18 +165,26 @@ void ThrusterGroup::setLevel(double level) {
         t->level = std::clamp(level, 0.0, 1.0);
 }
 double Vessel::altitudeM() const {
-    return length(state.rpos) - earthRadiusM;
+    return length(state.rpos) - sim.planet().radiusM();
 }
+
+VECTOR3 Vessel::airVelocity() const {
+    if (state.status == 1) return {0.0, 0.0, 0.0};
+    return state.rvel - sim.planetFrame().surfaceVelocity(state.rpos);
+}
+
 double Vessel::airspeedMps() const {
-    return length(state.rvel);
+    return length(airVelocity());
 }
+
 VECTOR3 Vessel::shipAirspeed() const {
-    return tmul(attitude(), state.rvel);
+    return tmul(attitude(), airVelocity());
 }
 
 VECTOR3 Vessel::horizonAirspeed() const {
-    const Horizon h = horizonAt(state.rpos);
-    return {dot(state.rvel, h.east), dot(state.rvel, h.up), dot(state.rvel, h.north)};
+    const Horizon h = horizonAt(state.rpos, sim.planetFrame().axis);
+    const VECTOR3 air = airVelocity();
+    return {dot(air, h.east), dot(air, h.up), dot(air, h.north)};
 }
 
 double Vessel::angleOfAttack() const {
@@ -167,7 +194,7 @@ double Vessel::angleOfAttack() const {
 
 double Vessel::pitch() const {
     const VECTOR3 up = tmul(attitude(), unit(state.rpos));
-    return std::asin(up.z < -1.0 ? -1.0 : (up.z > 1.0 ? 1.0 : up.z));
+    return std::asin(std::clamp(up.z, -1.0, 1.0));
 }
 
 double Vessel::bank() const {
@@ -176,12 +203,22 @@ double Vessel::bank() const {
 }
 
 double Vessel::heading() const {
-    const Horizon h = horizonAt(state.rpos);
+    const Horizon h = horizonAt(state.rpos, sim.planetFrame().axis);
     const VECTOR3 nose = mul(attitude(), VECTOR3{0.0, 0.0, 1.0});
     double hdg = std::atan2(dot(nose, h.east), dot(nose, h.north));
     if (hdg < 0.0) hdg += 2.0 * std::numbers::pi;
     // A heading a hair west of north rounds up to a full turn.
     return hdg >= 2.0 * std::numbers::pi ? 0.0 : hdg;
+}
+
+double Vessel::longitude() const {
+    const VECTOR3 local = sim.planetFrame().toLocal(state.rpos);
+    return std::atan2(local.z, local.x);
+}
+
+double Vessel::latitude() const {
+    const VECTOR3 local = sim.planetFrame().toLocal(state.rpos);
+    return std::asin(std::clamp(local.y / length(local), -1.0, 1.0));
 }
 
 double Vessel::machNumber() const {

@@ -13,6 +13,7 @@
 #include "flight_model.h"
 #include "host_interface.h"
 #include "mesh.h"
+#include "planet.h"
 
 struct HostObject {
     virtual ~HostObject() = default;
@@ -137,18 +138,22 @@ struct Pins {
     std::optional<VECTOR3> shipAirspeed, horizonAirspeed, force;
 };
 
-/// Position and motion relative to the reference body.
+/// Position and motion relative to the reference body, in the simulator's
+/// frames and senses, as scenario lines and status records give them.
 struct VesselState {
     int status = 0;                     // 0 free flight, 1 landed
     std::string body = "Earth";         // as the scenario names it; every body flies as Earth
-    VECTOR3 rpos{6371010.0, 0.0, 0.0};  // m, global frame of the reference body
-    VECTOR3 rvel{0.0, 0.0, 0.0};        // m/s
-    VECTOR3 arot{0.0, 0.0, 0.0};        // Euler angles, rad
-    VECTOR3 vrot{0.0, 0.0, 0.0};        // rad/s, vessel frame
-    double surfLng = 0.0, surfLat = 0.0, surfHdg = 0.0;  // rad, for landed vessels
-    double surfAlt = 0.0;                                // m above the surface
-    int afcMode = 7;                                     // bits 1 elevator, 2 rudder, 4 ailerons
-    std::string navFreq, xpdr;                           // kept as read, written back unchanged
+    VECTOR3 rpos{6371010.0, 0.0, 0.0};  // m, global frame (ecliptic J2000), from the body's centre
+    VECTOR3 rvel{0.0, 0.0, 0.0};        // m/s, global frame, inertial
+    VECTOR3 arot{0.0, 0.0, 0.0};        // Euler angles (rad) of the attitude in the global frame
+    VECTOR3 vrot{0.0, 0.0, 0.0};        // rad/s, vessel frame, the simulator's sense of turning
+    // Where a landed vessel stands, in the planet's own terms; it turns with
+    // the planet, and its global state follows from these.
+    double surfLng = 0.0, surfLat = 0.0, surfHdg = 0.0;  // rad
+    double surfAlt = 0.0;                                // m, centre of mass above the mean radius
+    MATRIX3 surfRot{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};  // vessel frame to planet-local
+    int afcMode = 0;  // bits 1 elevator, 2 rudder, 4 ailerons: which the pilot's stick drives
+    int rcsMode = 1;  // kept as read, written back when not 1
 };
 
 /// The host's definition of a vessel and its state.
@@ -203,6 +208,15 @@ public:
     std::vector<TracedAnimation> tracedAnimations;
     std::array<bool, 8> navModes{};  // index = mode number
     double holdAltitudeM = 0.0;      // target of the hold-altitude mode
+    /// The nav receivers' channels (two unless the class config says
+    /// EnableFocus = FALSE), and the transponder's, when the class config
+    /// gives it one (EnableXPDR = TRUE).
+    std::vector<int> navChannels;
+    std::optional<int> transponderChannel;
+    /// The propellant and thruster lists of the status record being read
+    /// from a scenario block: the record points into them.
+    std::vector<VESSELSTATUS2::FUELSPEC> statusFuel;
+    std::vector<VESSELSTATUS2::THRUSTSPEC> statusThrusters;
 
     // State.
     VesselState state;
@@ -215,6 +229,14 @@ public:
 
     /// Sets the attitude (vessel frame to global frame) and its Euler angles.
     void setAttitude(const MATRIX3& rotation);
+    /// Puts the vessel in free flight above a surface point (rad; m above
+    /// the mean radius), level with its nose on a heading (rad), moving
+    /// through the air at `airVelocity` (vessel frame) and turning with the
+    /// planet.
+    void placeInFlight(double lngRad, double latRad, double altitudeM, double headingRad,
+                       const VECTOR3& airVelocity = {0.0, 0.0, 0.0});
+    /// Sets a landed vessel's global state from where it stands on the planet.
+    void followPlanet(const PlanetFrame& planet);
     /// Sets the level of every control surface of a type (clamped to -1..1)
     /// and the animations they drive.
     void setControlSurfaceLevel(AIRCTRL_TYPE type, double level);
@@ -230,15 +252,20 @@ public:
     void setSurfaceFriction(double muLng, double mu);
 
     // What the queries answer from the state, before pins.
-    MATRIX3 attitude() const;         // vessel frame to global frame
-    double altitudeM() const;         // centre of mass above the mean radius
-    double airspeedMps() const;       // the atmosphere does not turn with the planet
+    MATRIX3 attitude() const;  // vessel frame to global frame
+    double altitudeM() const;  // centre of mass above the mean radius
+    /// The velocity through the air, which turns with the planet (no wind),
+    /// global frame; none for a landed vessel, as the simulator answers.
+    VECTOR3 airVelocity() const;
+    double airspeedMps() const;
     VECTOR3 shipAirspeed() const;     // vessel frame
     VECTOR3 horizonAirspeed() const;  // x east, y up, z north
     double angleOfAttack() const;     // -atan2(v_y, v_z)
     double pitch() const;             // of the nose above the horizon
     double bank() const;
-    double heading() const;  // of the nose, clockwise from north
+    double heading() const;    // of the nose, clockwise from north
+    double longitude() const;  // rad, east positive, on the turning planet
+    double latitude() const;   // rad, north positive
     double machNumber() const;
     bool groundContact() const;
 

@@ -717,7 +717,16 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
 
 void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
     Vessel& v = self(hVessel);
-    const bool known = line && sim::parseStandardLine(v, line, static_cast<VESSELSTATUS2*>(status));
+    auto* record = static_cast<VESSELSTATUS2*>(status);
+    // The simulator reads the record's version first: without a record it
+    // crashes, with another version it ignores the line.
+    bool known = false;
+    if (!record || record->version != 2)
+        v.sim.misuse(&v,
+                     "ParseScenarioLineEx needs the status record (version 2) that "
+                     "clbkLoadStateEx was given");
+    else
+        known = line && sim::parseStandardLine(v, line, *record);
     if (line && !known) v.sim.log("vessel " + v.name + ": ignored scenario line \"" + line + "\"");
     note(v, "ParseScenarioLineEx", known, line);
 }
@@ -730,17 +739,20 @@ void VESSEL::GetStatusEx(void* status) const {
         note(v, "GetStatusEx", false);
         return;
     }
+    const sim::VesselState& st = v.state;
     s->rbody = v.sim.referenceBody();
     s->base = nullptr;
     s->port = 0;
-    s->status = v.state.status;
-    s->rpos = v.state.rpos;
-    s->rvel = v.state.rvel;
-    s->vrot = v.state.vrot;
-    s->arot = v.state.arot;
-    s->surf_lng = v.state.surfLng;
-    s->surf_lat = v.state.surfLat;
-    s->surf_hdg = v.state.surfHdg;
+    s->status = st.status;
+    s->rpos = st.rpos;
+    s->rvel = st.rvel;
+    // A landed vessel's record holds its height in vrot.x and its attitude
+    // against the planet in arot, as the simulator's.
+    s->vrot = st.status == 1 ? VECTOR3{st.surfAlt, 0.0, 0.0} : st.vrot;
+    s->arot = st.status == 1 ? sim::eulerFromRotation(st.surfRot) : st.arot;
+    s->surf_lng = st.surfLng;
+    s->surf_lat = st.surfLat;
+    s->surf_hdg = st.surfHdg;
     note(v, "GetStatusEx", true);
 }
 

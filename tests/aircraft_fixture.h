@@ -143,7 +143,9 @@ private:
         sim::ScenarioShip block;
         block.name = "Q9";
         block.className = build.className;
-        block.lines = std::move(scenarioLines);
+        // Its tanks full, as a block must say: a tank it does not list is empty.
+        block.lines = {"PRPLEVEL 0:1.000000 1:1.000000 2:1.000000"};
+        block.lines.insert(block.lines.end(), scenarioLines.begin(), scenarioLines.end());
         sim::Result<sim::Vessel*> v = sim.createVessel(block.name, block.className, &block);
         if (!v) ADD_FAILURE() << "creating Q9 from its block: " << v.error().text();
         return *v.value();

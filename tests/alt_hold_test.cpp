@@ -195,9 +195,7 @@ TEST_P(AltHold, ModeNeverActivatedLeavesTrimAndHoverAlone) {
 // first step whose airspeed is below 100 m/s.
 TEST_P(AltHold, HostHoldsOnTheHoverThrustersUntilTheAircraftSlowsBelowReleaseSpeed) {
     q9.pins = {};
-    q9.state.status = 0;
-    q9.state.rpos = {0.0, sim::earthRadiusM + 1000.0, 0.0};  // the vessel frame is level here
-    q9.state.rvel = {0.0, 0.0, 150.0};                       // along the nose
+    q9.placeInFlight(0.2, 0.5, 1000.0, 0.0, {0.0, 0.0, 150.0});
     sim.activateNavmode(q9, NAVMODE_HOLDALT);
     const double heldM = q9.holdAltitudeM;
 

@@ -250,7 +250,7 @@ TEST(ClassConfig, KeysIgnoreCaseAndTheFirstLineOfAKeyCounts) {
     EXPECT_EQ(c->file, root.path() / "Config" / "TXV" / "T-Q9-Kessling1.cfg");
     EXPECT_EQ(c->get("module"), "Kess1");
     EXPECT_EQ(c->get("Module"), "Kess1");
-    EXPECT_EQ(c->lineOf("Module"), 7);
+    EXPECT_EQ(c->line("Module"), 7);
     EXPECT_EQ(c->get("CLASSNAME"), "TXV\\T-Q9-Kessling1");
     EXPECT_EQ(c->getNumber("mass"), 5000.0);
     EXPECT_EQ(c->getNumber("Size"), std::nullopt) << "not a number";
@@ -300,6 +300,7 @@ TEST(ClassConfig, TouchdownPointsComeFromACollisionHullFileOrTheTouchdownPointsK
                "0 1 0\n");
     root.write("Config/Hull.cfg", "Mass = 300\nCollisionHull = Hulls\\Crate\n");
     root.write("Config/Three.cfg", "TouchdownPoints = 0 -2 1  -1 -2 -1  1 -2 -1\n");
+    test::addPlanet(root.path());
     sim::Sim sim{sim::SimOptions(root.path())};
     const sim::Vessel& hull = *sim.createVessel("H", "Hull").value();
     EXPECT_EQ(hull.touchdown.front.z, 2.0);

@@ -18,10 +18,6 @@ namespace test {
 
 inline constexpr double frameS = 1.0 / 60.0;
 
-inline double gravityAt(double radiusM) {
-    return sim::earthMuM3s2 / (radiusM * radiusM);
-}
-
 class FlightTest : public ::testing::Test {
 protected:
     FlightTest() {
@@ -29,6 +25,7 @@ protected:
         const std::filesystem::path copy = sim::moduleLibraryPath(dir.path(), testModule);
         std::filesystem::create_directories(copy.parent_path());
         std::filesystem::copy_file(module, copy);
+        addPlanet(dir.path());
         dir.write("Config/FlightTestBox.cfg", "Module = Tests\\FlightTestBox\n");
         dir.write("Config/Plain.cfg", "Mass = 1000\n");
         dir.write("Config/Feather.cfg", "Mass = 10\n");
@@ -46,20 +43,23 @@ protected:
     }
 
     /// In free flight at an altitude, level with the nose on a heading, moving
-    /// at a velocity given in the vessel's own frame.
+    /// through the air at a velocity given in the vessel's own frame.
     static void place(sim::Vessel& v, double altitudeM, const VECTOR3& velocity = {0, 0, 0},
                       double headingRad = 0.7) {
-        v.state.status = 0;
-        v.state.rpos = sim::positionFromSurface(0.4, 0.3, sim::earthRadiusM + altitudeM);
-        const MATRIX3 level = sim::levelAttitude(v.state.rpos, headingRad);
-        v.setAttitude(level);
-        v.state.rvel = sim::mul(level, velocity);
-        v.state.vrot = {0.0, 0.0, 0.0};
+        v.placeInFlight(0.4, 0.3, altitudeM, headingRad, velocity);
     }
 
-    /// Landed from a scenario block, as a scenario puts it.
+    double radiusM() const { return sim.planet().radiusM(); }
+    double gravityAt(double radiusM) const { return sim.planet().gmM3s2() / (radiusM * radiusM); }
+    /// A velocity over the ground (global frame) as the vessel's inertial velocity.
+    VECTOR3 inertial(const sim::Vessel& v, const VECTOR3& overGround) const {
+        return overGround + sim.planetFrame().surfaceVelocity(v.state.rpos);
+    }
+
+    /// Landed from a scenario block, as a scenario puts it, its tank full.
     void landed(sim::Vessel& v) {
-        sim.loadBlock(v, {"STATUS Landed Earth", "POS 17.5000000 -33.2000000", "HEADING 45.00"});
+        v.sim.loadBlock(v, {"STATUS Landed Earth", "POS 17.5000000 -33.2000000", "HEADING 45.00",
+                            "PRPLEVEL 0:1.000000"});
     }
 
     static constexpr const char* testModule = "Tests\\FlightTestBox";

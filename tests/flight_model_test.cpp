@@ -16,15 +16,7 @@
 
 namespace {
 
-using sim::earthRadiusM;
 using test::frameS;
-using test::gravityAt;
-
-/// The vessel's weight in its own frame at its present position.
-VECTOR3 weight(const sim::Vessel& v) {
-    const double r = sim::length(v.state.rpos);
-    return sim::tmul(v.attitude(), v.state.rpos * (-v.totalMass() * gravityAt(r) / r));
-}
 
 VECTOR3 forceVector(const sim::Vessel& v) {
     VECTOR3 f{};
@@ -32,7 +24,16 @@ VECTOR3 forceVector(const sim::Vessel& v) {
     return f;
 }
 
-using FlightTest = test::FlightTest;
+class FlightTest : public test::FlightTest {
+protected:
+    /// The vessel's weight in its own frame at its present position.
+    VECTOR3 weight(const sim::Vessel& v) const {
+        const double r = sim::length(v.state.rpos);
+        return sim::tmul(v.attitude(), v.state.rpos * (-v.totalMass() * gravityAt(r) / r));
+    }
+    /// Where the vessel is on the turning planet.
+    VECTOR3 local(const sim::Vessel& v) const { return sim.planetFrame().toLocal(v.state.rpos); }
+};
 
 // ---- atmosphere -------------------------------------------------------------
 
@@ -58,7 +59,7 @@ TEST(StandardAtmosphere, MatchesTheStandardTablesFromTheGroundTo80Km) {
 TEST(StandardAtmosphere, IsContinuousAcrossItsLayers) {
     // Layer bases in geopotential metres, turned into geometric altitudes.
     for (double base : {11000.0, 20000.0, 32000.0, 47000.0, 51000.0, 71000.0, 84852.0}) {
-        const double h = earthRadiusM * base / (earthRadiusM - base);
+        const double h = sim::geopotentialRadiusM * base / (sim::geopotentialRadiusM - base);
         const sim::AtmosphereSample below = sim::standardAtmosphere(h - 0.01);
         const sim::AtmosphereSample above = sim::standardAtmosphere(h + 0.01);
         EXPECT_NEAR(below.temperatureK, above.temperatureK, 1e-3) << "at " << base;
@@ -73,12 +74,14 @@ TEST_F(FlightTest, FreeFallMatchesGravityAtTheAltitude) {
         sim::Vessel& v = create("Plain", "P" + std::to_string(altitudeM));
         v.iface->SetCW(0.0, 0.0, 0.0, 0.0);
         place(v, altitudeM);
-        const VECTOR3 up = sim::unit(v.state.rpos);
-        const double g = gravityAt(earthRadiusM + altitudeM);
+        const VECTOR3 start = v.state.rpos, startVel = v.state.rvel;
+        const double g = gravityAt(radiusM() + altitudeM);
         sim.run(60);
-        const double fallMps = -sim::dot(v.state.rvel, up);
-        EXPECT_NEAR(fallMps / g, 1.0, 1e-5) << "after 1 s at " << altitudeM << " m";
-        EXPECT_NEAR(sim::length(sim::cross(v.state.rvel, up)), 0.0, 1e-9) << "straight down";
+        // Carried round with the planet, it falls towards its centre: along
+        // the vertical halfway.
+        const VECTOR3 fall = v.state.rvel - startVel, down = sim::unit(start + v.state.rpos) * -1.0;
+        EXPECT_NEAR(sim::dot(fall, down) / g, 1.0, 1e-5) << "after 1 s at " << altitudeM << " m";
+        EXPECT_LT(sim::length(sim::cross(fall, down)) / g, 1e-6) << "straight down";
         EXPECT_NEAR(sim::length(forceVector(v)) / (v.totalMass() * g), 1.0, 1e-5)
             << "GetForceVector is the total force, weight included";
         sim.deleteVessel(&v);
@@ -101,17 +104,38 @@ TEST_F(FlightTest, ThrustAcceleratesByThrustOverMassAndBurnsThrustOverIsp) {
         v.iface->SetPropellantMass(v.propellants[0].get(), c.fuelKg);
         v.iface->SetThrusterLevel(v.thrusters[0].get(), c.level);
         const double massKg = v.totalMass();
-        const double noseMps = sim::tmul(v.attitude(), v.state.rvel).z;
+        const VECTOR3 nose = sim::mul(v.attitude(), {0.0, 0.0, 1.0}), before = v.state.rvel;
         sim.frame();
         EXPECT_NEAR(forceVector(v).z, c.expectedThrustN, 1e-6 * 20000.0) << c.what;
-        EXPECT_NEAR(sim::tmul(v.attitude(), v.state.rvel).z - noseMps,
-                    c.expectedThrustN / massKg * frameS, 1e-6)
+        EXPECT_NEAR(sim::dot(v.state.rvel - before, nose), c.expectedThrustN / massKg * frameS,
+                    1e-6)
             << c.what << ": acceleration along the nose";
         sim.run(59);
         EXPECT_NEAR(c.fuelKg - v.propellants[0]->mass, c.expectedThrustN / 3000.0, 1e-9)
             << c.what << ": fuel burnt in 1 s";
         sim.deleteVessel(&v);
     }
+}
+
+TEST_F(FlightTest, AThrusterWithNothingToBurnStopsAndStaysStopped) {
+    // An empty tank or none: no thrust, and the level drops to 0 in the next
+    // step; fuel that comes later does not start it again.
+    sim::Vessel& v = create("Plain");
+    const PROPELLANT_HANDLE tank = v.iface->CreatePropellantResource(100.0, 0.0);
+    const THRUSTER_HANDLE fed = v.iface->CreateThruster({0, 0, 0}, {0, 0, 1}, 1000.0, tank, 3000.0);
+    const THRUSTER_HANDLE unfed =
+        v.iface->CreateThruster({0, 0, 0}, {0, 0, 1}, 1000.0, nullptr, 3000.0);
+    place(v, 400000.0);
+    v.iface->SetThrusterLevel(fed, 1.0);
+    v.iface->SetThrusterLevel(unfed, 0.5);
+    sim.frame();
+    EXPECT_EQ(v.iface->GetThrusterLevel(fed), 0.0);
+    EXPECT_EQ(v.iface->GetThrusterLevel(unfed), 0.0);
+    EXPECT_NEAR(forceVector(v).z, 0.0, 1e-6);
+    v.iface->SetPropellantMass(tank, 100.0);
+    sim.frame();
+    EXPECT_EQ(v.iface->GetThrusterLevel(fed), 0.0);
+    EXPECT_EQ(v.propellants[0]->mass, 100.0);
 }
 
 TEST_F(FlightTest, ThrustAndImpulseFallWithAmbientPressure) {
@@ -133,20 +157,26 @@ TEST_F(FlightTest, ThrustAndImpulseFallWithAmbientPressure) {
 TEST_F(FlightTest, ForceAddedByTheModuleActsInTheNextStepOnly) {
     sim::Vessel& v = create("Plain");
     place(v, 400000.0);
-    const VECTOR3 up = sim::unit(v.state.rpos);
     const VECTOR3 nose = sim::mul(v.attitude(), {0.0, 0.0, 1.0});
-    const VECTOR3 fall = up * (-gravityAt(sim::length(v.state.rpos)) * frameS);
+    // A step's fall, towards the centre from where the step starts.
+    const auto fall = [&] {
+        return sim::unit(v.state.rpos) * (-gravityAt(sim::length(v.state.rpos)) * frameS);
+    };
     // Pushed forward 1 m above the centre of mass (1 t, 1000 kg m^2 about x),
     // as a post-step would.
     v.iface->AddForce({0.0, 0.0, 6000.0}, {0.0, 1.0, 0.0});
-    VECTOR3 before = v.state.rvel;
+    VECTOR3 before = v.state.rvel, falling = fall();
+    const double turning = v.state.vrot.x;  // with the planet
     sim.frame();
-    EXPECT_LT(sim::length(v.state.rvel - before - fall - nose * (6.0 * frameS)), 1e-9);
-    EXPECT_NEAR(v.state.vrot.x, 6.0 * frameS, 1e-12) << "the top forward: the nose pitches down";
+    EXPECT_LT(sim::length(v.state.rvel - before - falling - nose * (6.0 * frameS)), 1e-9);
+    // A negative rate about x, in the simulator's sense, pitches the nose down.
+    EXPECT_NEAR(v.state.vrot.x - turning, -6.0 * frameS, 1e-12)
+        << "the top forward: the nose pitches down";
     before = v.state.rvel;
+    falling = fall();
     sim.frame();
-    EXPECT_LT(sim::length(v.state.rvel - before - fall), 1e-9) << "once only";
-    EXPECT_NEAR(v.state.vrot.x, 6.0 * frameS, 1e-12);
+    EXPECT_LT(sim::length(v.state.rvel - before - falling), 1e-9) << "once only";
+    EXPECT_NEAR(v.state.vrot.x - turning, -6.0 * frameS, 1e-12);
 }
 
 // ---- aerodynamics ----------------------------------------------------------------
@@ -208,15 +238,15 @@ TEST_F(FlightTest, ProhibitiveDragStopsAVesselFastWithoutReversingIt) {
     v.iface->SetCW(999.0, 999.0, 999.0, 999.0);
     v.iface->SetCrossSections({2.0, 2.0, 2.0});
     place(v, 1000.0, {0.0, 0.0, 200.0});
-    const VECTOR3 start = v.state.rvel;
-    const VECTOR3 up = sim::unit(v.state.rpos);
+    const VECTOR3 start = v.airVelocity();
     for (int i = 0; i < 60; ++i) {
         sim.frame();
-        ASSERT_GE(sim::dot(v.state.rvel, start), 0.0) << "frame " << i;
+        ASSERT_GE(sim::dot(v.airVelocity(), start), 0.0) << "frame " << i;
     }
-    const VECTOR3 horizontal = v.state.rvel - up * sim::dot(v.state.rvel, up);
+    const VECTOR3 up = sim::unit(v.state.rpos), air = v.airVelocity();
+    const VECTOR3 horizontal = air - up * sim::dot(air, up);
     EXPECT_LT(sim::length(horizontal), 2.0) << "from 200 m/s within 1 s";
-    EXPECT_LT(sim::length(v.state.rvel), 5.0) << "and it sinks no faster than its drag allows";
+    EXPECT_LT(sim::length(air), 5.0) << "and it sinks no faster than its drag allows";
 }
 
 TEST_F(FlightTest, RotationalDragDampsEveryRateWithoutReversingIt) {
@@ -255,20 +285,36 @@ TEST_F(FlightTest, LandedVesselRestsExactlyStillOnItsPoints) {
         sim.run(300);
         EXPECT_EQ(v.state.status, 1) << c.className;
         EXPECT_TRUE(v.iface->GroundContact()) << c.className;
-        EXPECT_EQ(std::memcmp(&first.rpos, &v.state.rpos, sizeof(VECTOR3)), 0) << c.className;
-        EXPECT_EQ(std::memcmp(&first.arot, &v.state.arot, sizeof(VECTOR3)), 0) << c.className;
+        // It stands where it stood on the planet, and turns with it.
+        const sim::VesselState& now = v.state;
+        EXPECT_TRUE(now.surfLng == first.surfLng && now.surfLat == first.surfLat &&
+                    now.surfAlt == first.surfAlt &&
+                    std::memcmp(&now.surfRot, &first.surfRot, sizeof(MATRIX3)) == 0)
+            << c.className;
+        EXPECT_NEAR(v.longitude(), 17.5 * std::numbers::pi / 180.0, 1e-12) << c.className;
+        EXPECT_NEAR(v.latitude(), -33.2 * std::numbers::pi / 180.0, 1e-12) << c.className;
+        EXPECT_NEAR(v.altitudeM(), first.surfAlt, 1e-8) << c.className;
+        EXPECT_GT(sim::length(now.rpos - first.rpos), 100.0) << c.className
+                                                             << " stood still in "
+                                                                "space, not on the planet";
         EXPECT_EQ(v.iface->GetAirspeed(), 0.0) << c.className;
         EXPECT_NEAR(v.iface->GetYaw(), 45.0 * std::numbers::pi / 180.0, 1e-12) << c.className;
 
         // The resting pose is where the springs carry the weight: let go in
-        // free flight, the vessel stays where it is.
+        // free flight, the vessel stays where it is on the turning planet.
+        // It leans a little into the sideways pull of the planet's turning
+        // (0.17 % of its weight here), which the pose leaves to friction.
+        const VECTOR3 rest = local(v), up = sim::unit(rest);
         v.state.status = 0;
-        double drift = 0.0;
+        double sinking = 0.0, sliding = 0.0;
         for (int i = 0; i < 60; ++i) {
             sim.frame();
-            drift = std::max(drift, sim::length(v.state.rpos - first.rpos));
+            const VECTOR3 moved = local(v) - rest;
+            sinking = std::max(sinking, std::fabs(sim::dot(moved, up)));
+            sliding = std::max(sliding, sim::length(moved - up * sim::dot(moved, up)));
         }
-        EXPECT_LT(drift, 1e-5) << c.className << " moved off its resting pose";
+        EXPECT_LT(sinking, 1e-4) << c.className << " moved off its resting pose";
+        EXPECT_LT(sliding, 5e-4) << c.className << " slid off its resting pose";
         sim.deleteVessel(&v);
     }
 }
@@ -281,6 +327,7 @@ TEST_F(FlightTest, DroppedVesselSettlesOnItsPointsWithoutBouncing) {
         const double restAltitudeM = v.altitudeM();
         v.state.status = 0;
         v.state.rpos = rest + sim::unit(rest) * 0.3;
+        v.state.rvel = inertial(v, {0.0, 0.0, 0.0});
         bool touched = false;
         int frames = 0;
         for (; frames < 600 && v.state.status == 0; ++frames) {
@@ -319,10 +366,10 @@ TEST_F(FlightTest, RollingVesselStopsUnderFrictionAndBrakes) {
         v.iface->SetCW(0.0, 0.0, 0.0, 0.0);  // the ground alone
         sim.setFocus(&v);
         landed(v);
-        const VECTOR3 rest = v.state.rpos;
+        const VECTOR3 rest = local(v);
         const double g = gravityAt(sim::length(rest));
         v.state.status = 0;
-        v.state.rvel = sim::mul(v.attitude(), c.velocity);
+        v.state.rvel = inertial(v, sim::mul(v.attitude(), c.velocity));
         sim.holdKey(OAPI_KEY_COMMA, c.brakes);
         sim.holdKey(OAPI_KEY_PERIOD, c.brakes);
         const double speed = sim::length(c.velocity);
@@ -330,12 +377,13 @@ TEST_F(FlightTest, RollingVesselStopsUnderFrictionAndBrakes) {
         EXPECT_NEAR((speed - v.iface->GetAirspeed()) / (0.5 * c.decelG * g), 1.0, 0.03) << c.what;
         sim.run(900);
         EXPECT_EQ(v.state.status, 1) << c.what << " came to rest and landed";
-        EXPECT_NEAR(sim::length(v.state.rpos - rest), speed * speed / (2.0 * c.decelG * g),
+        EXPECT_NEAR(sim::length(local(v) - rest), speed * speed / (2.0 * c.decelG * g),
                     0.03 * speed * speed / (2.0 * c.decelG * g))
             << c.what << ": stopping distance";
-        const VECTOR3 stopped = v.state.rpos;
+        const sim::VesselState stopped = v.state;
         sim.run(60);
-        EXPECT_EQ(std::memcmp(&stopped, &v.state.rpos, sizeof(VECTOR3)), 0) << c.what;
+        EXPECT_TRUE(stopped.surfLng == v.state.surfLng && stopped.surfLat == v.state.surfLat)
+            << c.what;
         sim.deleteVessel(&v);
     }
 }
@@ -349,18 +397,18 @@ TEST_F(FlightTest, ThrottleReleasesALandedVesselOnceThrustBeatsFriction) {
         sim::Vessel& v = create("FlightTestBox", "T" + std::to_string(c.throttle));
         landed(v);
         sim.frame();
-        const VECTOR3 rest = v.state.rpos;
+        const sim::VesselState rest = v.state;
         v.controls.setThrottle(c.throttle);
         sim.run(120);
         EXPECT_EQ(v.thrusters[0]->level, c.throttle);
         if (!c.rolls) {
             EXPECT_EQ(v.state.status, 1) << "1000 N of thrust against 1473 N of friction";
-            EXPECT_EQ(std::memcmp(&rest, &v.state.rpos, sizeof(VECTOR3)), 0);
+            EXPECT_TRUE(rest.surfLng == v.state.surfLng && rest.surfLat == v.state.surfLat);
         } else {
             EXPECT_EQ(v.state.status, 0);
             EXPECT_TRUE(v.iface->GroundContact());
             const double expected =
-                (20000.0 - 0.1 * 1500.0 * gravityAt(sim::length(rest))) / 1500.0;
+                (20000.0 - 0.1 * 1500.0 * gravityAt(sim::length(rest.rpos))) / 1500.0;
             EXPECT_NEAR(v.iface->GetAirspeed() / (2.0 * expected), 1.0, 0.02);
         }
         sim.deleteVessel(&v);
@@ -442,6 +490,7 @@ TEST_F(FlightTest, ASpringPressedPastItsTravelOfAMetrePushesNoHarder) {
 TEST_F(FlightTest, ControlsReachTheVesselOnceWhenMovedAndLeaveModuleSettingsAlone) {
     sim::Vessel& v = create("FlightTestBox");
     place(v, 3000.0, {0, 0, 100});
+    v.state.afcMode = 7;  // the stick drives every surface, as AFCMODE 7 says
     const auto level = [&v](AIRCTRL_TYPE type) { return v.iface->GetControlSurfaceLevel(type); };
 
     v.controls.setStick(0.5, 0.2, -0.3);
@@ -479,6 +528,7 @@ TEST_F(FlightTest, ElevatorPitchesTheNoseTheWayItsLevelSays) {
     for (double elevator : {1.0, -1.0}) {
         sim::Vessel& v = create("FlightTestBox", "E" + std::to_string(elevator));
         place(v, 2000.0, {0, 0, 120});
+        v.state.afcMode = 7;
         v.controls.setStick(elevator, 0.0, 0.0);
         sim.run(30);
         EXPECT_GT(v.iface->GetPitch() * elevator, 0.01) << "elevator " << elevator;
@@ -491,7 +541,7 @@ TEST_F(FlightTest, ElevatorPitchesTheNoseTheWayItsLevelSays) {
 TEST_F(FlightTest, HoldAltitudeReturnsToTheAltitudeOfEngagementAndHoldsIt) {
     sim::Vessel& v = create("FlightTestBox");
     place(v, 1000.0);
-    v.state.rvel = sim::unit(v.state.rpos) * 5.0;  // climbing when it is engaged
+    v.state.rvel = inertial(v, sim::unit(v.state.rpos) * 5.0);  // climbing when it is engaged
     EXPECT_TRUE(v.iface->ActivateNavmode(NAVMODE_HOLDALT));
     double highest = 0.0;
     for (int i = 0; i < 3600; ++i) {
@@ -504,7 +554,7 @@ TEST_F(FlightTest, HoldAltitudeReturnsToTheAltitudeOfEngagementAndHoldsIt) {
     EXPECT_NEAR(horizon.y, 0.0, 0.05) << "vertical speed";
     EXPECT_LT(highest, 1000.0 + 5.0 * 1.5) << "the climb is caught within a few metres";
     const double hoverLevel = v.thrusters[1]->level;
-    EXPECT_NEAR(hoverLevel, v.totalMass() * gravityAt(earthRadiusM + 1000.0) / 20000.0, 0.01)
+    EXPECT_NEAR(hoverLevel, v.totalMass() * gravityAt(radiusM() + 1000.0) / 20000.0, 0.01)
         << "the hover engine carries the weight";
 
     EXPECT_TRUE(v.iface->DeactivateNavmode(NAVMODE_HOLDALT));
@@ -520,21 +570,23 @@ TEST_F(FlightTest, HoldAltitudeReturnsToTheAltitudeOfEngagementAndHoldsIt) {
 TEST_F(FlightTest, TwoRunsOfTheSameInputsGiveIdenticalStates) {
     struct Final {
         sim::VesselState state;
-        double fuelKg;
+        double fuelKg, airspeedMps;
     };
+    // Each run a simulation of its own: from the same start, with the planet
+    // standing as it did.
     const auto flight = [this]() {
-        sim::Vessel& v = create("FlightTestBox", "Run");
+        sim::Sim run{sim::SimOptions(dir.path(), {}, 60.0, false)};
+        sim::Vessel& v = *run.createVessel("Run", "FlightTestBox").value();
         landed(v);
+        v.state.afcMode = 7;
         v.controls.setThrottle(1.0);
-        sim.run(240);
+        run.run(240);
         v.controls.setStick(0.6, 0.0, 0.0);
-        sim.run(240);
+        run.run(240);
         v.controls.setThrottle(0.0);
         v.iface->ActivateNavmode(NAVMODE_HOLDALT);
-        sim.run(240);
-        const Final f{v.state, v.propellants[0]->mass};
-        sim.deleteVessel(&v);
-        return f;
+        run.run(240);
+        return Final{v.state, v.propellants[0]->mass, v.airspeedMps()};
     };
     const Final a = flight();
     const Final b = flight();
@@ -543,7 +595,7 @@ TEST_F(FlightTest, TwoRunsOfTheSameInputsGiveIdenticalStates) {
     EXPECT_EQ(std::memcmp(&a.state.arot, &b.state.arot, sizeof(VECTOR3)), 0);
     EXPECT_EQ(std::memcmp(&a.state.vrot, &b.state.vrot, sizeof(VECTOR3)), 0);
     EXPECT_EQ(a.fuelKg, b.fuelKg);
-    EXPECT_GT(sim::length(a.state.rvel), 10.0) << "the run flew";
+    EXPECT_GT(a.airspeedMps, 10.0) << "the run flew";
 }
 
 // ---- the aircraft ------------------------------------------------------------------
@@ -600,7 +652,8 @@ TEST_P(AircraftAtEveryMass, StaysOnItsWheelsOrItsCollapsedGear) {
 TEST_F(AircraftOnItsGear, RestsOnItsGearAndAcceleratesOnFullThrottle) {
     sim::Vessel& q9 = create("Q9", test::droptankerClass);
     if (q9.airfoils.empty()) GTEST_SKIP() << "the aircraft does not define its airframe yet";
-    sim.loadBlock(q9, {"STATUS Landed Earth", "POS -80.6825000 28.5970000", "HEADING 330.00"});
+    sim.loadBlock(q9, {"STATUS Landed Earth", "POS -80.6825000 28.5970000", "HEADING 330.00",
+                       "PRPLEVEL 0:1.000000 1:1.000000 2:1.000000"});
     sim.run(120);
     EXPECT_TRUE(q9.iface->GroundContact());
     EXPECT_LT(q9.iface->GetAirspeed(), 0.01) << "standing on its gear";

@@ -18,9 +18,12 @@ namespace {
 using test::ScratchDir;
 using ::testing::HasSubstr;
 
+constexpr double radPerDeg = 3.14159265358979323846 / 180.0;
+
 class RecorderTest : public ::testing::Test {
 protected:
     RecorderTest() {
+        test::addPlanet(dir.path());
         dir.write("Config/Box.cfg",
                   "Size = 2\nTraceEvents = low: altitude < 500, slow: airspeed <= 10\n");
         std::filesystem::create_directories(dir.path() / "out");
@@ -155,17 +158,19 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     a.pins.aoa = NAN;
     a.pins.mass = 12345678.9;
     a.pins.groundContact = true;
+    a.placeInFlight(-80.6825 * radPerDeg, 28.597 * radPerDeg, 1000.0, 0.0);
     record().close();
     std::ifstream in(dir.path() / "out" / "trace-A.csv");
     std::string header, row;
     std::getline(in, header);
     std::getline(in, row);
     EXPECT_EQ(header,
-              "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,aoa_deg,"
-              "mass_kg,fuel_kg,main_level,main_max_n,contact");
-    EXPECT_EQ(row,
-              "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,nan,12345678.900,0.000,0.0000,"
-              "0.0,1");
+              "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
+              "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact");
+    EXPECT_EQ(
+        row,
+        "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,-80.6825000,28.5970000,nan,12345678.900,"
+        "0.000,0.0000,0.0,1");
 }
 
 TEST_F(RecorderTest, PlotKeepsABoundedEvenlyThinnedShareOfTheSamples) {

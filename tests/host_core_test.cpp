@@ -18,6 +18,7 @@ using test::ScratchDir;
 class ScratchHostTest : public ::testing::Test {
 protected:
     ScratchHostTest() {
+        test::addPlanet(dir.path());
         dir.write("Config/Box.cfg", "; a plain vessel\nClassName = Box\nSize = 2.5\nMass = 750\n");
         dir.write("Config/Vessels/Deep.cfg", "Size = 4\n");
         dir.write("Config/Deep.cfg", "Size = 9\n");
@@ -78,8 +79,7 @@ TEST_F(ScratchHostTest, ModuleThatCannotBeLoadedLeavesAPlainVesselAndAProblem) {
 
 TEST_F(ScratchHostTest, PinsOverrideWhatTheStateAnswers) {
     sim::Vessel& v = *sim.createVessel("B1", "Box").value();
-    v.state.rpos = {sim::earthRadiusM + 1200.0, 0.0, 0.0};
-    v.state.rvel = {0.0, 30.0, 40.0};
+    v.placeInFlight(0.0, 0.0, 1200.0, 0.0, {0.0, 30.0, 40.0});
     EXPECT_NEAR(v.iface->GetAltitude(), 1200.0, 1e-6);
     EXPECT_NEAR(v.iface->GetAirspeed(), 50.0, 1e-9);
     EXPECT_FALSE(v.iface->GroundContact());
@@ -101,16 +101,14 @@ TEST_F(ScratchHostTest, PinsOverrideWhatTheStateAnswers) {
 
 TEST_F(ScratchHostTest, AttitudeQueriesFollowTheState) {
     sim::Vessel& v = *sim.createVessel("B1", "Box").value();
-    // Level, nose north, then pitched up by 0.3 rad about the vessel's x axis.
-    v.state.rpos = sim::positionFromSurface(0.2, 0.4, sim::earthRadiusM + 500.0);
-    const MATRIX3 level = sim::levelAttitude(v.state.rpos, 0.0);
-    v.state.arot = sim::eulerFromRotation(level);
+    // Level, nose north, then moving through the air north and up.
+    v.placeInFlight(0.2, 0.4, 500.0, 0.0);
     EXPECT_NEAR(v.iface->GetPitch(), 0.0, 1e-9);
     EXPECT_NEAR(v.iface->GetBank(), 0.0, 1e-9);
     EXPECT_NEAR(v.iface->GetYaw(), 0.0, 1e-9);
 
-    const sim::Horizon h = sim::horizonAt(v.state.rpos);
-    v.state.rvel = h.north * 100.0 + h.up * 10.0;  // climbing along the nose
+    const sim::Horizon h = sim::horizonAt(v.state.rpos, sim.planetFrame().axis);
+    v.state.rvel = v.state.rvel + h.north * 100.0 + h.up * 10.0;  // climbing along the nose
     VECTOR3 ship{};
     v.iface->GetShipAirspeedVector(ship);
     EXPECT_NEAR(ship.z, 100.0, 1e-6);

@@ -99,6 +99,14 @@ private:
     std::filesystem::path path_;
 };
 
+/// Gives a host folder of a test's own the planet the host flies about: the
+/// build's Config/Earth.cfg.
+inline void addPlanet(const std::filesystem::path& root) {
+    std::filesystem::create_directories(root / "Config");
+    std::filesystem::copy_file(hostRoot() / "Config" / "Earth.cfg", root / "Config" / "Earth.cfg",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines)

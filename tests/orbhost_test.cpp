@@ -117,14 +117,23 @@ TEST(OrbhostRun, EveryBrokenInputGivesOneFileLineMessageAndExitOne) {
         const char* name;
         const char* scenario;
         const char* expected;
+        const char* planet = nullptr;  // Config/Earth.cfg; null: the build's, "": none
     };
+    constexpr const char* plainShip = "BEGIN_SHIPS\nP:Plain\nEND\nEND_SHIPS\n";
     const Case cases[] = {
         {"unterminated ship", "BEGIN_SHIPS\nP:Plain\nSTATUS Landed Earth\n", ".scn:"},
         {"unknown class", "BEGIN_SHIPS\nP:Nowhere\nEND\nEND_SHIPS\n", "Nowhere"},
         {"missing module", "BEGIN_SHIPS\nP:NoModule\nEND\nEND_SHIPS\n", "NoModule.cfg:2:"},
         {"malformed mesh", "BEGIN_SHIPS\nP:BadMesh\nEND\nEND_SHIPS\n", "Broken.msh:"},
+        {"no planet", plainShip, "Earth.cfg: no such planet config file", ""},
+        {"planet's mass no number", plainShip, "Earth.cfg:2: Mass = 'heavy' is not a number",
+         "Size = 6.4e6\nMass = heavy\n"},
+        {"planet without a size", plainShip, "Earth.cfg: no Size line", "Mass = 6e24\n"},
     };
     for (const Case& c : cases) {
+        test::addPlanet(dir.path());
+        if (c.planet && !*c.planet) std::filesystem::remove(dir.path() / "Config" / "Earth.cfg");
+        if (c.planet && *c.planet) dir.write("Config/Earth.cfg", c.planet);
         const std::filesystem::path scn = dir.write(std::string(c.name) + ".scn", c.scenario);
         const Outcome o = orbhostWith({"run", scn.string(), "--root", dir.path().string(), "--out",
                                        (dir.path() / "out").string(), "--frames", "1"});

@@ -56,7 +56,10 @@ TEST(ScriptParser, KeyNamesMapToScanCodes) {
 
 class ScriptRun : public ::testing::Test {
 protected:
-    ScriptRun() { dir.write("Config/Box.cfg", "Size = 2\n"); }
+    ScriptRun() {
+        test::addPlanet(dir.path());
+        dir.write("Config/Box.cfg", "Size = 2\n");
+    }
 
     sim::Vessel& box(const char* name) { return *sim.createVessel(name, "Box").value(); }
 

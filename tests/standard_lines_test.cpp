@@ -1,9 +1,11 @@
 // The host's standard vessel lines and its notation for module lines: read
 // by the default line parser, written by the base class's save.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -16,17 +18,6 @@
 namespace {
 
 constexpr double radPerDeg = std::numbers::pi / 180.0;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        out.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return out;
-}
 
 TEST(ScenarioNotation, ModuleLinesUseTheWritersNotation) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -66,10 +57,15 @@ TEST(ScenarioNotation, ModuleLinesUseTheWritersNotation) {
     EXPECT_EQ(sim::formatScenarioInt("HIT", -12), "  HIT -12");
 }
 
-/// A host folder with one plain class, "Probe", whose vessels have no module.
+/// A host folder with plain classes whose vessels have no module: "Probe",
+/// and "Buoy" with a transponder and no nav receivers.
 struct ProbeRoot {
     test::ScratchDir root;
-    ProbeRoot() { root.write("Config/Probe.cfg", "ClassName = Probe\n"); }
+    ProbeRoot() {
+        test::addPlanet(root.path());
+        root.write("Config/Probe.cfg", "ClassName = Probe\n");
+        root.write("Config/Buoy.cfg", "EnableFocus = FALSE\nEnableXPDR = TRUE\nXPDR = 25\n");
+    }
 };
 
 class StandardLines : public ProbeRoot, public test::HostTest {
@@ -94,39 +90,38 @@ protected:
         return out;
     }
 
-    /// The lines of both views of the state, landed and in flight, so that
-    /// a change to any field shows.
-    static std::string everyLine(sim::Vessel& v) {
-        const int status = v.state.status;
-        std::string out;
-        for (int view : {0, 1}) {
-            v.state.status = view;
-            out += written(v);
-        }
-        v.state.status = status;
-        return out + "status " + std::to_string(status);
+    /// The three tanks' masses and the two thrusters' levels of probeWithTanks.
+    static void expectTanksAndLevels(const sim::Vessel& v, const double (&tankKg)[3],
+                                     const double (&level)[2], const char* what) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(v.propellants[i]->mass, tankKg[i]) << what << ", tank " << i;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_DOUBLE_EQ(v.thrusters[i]->level, level[i]) << what << ", thruster " << i;
     }
 
-    static void parse(sim::Vessel& v, const std::vector<std::string>& block) {
-        for (const std::string& line : block)
-            EXPECT_TRUE(sim::parseStandardLine(v, line.c_str(), nullptr)) << line;
+    static VESSELSTATUS2 record() {
+        VESSELSTATUS2 status{};
+        status.version = 2;
+        return status;
     }
 };
 
 TEST_F(StandardLines, LandedAndFlyingBlocksSurviveALoadAndASave) {
-    // A landed vessel stands on its touchdown points: the plain box's are 1 m
-    // below its centre, and its weight presses them 4 mm into the ground.
-    const std::vector<std::string> landed{"STATUS Landed Moon", "POS -80.6825000 28.5970000",
-                                          "HEADING 330.00", "ALT 0.996", "AFCMODE 7"};
+    // A landed vessel stands where its lines put it, height and attitude
+    // against the planet included; one in flight as its lines put it in the
+    // global frame. A plain vessel has two nav receivers.
+    const std::vector<std::string> landed{
+        "STATUS Landed Moon", "POS -80.6825000 28.5970000", "HEADING 330.00",
+        "ALT 0.996",          "AROT 1.500 -2.250 3.000",    "AFCMODE 7",
+        "NAVFREQ 0 0"};
     const std::vector<std::string> flying{"STATUS Orbiting Earth",
-                                          "RPOS 6371000.000 1500.250 -42.125",
+                                          "RPOS 6371500.000 1500.250 -42.125",
                                           "RVEL 120.5000 -3.2500 0.0001",
                                           "AROT 10.000 -45.500 179.999",
                                           "VROT 0.5000 0.0000 -1.2500",
+                                          "RCSMODE 2",
                                           "AFCMODE 3",
-                                          "NAVMODE KILLROT HOLDALT",
-                                          "NAVFREQ 402 94",
-                                          "XPDR 12"};
+                                          "NAVFREQ 402 94"};
     sim::Scenario scenario;
     scenario.ships = {{"Parked", "Probe", landed, 0}, {"Flyer", "Probe", flying, 0}};
     sim::Status loaded = sim.loadScenario(scenario, "round-trip.scn");
@@ -134,15 +129,14 @@ TEST_F(StandardLines, LandedAndFlyingBlocksSurviveALoadAndASave) {
 
     const sim::Vessel& parked = *sim.find("Parked");
     EXPECT_EQ(parked.state.status, 1);
-    EXPECT_NEAR(parked.state.surfLng, -80.6825 * radPerDeg, 1e-12);
-    EXPECT_NEAR(parked.state.surfLat, 28.597 * radPerDeg, 1e-12);
+    EXPECT_NEAR(parked.longitude(), -80.6825 * radPerDeg, 1e-12);
+    EXPECT_NEAR(parked.latitude(), 28.597 * radPerDeg, 1e-12);
+    EXPECT_NEAR(parked.altitudeM(), 0.996, 1e-6);
     EXPECT_NEAR(parked.state.surfHdg, 330.0 * radPerDeg, 1e-12);
     const sim::Vessel& flyer = *sim.find("Flyer");
     EXPECT_EQ(flyer.state.status, 0);
     EXPECT_NEAR(flyer.state.arot.y, -45.5 * radPerDeg, 1e-12);
     EXPECT_NEAR(flyer.state.vrot.z, -1.25 * radPerDeg, 1e-12);
-    EXPECT_TRUE(flyer.navModes[NAVMODE_KILLROT] && flyer.navModes[NAVMODE_HOLDALT]);
-    EXPECT_FALSE(flyer.navModes[NAVMODE_HLEVEL]);
 
     const sim::Scenario saved = sim.saveScenario();
     ASSERT_EQ(saved.ships.size(), 2u);
@@ -150,91 +144,233 @@ TEST_F(StandardLines, LandedAndFlyingBlocksSurviveALoadAndASave) {
     EXPECT_EQ(saved.ships[1].lines, flying);
 }
 
-TEST_F(StandardLines, TankAndThrusterLevelsListTheNonEmptyOnesAndReadBack) {
-    sim::Vessel& v = probeWithTanks();
-    v.iface->SetThrusterLevel(v.thrusters[1].get(), 0.25);
-    const std::string before = written(v);
-    EXPECT_NE(before.find("  PRPLEVEL 0:1.000000 1:1.000000 2:0.250000\n"), std::string::npos)
-        << before;
-    EXPECT_NE(before.find("  THLEVEL 1:0.250000\n"), std::string::npos) << before;
-
-    // A list names only the non-empty tanks and running thrusters: the others
-    // are emptied and stopped.
-    parse(v, {"PRPLEVEL 0:0.500000 2:1.000000", "THLEVEL 0:0.800000"});
-    EXPECT_DOUBLE_EQ(v.propellants[0]->mass, 500.0);
-    EXPECT_DOUBLE_EQ(v.propellants[1]->mass, 0.0);
-    EXPECT_DOUBLE_EQ(v.propellants[2]->mass, 200.0);
-    EXPECT_DOUBLE_EQ(v.thrusters[0]->level, 0.8);
-    EXPECT_DOUBLE_EQ(v.thrusters[1]->level, 0.0);
-    const std::string after = written(v);
-    EXPECT_NE(after.find("  PRPLEVEL 0:0.500000 2:1.000000\n"), std::string::npos) << after;
-    EXPECT_NE(after.find("  THLEVEL 0:0.800000\n"), std::string::npos) << after;
-
-    // Levels are limited to 0..1; indices past the list are skipped.
-    parse(v, {"PRPLEVEL 0:1.5 1:-2 9:0.5"});
-    EXPECT_DOUBLE_EQ(v.propellants[0]->mass, 1000.0);
-    EXPECT_DOUBLE_EQ(v.propellants[1]->mass, 0.0);
-    EXPECT_DOUBLE_EQ(v.propellants[2]->mass, 0.0);
+TEST_F(StandardLines, APositionInsideThePlanetIsPushedOutAndNoneAtAllIsMadeUp) {
+    // As the simulator's: no position is one along z, no velocity one of
+    // 1 m/s along y.
+    struct Case {
+        std::vector<std::string> lines;
+        VECTOR3 direction, rvel;
+    };
+    const Case cases[] = {
+        {{"RPOS 0 3000000 -4000000", "RVEL 1 2 0"}, {0.0, 0.6, -0.8}, {1.0, 2.0, 0.0}},
+        {{}, {0.0, 0.0, 1.0}, {0.0, 1.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& v = create("Mole", "Probe");
+        std::vector<std::string> block{"STATUS Orbiting Earth"};
+        block.insert(block.end(), c.lines.begin(), c.lines.end());
+        sim.loadBlock(v, block);
+        EXPECT_NEAR(v.altitudeM(), 0.0, 1e-6);
+        EXPECT_NEAR(sim::length(sim::unit(v.state.rpos) - c.direction), 0.0, 1e-12);
+        EXPECT_EQ(std::memcmp(&v.state.rvel, &c.rvel, sizeof(VECTOR3)), 0);
+        sim.deleteVessel(&v);
+    }
 }
 
-TEST_F(StandardLines, UnreadableValuesLeaveTheVesselAsItWas) {
+TEST_F(StandardLines, AStatusRecordSetsTanksAndThrustersAsItsFlagsSay) {
+    // The lists count only under their flags; a record of flag 0 (a store's)
+    // leaves the vessel's tanks as its class made them.
+    VESSELSTATUS2::FUELSPEC fuel[] = {{1, 0.5}};
+    VESSELSTATUS2::THRUSTSPEC thrust[] = {{1, 0.5}};
+    struct Case {
+        const char* what;
+        DWORD flag;
+        double tankKg[3];
+        double level[2];
+    };
+    const Case cases[] = {
+        {"no flags", 0, {1000.0, 500.0, 50.0}, {0.75, 0.0}},
+        {"resets", VS_FUELRESET | VS_THRUSTRESET, {0.0, 0.0, 0.0}, {0.0, 0.0}},
+        {"lists", VS_FUELLIST | VS_THRUSTLIST, {1000.0, 250.0, 50.0}, {0.75, 0.5}},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& v = probeWithTanks();
+        v.iface->SetThrusterLevel(v.thrusters[0].get(), 0.75);
+        VESSELSTATUS2 status = record();
+        status.flag = c.flag;
+        status.rpos = {7e6, 0.0, 0.0};
+        status.rvel = {0.0, 7500.0, 0.0};
+        status.nfuel = 1;
+        status.fuel = fuel;
+        status.nthruster = 1;
+        status.thruster = thrust;
+        sim.applyStatus(v, status);
+        expectTanksAndLevels(v, c.tankKg, c.level, c.what);
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(StandardLines, TanksAndThrustersLoadAsTheirListsSayAndTheRestEmptyAndStopped) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        double tankKg[3];
+        double level[2];
+    };
+    const Case cases[] = {
+        {"no lists", {}, {0.0, 0.0, 0.0}, {0.0, 0.0}},
+        {"lists", {"PRPLEVEL 0:0.5 2:1", "THLEVEL 1:0.25"}, {500.0, 0.0, 200.0}, {0.0, 0.25}},
+        {"levels beyond 0..1, tanks beyond the list",
+         {"PRPLEVEL 0:1.5 1:-2 9:0.5", "THLEVEL 0:7"},
+         {1000.0, 0.0, 0.0},
+         {1.0, 0.0}},
+        {"one level for every tank, the old way", {"FUEL 0.25"}, {250.0, 125.0, 50.0}, {0.0, 0.0}},
+        {"the last list counts",
+         {"PRPLEVEL 0:1", "PRPLEVEL 1:1", "THLEVEL 0:1", "THLEVEL 1:0.5"},
+         {0.0, 500.0, 0.0},
+         {0.0, 0.5}},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& v = probeWithTanks();
+        v.iface->SetThrusterLevel(v.thrusters[0].get(), 0.75);
+        std::vector<std::string> block{"STATUS Orbiting Earth", "RPOS 7000000 0 0"};
+        block.insert(block.end(), c.lines.begin(), c.lines.end());
+        sim.loadBlock(v, block);
+        expectTanksAndLevels(v, c.tankKg, c.level, c.what);
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(StandardLines, LevelsAreWrittenWithThePrecisionOfTheLineBefore) {
+    // The simulator's writer sets no precision for THLEVEL: it has six
+    // decimals after a PRPLEVEL line, else those of the line before it.
+    struct Case {
+        const char* what;
+        bool fuel, turning, landed;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"after PRPLEVEL", true, true, false,
+         "  PRPLEVEL 0:0.000500 1:1.000000 2:0.250000\n  THLEVEL 1:0.250000\n"},
+        {"after AROT", false, false, false, "  AROT 0.000 0.000 0.000\n  THLEVEL 1:0.250\n"},
+        {"after VROT", false, true, false, "  VROT 0.0000 0.0000 1.0000\n  THLEVEL 1:0.2500\n"},
+        {"after a landed AROT", false, false, true,
+         "  AROT 0.000 0.000 0.000\n  THLEVEL 1:0.250\n"},
+    };
+    for (const Case& c : cases) {
+        sim::Vessel& v = probeWithTanks();
+        v.iface->SetThrusterLevel(v.thrusters[1].get(), 0.25);
+        v.state = {};
+        v.state.status = c.landed ? 1 : 0;
+        v.state.vrot = {0.0, 0.0, c.turning ? radPerDeg : 0.0};
+        for (const auto& p : v.propellants)
+            if (!c.fuel) p->mass = 0.0;
+        if (c.fuel) v.propellants[0]->mass = 0.5;  // half a kilogram is not none
+        const std::string out = written(v);
+        EXPECT_NE(out.find(c.lines), std::string::npos) << c.what << ":\n" << out;
+        sim.deleteVessel(&v);
+    }
+}
+
+TEST_F(StandardLines, UnreadableValuesLeaveTheRecordAndTheVesselAsTheyWere) {
     sim::Vessel& v = probeWithTanks();
-    parse(v, {"STATUS Orbiting Earth", "RPOS 7000000 1 2", "RVEL 1 2 3", "AROT 1 2 3", "VROT 4 5 6",
-              "THLEVEL 0:0.5", "AFCMODE 5", "XPDR 7", "NAVFREQ 1 2"});
-    const std::string before = everyLine(v);
+    VESSELSTATUS2 status = record();
+    for (const char* line : {"STATUS Orbiting Earth", "RPOS 7000000 1 2", "RVEL 1 2 3",
+                             "AROT 1 2 3", "VROT 4 5 6", "THLEVEL 0:0.5", "PRPLEVEL 1:0.5",
+                             "AFCMODE 5", "XPDR 7", "NAVFREQ 1 2", "POS 10 20", "HEADING 30"})
+        EXPECT_TRUE(sim::parseStandardLine(v, line, status)) << line;
+    const VESSELSTATUS2 before = status;
+    const std::string lines = written(v);
     for (const char* bad :
          {"STATUS Flying Earth", "STATUS", "RPOS 1 2", "RPOS 1 two 3", "RVEL nan 0 0", "AROT",
           "VROT 1 2 x", "POS 10", "HEADING north", "ALT high", "PRPLEVEL 0:full", "PRPLEVEL 1",
-          "THLEVEL :0.5", "THLEVEL", "AFCMODE seven", "XPDR", "NAVFREQ", "NAVMODE NONE"}) {
-        EXPECT_TRUE(sim::parseStandardLine(v, bad, nullptr)) << bad << " is a standard key";
-        EXPECT_EQ(everyLine(v), before) << "after '" << bad << "'";
+          "THLEVEL :0.5", "THLEVEL", "FUEL", "AFCMODE seven", "XPDR", "NAVFREQ one"}) {
+        EXPECT_TRUE(sim::parseStandardLine(v, bad, status)) << bad << " is a standard key";
+        EXPECT_EQ(std::memcmp(&status, &before, sizeof status), 0) << "after '" << bad << "'";
+        EXPECT_EQ(written(v), lines) << "after '" << bad << "'";
     }
 }
 
 TEST_F(StandardLines, OtherLinesAreLeftToTheirOwners) {
     sim::Vessel& v = create("Plain", "Probe");
-    const std::string before = everyLine(v);
-    for (const char* other : {"GEAR 1 0.3", "LIGHTS 0", "DAMAGE 1", "vspd3 0.80874", "", "   "})
-        EXPECT_FALSE(sim::parseStandardLine(v, other, nullptr)) << "'" << other << "'";
-    EXPECT_FALSE(sim::parseStandardLine(v, nullptr, nullptr));
-    EXPECT_EQ(everyLine(v), before);
+    VESSELSTATUS2 status = record();
+    const std::string before = written(v);
+    for (const char* other :
+         {"GEAR 1 0.3", "LIGHTS 0", "DAMAGE 1", "vspd3 0.80874", "NAVMODE HOLDALT", "", "   "})
+        EXPECT_FALSE(sim::parseStandardLine(v, other, status)) << "'" << other << "'";
+    EXPECT_FALSE(sim::parseStandardLine(v, nullptr, status));
+    const VESSELSTATUS2 untouched = record();
+    EXPECT_EQ(std::memcmp(&status, &untouched, sizeof status), 0);
+    EXPECT_EQ(written(v), before);
 }
 
 TEST_F(StandardLines, KeysIgnoreCaseAndFillTheStatusRecordInRadians) {
     sim::Vessel& v = create("Plain", "Probe");
-    VESSELSTATUS2 status{};
-    status.version = 2;
-    for (const char* line : {"status landed earth", "Pos 90 -45", "heading 180", "rpos 1 2 3",
-                             "RVel 4 5 6", "arot 90 0 0", "vrot 0 0 180", "xpdr 21"})
-        EXPECT_TRUE(sim::parseStandardLine(v, line, &status)) << line;
+    VESSELSTATUS2 status = record();
+    for (const char* line :
+         {"rpos 1 2 3", "RVel 4 5 6", "arot 90 0 0", "vrot 0 0 180", "status landed earth",
+          "Pos 90 -45", "heading 180", "alt 2.5", "xpdr 21"})
+        EXPECT_TRUE(sim::parseStandardLine(v, line, status)) << line;
     EXPECT_EQ(status.status, 1);
-    EXPECT_EQ(v.state.status, 1);
+    EXPECT_EQ(status.rbody, sim.referenceBody());
     EXPECT_DOUBLE_EQ(status.surf_lng, std::numbers::pi / 2);
     EXPECT_DOUBLE_EQ(status.surf_lat, -std::numbers::pi / 4);
     EXPECT_DOUBLE_EQ(status.surf_hdg, std::numbers::pi);
     EXPECT_DOUBLE_EQ(status.rpos.z, 3.0);
     EXPECT_DOUBLE_EQ(status.rvel.x, 4.0);
-    EXPECT_DOUBLE_EQ(status.arot.x, std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(status.arot.x, sim::noLandedAttitude)
+        << "STATUS Landed marks the attitude as not given";
+    EXPECT_DOUBLE_EQ(status.vrot.x, 2.5) << "a landed vessel's height";
     EXPECT_DOUBLE_EQ(status.vrot.z, std::numbers::pi);
     EXPECT_EQ(status.xpdr, 21u);
-    EXPECT_DOUBLE_EQ(v.state.vrot.z, std::numbers::pi);
+    EXPECT_EQ(v.state.status, 0) << "the record is applied once the block is read";
+    EXPECT_TRUE(sim::parseStandardLine(v, "STATUS Orbiting Earth", status));
+    EXPECT_EQ(status.status, 0) << "the last STATUS line counts";
 }
 
-TEST_F(StandardLines, MotionTooSmallToShowIsWrittenAsZeroAndARestingVesselHasNoVrot) {
+TEST_F(StandardLines, TurningTooSlowToCountHasNoVrotLine) {
+    // VROT is written when |w|^2 exceeds 1e-8 rad^2/s^2.
+    struct Case {
+        VECTOR3 vrot;
+        const char* line;  // null: none
+    };
+    const Case cases[] = {
+        {{0.0, 0.0, 0.0}, nullptr},
+        {{9e-5, 0.0, 0.0}, nullptr},
+        {{0.0, 0.0, -1.02e-4}, "  VROT 0.0000 0.0000 -0.0058\n"},
+        {{0.0, 0.01, 0.0}, "  VROT 0.0000 0.5730 0.0000\n"},
+    };
     sim::Vessel& v = create("Plain", "Probe");
-    v.state.status = 0;
+    for (const Case& c : cases) {
+        v.state.vrot = c.vrot;
+        const std::string out = written(v);
+        if (c.line)
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("VROT"), std::string::npos) << out;
+    }
     v.state.rvel = {-1e-9, 2.5, -0.00004};
-    v.state.vrot = {1e-9, -1e-9, 0.0};
-    std::vector<std::string> out = lines(written(v));
-    ASSERT_GE(out.size(), 4u);
-    EXPECT_EQ(out[2], "  RVEL 0.0000 2.5000 0.0000");
-    for (const std::string& line : out)
-        EXPECT_EQ(line.find("VROT"), std::string::npos) << line;
+    EXPECT_NE(written(v).find("  RVEL 0.0000 2.5000 0.0000\n"), std::string::npos)
+        << "motion too small to show is written as zero, without a sign";
+}
 
-    v.state.vrot = {0.0, 0.01, 0.0};
-    out = lines(written(v));
-    ASSERT_GE(out.size(), 5u);
-    EXPECT_EQ(out[4], "  VROT 0.0000 0.5730 0.0000");
+TEST_F(StandardLines, RadiosAreTheClassConfigsAndReadUpToWhatTheVesselHas) {
+    sim::Vessel& probe = create("Probe", "Probe");
+    sim.loadBlock(probe, {"STATUS Orbiting Earth", "RPOS 7000000 0 0", "NAVFREQ 7 8 9", "XPDR 12"});
+    const std::string probeLines = written(probe);
+    EXPECT_NE(probeLines.find("  NAVFREQ 7 8\n"), std::string::npos) << probeLines;
+    EXPECT_EQ(probeLines.find("XPDR"), std::string::npos) << "no transponder";
+
+    sim::Vessel& buoy = create("Buoy", "Buoy");
+    std::string buoyLines = written(buoy);
+    EXPECT_NE(buoyLines.find("  XPDR 25\n"), std::string::npos) << buoyLines;
+    sim.loadBlock(buoy, {"STATUS Orbiting Earth", "RPOS 7000000 0 0", "NAVFREQ 7", "XPDR 12"});
+    buoyLines = written(buoy);
+    EXPECT_NE(buoyLines.find("  XPDR 12\n"), std::string::npos) << buoyLines;
+    EXPECT_EQ(buoyLines.find("NAVFREQ"), std::string::npos) << "no receivers";
+}
+
+TEST_F(StandardLines, AModuleParsingALineWithoutItsStatusRecordIsAMisuse) {
+    sim::Vessel& v = create("Plain", "Probe");
+    char line[] = "RPOS 1 2 3";
+    v.iface->ParseScenarioLineEx(line, nullptr);
+    VESSELSTATUS2 old{};
+    old.version = 1;
+    v.iface->ParseScenarioLineEx(line, &old);
+    ASSERT_EQ(sim.misuses().size(), 2u);
+    EXPECT_THAT(sim.misuses()[0], ::testing::HasSubstr("status record (version 2)"));
+    EXPECT_EQ(old.rpos.x, 0.0);
+    sim.clearMisuses();
 }
 
 }  // namespace

@@ -20,11 +20,10 @@ class StoresTest : public test::EachBuild<AircraftTest> {
 protected:
     StoresTest() {
         // A state of motion the released stores must inherit.
-        q9.state.rpos = sim::positionFromSurface(0.3, 0.5, sim::earthRadiusM + 1500.0);
+        q9.placeInFlight(0.3, 0.5, 1500.0, 0.0);
         q9.state.rvel = {120.0, -15.0, 210.0};
         q9.state.arot = {0.1, -0.2, 0.3};
         q9.state.vrot = {0.01, 0.02, 0.03};
-        q9.state.status = 0;
     }
 
     /// A key press, delivered after the next frame, and the frame after it
