@@ -75,6 +75,9 @@ struct AircraftState {
     // ---- altitude hold ----
     double altHoldModeId = 0.0;  // the host's hold-altitude nav mode, read truncated to int
     double firstSet = 1.0;       // 0 while hold altitude is active; scenario key "FIRSTSET"
+    // 1 from a scenario's "NAVMODEALT" until the vessel stands where its
+    // scenario puts it (its post-creation), when the hold is asked for.
+    double holdRequested = 0.0;
 
     // ---- stores and refuelling ----
     double missileLaunchReq = 0.0;

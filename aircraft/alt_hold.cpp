@@ -53,3 +53,9 @@ void runAltitudeHold(AircraftState& state, ShuttlePB& vessel) {
         state.firstSet = 1.0;
     }
 }
+
+void engageRequestedHold(AircraftState& state, ShuttlePB& vessel) {
+    if (state.holdRequested != 1.0) return;
+    state.holdRequested = 0.0;
+    vessel.ActivateNavmode(NAVMODE_HOLDALT);
+}

@@ -12,3 +12,7 @@ class ShuttlePB;
 /// vertical speed; in the first step after it has ended, clears trim and
 /// hover thrust (the firstSet latch).
 void runAltitudeHold(AircraftState& state, ShuttlePB& vessel);
+
+/// Asks for the hold a scenario's block asked for, once the vessel stands
+/// where the block puts it.
+void engageRequestedHold(AircraftState& state, ShuttlePB& vessel);

@@ -147,9 +147,11 @@ bool readAircraftLine(AircraftState& state, VESSEL& vessel, std::string_view lin
         return true;
     }
     // The value is what the save's own activation request returned; the key
-    // alone asks for the mode again.
+    // alone asks for the mode again, once the vessel stands where its block
+    // puts it: asked for now, the simulator would hold an altitude it has not
+    // set yet.
     if (hasKey(line, "NAVMODEALT")) {
-        vessel.ActivateNavmode(NAVMODE_HOLDALT);
+        state.holdRequested = 1.0;
         return true;
     }
     if constexpr (buildProfile.hasDropTanks) {

@@ -3,6 +3,7 @@
 
 #include "aircraft_state.h"
 #include "airframe.h"
+#include "alt_hold.h"
 #include "animations.h"
 #include "sound_cues.h"
 
@@ -35,4 +36,5 @@ void ShuttlePB::clbkSetClassCaps(FILEHANDLE) {
 
 void ShuttlePB::clbkPostCreation() {
     soundSetup(*this);
+    engageRequestedHold(aircraftState, *this);
 }

@@ -76,6 +76,17 @@ Lines parsedByHost(const sim::Sim& sim) {
     return out;
 }
 
+/// The callback of the module's a record was made in: the last one begun
+/// before it.
+std::string callbackOf(const sim::Sim& sim, const sim::CallRecord& record) {
+    std::string callback;
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (&r == &record) break;
+        if (r.call.starts_with("clbk")) callback = r.call;
+    }
+    return callback;
+}
+
 std::string quoted(const std::string& line) {
     return sim::jsonValue(line);
 }
@@ -322,12 +333,15 @@ TEST_P(ScenarioStateTest, BlockWithoutTheAircraftsKeysGoesWholeToTheHost) {
 }
 
 TEST_P(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
-    // The value is not used: the key alone asks for the mode.
+    // The value is not used: the key alone asks for the mode, once the
+    // vessel stands where its block puts it (the simulator would otherwise
+    // hold an altitude it has not set yet).
     sim::Vessel* q9 = load(Lines{"navmodealt 0"});
     ASSERT_TRUE(q9);
     EXPECT_TRUE(q9->navModes[NAVMODE_HOLDALT]) << "loading did not ask for the hold";
     ASSERT_EQ(sim->calls.named("ActivateNavmode").size(), 1u);
     EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, Lines{"7"});
+    EXPECT_EQ(callbackOf(*sim, *sim->calls.named("ActivateNavmode")[0]), "clbkPostCreation");
     // The save asks the host about the mode the post-step names; until the
     // first step that is none, so a hold is not written yet.
     EXPECT_EQ(valueOf(saved(*q9), "NAVMODEALT"), std::nullopt);
