@@ -338,7 +338,7 @@ TEST(ClassConfig, TouchdownPointsComeFromACollisionHullFileOrTheTouchdownPointsK
         sim::Sim bad{sim::SimOptions(root.path())};
         ASSERT_TRUE(bad.createVessel("B", "Bad"));
         ASSERT_EQ(bad.problems().size(), 1u);
-        EXPECT_EQ(bad.problems()[0].file, (root.path() / c.file).string());
+        EXPECT_EQ(std::filesystem::path(bad.problems()[0].file), root.path() / c.file);
         EXPECT_EQ(bad.problems()[0].line, c.line) << bad.problems()[0].text();
         EXPECT_NE(bad.problems()[0].message.find(c.message), std::string::npos)
             << bad.problems()[0].text();
