@@ -10,8 +10,9 @@ namespace {
 
 constexpr double internalTankFullKg = 20000.0;
 constexpr double dropTankFullKg = 1400.0;
-// A released store starts turning slowly about its x axis, away from the aircraft.
-constexpr double releaseRollRateRadS = -0.02;
+// A released store starts turning slowly about its x axis (its lateral axis:
+// a pitch), away from the aircraft.
+constexpr double releasePitchRateRadS = -0.02;
 
 struct Store {
     VECTOR3 releasePoint;  // aircraft frame, m
@@ -28,7 +29,7 @@ constexpr Store missiles[2] = {
 constexpr UINT missileMeshIndex[2] = {2, 3};
 
 /// Asks the host for a vessel in the aircraft's place: its status, with the
-/// position moved to the release point, free flight, and a slow roll. The
+/// position moved to the release point, free flight, and a slow pitch. The
 /// record is built anew for every release; its lists stay empty (flags 0).
 void release(const ShuttlePB& vessel, const Store& store) {
     VESSELSTATUS2 status{};
@@ -36,7 +37,7 @@ void release(const ShuttlePB& vessel, const Store& store) {
     vessel.GetStatusEx(&status);
     vessel.Local2Rel(store.releasePoint, status.rpos);
     status.status = 0;
-    status.vrot.x = releaseRollRateRadS;
+    status.vrot.x = releasePitchRateRadS;
     oapiCreateVesselEx(store.vesselName, store.className, &status);
 }
 

@@ -1,7 +1,7 @@
 -- Stores leave the aircraft at their release points: at the store's first
 -- step its position in the aircraft's frame is the release point, its
 -- attitude the aircraft's, and its angular rate the aircraft's with the
--- release's slow roll about x. The scenario's wrapper sets StoreRelease.tacc.
+-- release's slow turn about x (a pitch). The scenario's wrapper sets StoreRelease.tacc.
 dofile("Script/Tests/checks.lua")
 
 local points = {
@@ -13,7 +13,7 @@ local points = {
 		at = { x = 0, y = 0, z = 0 } },
 }
 local missileThrustN = 330000
-local releaseRollRadS = -0.02
+local releasePitchRadS = -0.02
 
 -- The angle between two attitudes, degrees.
 local function angleBetween(a, b)
@@ -46,9 +46,9 @@ Check.run(aircraft:get_classname() .. " stores at time acceleration " .. tacc, f
 				Check.near(store.name .. " attitude against the aircraft's (deg)", 0,
 					angleBetween(aircraft:get_rotationmatrix(), released:get_rotationmatrix()), 0.1)
 				local w, wa = released:get_angvel(), aircraft:get_angvel()
-				Check.near(store.name .. " roll rate (rad/s)", releaseRollRadS, w.x, 1e-4)
-				Check.near(store.name .. " pitch rate against the aircraft's (rad/s)", wa.y, w.y, 1e-4)
-				Check.near(store.name .. " yaw rate against the aircraft's (rad/s)", wa.z, w.z, 1e-4)
+				Check.near(store.name .. " pitch rate, about x (rad/s)", releasePitchRadS, w.x, 1e-4)
+				Check.near(store.name .. " yaw rate against the aircraft's (rad/s)", wa.y, w.y, 1e-4)
+				Check.near(store.name .. " roll rate against the aircraft's (rad/s)", wa.z, w.z, 1e-4)
 				Check.equal(store.name .. " class", store.class, released:get_classname())
 			end
 		end
