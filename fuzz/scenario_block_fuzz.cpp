@@ -7,10 +7,14 @@
 // whatever state the earlier ones left. Besides the sanitizers, each block is checked
 // against what the reader promises, as far as the aircraft's saved lines
 // show it:
-// - an aircraft line that the block gave no line with its key is saved just
-//   as before the block;
+// - an aircraft line that the block gave no line with its key is saved as
+//   before the block, its value the same to the decimals of the coarser of
+//   the two lines (the writer's precision follows the host's lines before
+//   it, which the block may change);
 // - every value in the aircraft's saved lines is a finite number;
 // - the host saw no misuse.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -103,6 +107,20 @@ void checkValuesAreFinite(const std::map<std::string, std::string>& lines) {
             fail("saved line \"" + line + "\" does not hold a finite number");
 }
 
+/// Whether two saved lines of a key hold the same value, to the decimals of
+/// the coarser one.
+bool sameValue(std::string_view key, std::string_view was, std::string_view is) {
+    if (was == is) return true;
+    const std::string_view a = sim::text::afterKey(was, key), b = sim::text::afterKey(is, key);
+    const auto x = sim::text::toNumber(a), y = sim::text::toNumber(b);
+    if (!x || !y) return false;
+    const auto decimals = [](std::string_view value) {
+        const std::size_t point = value.find('.');
+        return point == std::string_view::npos ? 0 : static_cast<int>(value.size() - point - 1);
+    };
+    return std::abs(*x - *y) <= 0.5000001 * std::pow(10.0, -std::min(decimals(a), decimals(b)));
+}
+
 std::vector<std::string> blockLines(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> lines;
     std::string_view rest(reinterpret_cast<const char*>(data), size);
@@ -136,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto was = before.find(k.key), is = after.find(k.key);
             const std::string wasText = was == before.end() ? "(none)" : was->second;
             const std::string isText = is == after.end() ? "(none)" : is->second;
-            if (wasText != isText)
+            if (!sameValue(k.key, wasText, isText))
                 fail(v->className + ": a block without a \"" + k.key +
                      "\" line changed the saved line from " + wasText + " to " + isText);
         }

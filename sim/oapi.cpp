@@ -170,7 +170,7 @@ void oapiWriteScenario_int(FILEHANDLE scn, char* item, int i) {
 
 void oapiWriteScenario_float(FILEHANDLE scn, char* item, double d) {
     if (auto* out = dynamic_cast<sim::BlockWriter*>(static_cast<sim::HostFile*>(scn)); out && item)
-        out->text += sim::formatScenarioReal(item, d) + "\n";
+        out->text += sim::formatScenarioReal(item, d, out->decimals) + "\n";
     note("oapiWriteScenario_float", nullptr, item, d);
 }
 

@@ -26,8 +26,13 @@ struct BlockReader : HostFile {
     std::string current;
 };
 
+/// A vessel's block being written. As the simulator's scenario stream, the
+/// writer keeps the number of decimals last set from line to line and from
+/// one vessel's block to the next; the camera's section, written before the
+/// vessels, leaves 2.
 struct BlockWriter : HostFile {
     std::string text;
+    int decimals = 2;
 };
 
 }  // namespace sim

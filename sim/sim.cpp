@@ -365,11 +365,18 @@ void Sim::loadBlock(Vessel& v, const std::vector<std::string>& lines) {
 }
 
 std::string Sim::vesselBlock(Vessel& v) {
+    int decimals = BlockWriter().decimals;
+    return vesselBlock(v, decimals);
+}
+
+std::string Sim::vesselBlock(Vessel& v, int& decimals) {
     BlockWriter writer;
+    writer.decimals = decimals;
     if (VESSEL2* cb = callbacks(v)) {
         noteCallback(v, "clbkSaveState");
         cb->clbkSaveState(&writer);
     }
+    decimals = writer.decimals;
     return writer.text;
 }
 
@@ -379,11 +386,12 @@ Scenario Sim::saveScenario() {
     out.focus = focus_ ? focus_->name : "";
     static constexpr const char* hudNames[] = {"", "Orbit", "Surface", "Docking"};
     out.hudType = hudMode >= 0 && hudMode <= 3 ? hudNames[hudMode] : "";
+    int decimals = BlockWriter().decimals;
     for (const auto& v : vessels_) {
         ScenarioShip ship;
         ship.name = v->name;
         ship.className = v->className;
-        const std::string text = vesselBlock(*v);
+        const std::string text = vesselBlock(*v, decimals);
         std::size_t start = 0;
         while (start < text.size()) {
             std::size_t end = text.find('\n', start);

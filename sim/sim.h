@@ -82,7 +82,11 @@ public:
     Status loadScenario(const Scenario& scenario, const std::string& file);
     /// The current simulation as a scenario, each vessel's block from clbkSaveState.
     Scenario saveScenario();
-    std::string vesselBlock(Vessel& vessel);  // one vessel's saved lines
+    /// One vessel's saved lines, written alone or as the next block of a
+    /// scenario: `decimals` is the writer's precision before the block and
+    /// after it.
+    std::string vesselBlock(Vessel& vessel);
+    std::string vesselBlock(Vessel& vessel, int& decimals);
     /// Hands a vessel its scenario block, as loading a scenario does: the
     /// lines as given (the reader trims them and ends the block at END), then
     /// the vessel settles where the lines put it.

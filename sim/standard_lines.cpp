@@ -35,14 +35,6 @@ std::string fixed(double value, int decimals) {
     return out;
 }
 
-/// The real writer's notation: 6 decimals, trailing zeros dropped down to one.
-std::string real(double value) {
-    std::string out = fixed(value, 6);
-    if (out.find('.') == std::string::npos) return out;
-    out.erase(std::max(out.find_last_not_of('0'), out.find('.') + 1) + 1);
-    return out;
-}
-
 std::string line(std::string_view key, std::string_view value) {
     return "  " + std::string(key) + " " + std::string(value);
 }
@@ -109,8 +101,8 @@ std::string formatScenarioInt(const char* key, int value) {
     return line(key, std::to_string(value));
 }
 
-std::string formatScenarioReal(const char* key, double value) {
-    return line(key, real(value));
+std::string formatScenarioReal(const char* key, double value, int decimals) {
+    return line(key, fixed(value, decimals));
 }
 
 bool parseStandardLine(Vessel& v, const char* text, VESSELSTATUS2& status) {
@@ -179,7 +171,7 @@ bool parseStandardLine(Vessel& v, const char* text, VESSELSTATUS2& status) {
     return true;
 }
 
-void writeStandardLines(const Vessel& v, std::string& out) {
+int writeStandardLines(const Vessel& v, std::string& out) {
     const VesselState& s = v.state;
     // The simulator's writer keeps the precision last set: the lines that
     // set none (THLEVEL) take it from the line before.
@@ -224,6 +216,7 @@ void writeStandardLines(const Vessel& v, std::string& out) {
         append(out, "NAVFREQ", channels.substr(1));
     }
     if (v.transponderChannel) append(out, "XPDR", std::to_string(*v.transponderChannel));
+    return decimals;
 }
 
 }  // namespace sim

@@ -30,14 +30,17 @@ inline constexpr DWORD allTanks = static_cast<DWORD>(-1);
 bool parseStandardLine(Vessel& vessel, const char* line, VESSELSTATUS2& status);
 
 /// Appends the vessel's standard lines, one "  KEY value\n" line each, with
-/// the simulator's precisions and under its conditions.
-void writeStandardLines(const Vessel& vessel, std::string& out);
+/// the simulator's precisions and under its conditions. Returns the number
+/// of decimals the last of them left set (6 after PRPLEVEL, 4 after VROT,
+/// else 3), which the real lines a module writes next keep.
+int writeStandardLines(const Vessel& vessel, std::string& out);
 
 /// The module line writers' notation, without a line end: two blanks, the
-/// key, one blank and the value. Reals get 6 decimals with trailing zeros
-/// dropped, keeping one ("0.5", "1.0"); not-a-number and infinities are
-/// written "nan", "inf" and "-inf".
+/// key, one blank and the value. Reals are written as the simulator's
+/// stream writes them, in fixed notation with the writer's current number
+/// of decimals and trailing zeros kept ("0.850000" after the propellant
+/// levels); not-a-number and infinities are written "nan", "inf" and "-inf".
 std::string formatScenarioInt(const char* key, int value);
-std::string formatScenarioReal(const char* key, double value);
+std::string formatScenarioReal(const char* key, double value, int decimals);
 
 }  // namespace sim

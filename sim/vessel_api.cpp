@@ -790,7 +790,7 @@ void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
 
 void VESSEL2::clbkSaveState(FILEHANDLE scn) {
     if (auto* out = dynamic_cast<sim::BlockWriter*>(static_cast<sim::HostFile*>(scn)))
-        sim::writeStandardLines(self(hVessel), out->text);
+        out->decimals = sim::writeStandardLines(self(hVessel), out->text);
 }
 
 void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {

@@ -3,6 +3,7 @@
 // and fuel, lift, drag, the ground, the controls, the hold-altitude mode and
 // determinism; and the aircraft on its gear, once it defines itself.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -596,6 +597,36 @@ TEST_F(FlightTest, TwoRunsOfTheSameInputsGiveIdenticalStates) {
     EXPECT_EQ(std::memcmp(&a.state.vrot, &b.state.vrot, sizeof(VECTOR3)), 0);
     EXPECT_EQ(a.fuelKg, b.fuelKg);
     EXPECT_GT(a.airspeedMps, 10.0) << "the run flew";
+}
+
+// ---- saving ------------------------------------------------------------------------
+
+TEST_F(FlightTest, RealLinesKeepTheWritersPrecisionFromLineToLineAndBlockToBlock) {
+    // The box writes MARK before the standard lines and after them. The
+    // first block starts with the 2 decimals the camera's section leaves;
+    // a landed box with fuel ends its standard lines with PRPLEVEL's 6, which
+    // the next block starts with; an empty box in flight ends them with
+    // AROT's 3.
+    sim::Vessel& fuelled = create("FlightTestBox", "Fuelled");
+    landed(fuelled);
+    sim::Vessel& empty = create("FlightTestBox", "Empty");
+    place(empty, 1000.0);
+    empty.iface->SetPropellantMass(empty.propellants[0].get(), 0.0);
+    sim::Vessel& last = create("FlightTestBox", "Last");
+    place(last, 1000.0);
+    last.iface->SetPropellantMass(last.propellants[0].get(), 0.0);
+    const sim::Scenario saved = sim.saveScenario();
+    const auto marks = [&](std::size_t ship) {
+        std::vector<std::string> out;
+        for (const std::string& line : saved.ships.at(ship).lines)
+            if (line.starts_with("MARK")) out.push_back(line);
+        return out;
+    };
+    EXPECT_THAT(marks(0), ::testing::ElementsAre("MARK 0.12", "MARK 0.123456"));
+    EXPECT_THAT(marks(1), ::testing::ElementsAre("MARK 0.123456", "MARK 0.123"));
+    EXPECT_THAT(marks(2), ::testing::ElementsAre("MARK 0.123", "MARK 0.123"));
+    // Written alone, a block starts as the first does.
+    EXPECT_EQ(sim.vesselBlock(empty).substr(0, 12), "  MARK 0.12\n");
 }
 
 // ---- the aircraft ------------------------------------------------------------------

@@ -91,7 +91,10 @@ std::string quoted(const std::string& line) {
     return sim::jsonValue(line);
 }
 
-constexpr const char* freshLines[] = {"LIGHTS 0", "vspd3 0.80874", "vspd6 0.80874", "FIRSTSET 1"};
+// Reals keep the precision the host's standard lines leave: a block that
+// lists no tanks empties them, so that without a PRPLEVEL line the last is
+// AROT's, with 3 decimals.
+constexpr const char* freshLines[] = {"LIGHTS 0", "vspd3 0.809", "vspd6 0.809", "FIRSTSET 1"};
 
 /// One simulation at a time, restarted for a fresh module: the aircraft's
 /// state lives as long as its module is loaded.
@@ -184,7 +187,8 @@ struct LoadCase {
 
 const LoadCase loadCases[] = {
     // What a line restores, as the next save writes it: integers truncated
-    // toward zero, reals in the host's notation.
+    // toward zero, reals with the writer's precision: 3 decimals after AROT,
+    // 6 after the tank levels.
     {"GearPartWayIsWrittenAsZero", {"GEAR 0 0.7"}, "GEAR", "0"},
     {"GearUpIsWrittenAsOne", {"GEAR 1 1"}, "GEAR", "1"},
     {"GearPositionIsOptional", {"GEAR 1"}, "GEAR", std::nullopt},
@@ -192,14 +196,15 @@ const LoadCase loadCases[] = {
     {"GearLeverLineSetsNothingOfTheGear", {"GEARLEVER 1 1"}, "GEAR", std::nullopt},
     {"EngineOn", {"ENG STAT 1"}, "ENG STAT", "1"},
     {"EngineSoundLineLeavesTheEngineOff", {"ENG STAT2 1"}, "ENG STAT", std::nullopt},
-    {"Flaps", {"FLAPS 0.5"}, "FLAPS", "0.5"},
-    {"FlapsValueEndsAtItsLastDigit", {"FLAPS 0.75xyz"}, "FLAPS", "0.75"},
+    {"Flaps", {"FLAPS 0.5"}, "FLAPS", "0.500"},
+    {"FlapsAfterTheTankLevels", {"PRPLEVEL 0:0.5", "FLAPS 0.5"}, "FLAPS", "0.500000"},
+    {"FlapsValueEndsAtItsLastDigit", {"FLAPS 0.75xyz"}, "FLAPS", "0.750"},
     {"DamageIsNotRestored", {"DAMAGE 1"}, "DAMAGE", std::nullopt},
     {"LightsAreNotRestored", {"LIGHTS 1"}, "LIGHTS", "0"},
     {"SwitchedIsNotRead", {"SWITCHED 1"}, "SWITCHED", std::nullopt},
-    {"NoseStrut", {"VSPD3 0.25"}, "vspd3", "0.25"},
+    {"NoseStrut", {"VSPD3 0.25"}, "vspd3", "0.250"},
     {"MainStrutAtZeroIsNotWritten", {"vspd6 0"}, "vspd6", std::nullopt},
-    {"Trim", {"TRIM -0.1"}, "TRIM", "-0.1"},
+    {"Trim", {"TRIM -0.1"}, "TRIM", "-0.100"},
     {"FirstSetCleared", {"FIRSTSET 0"}, "FIRSTSET", std::nullopt},
     {"HitCounter", {"HIT 10"}, "HIT", "10"},
     {"IntegerWithPlusSign", {"HIT\t+3"}, "HIT", "3"},
@@ -209,8 +214,8 @@ const LoadCase loadCases[] = {
     {"GearCommandBeyondIntSoNoPosition", {"GEAR 99999999999 0.3"}, "GEAR", std::nullopt},
     {"FlapsNotANumber", {"FLAPS nan"}, "FLAPS", std::nullopt},
     {"FlapsMissing", {"FLAPS"}, "FLAPS", std::nullopt},
-    {"StrutInfinite", {"vspd3 inf"}, "vspd3", "0.80874"},
-    {"StrutBeyondDouble", {"vspd6 1e999"}, "vspd6", "0.80874"},
+    {"StrutInfinite", {"vspd3 inf"}, "vspd3", "0.809"},
+    {"StrutBeyondDouble", {"vspd6 1e999"}, "vspd6", "0.809"},
     {"EngineBeyondInt", {"ENG STAT 2147483648"}, "ENG STAT", std::nullopt},
     {"FirstSetSignsOnly", {"FIRSTSET +-1"}, "FIRSTSET", "1"},
     {"TrimUnreadable", {"TRIM -"}, "TRIM", std::nullopt},
@@ -291,7 +296,7 @@ TEST_P(ScenarioStateTest, BlockEndsAtItsEndLine) {
     ASSERT_TRUE(q9);
     sim->loadBlock(*q9, {"FLAPS 0.25", "  end  ", "FLAPS 0.75", "HIT 3"});
     const Lines lines = saved(*q9);
-    EXPECT_EQ(valueOf(lines, "FLAPS"), "0.25");
+    EXPECT_EQ(valueOf(lines, "FLAPS"), "0.250");
     EXPECT_EQ(valueOf(lines, "HIT"), std::nullopt);
 }
 
@@ -360,10 +365,10 @@ TEST_P(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
 // the altitude hold off.
 // The build without drop tanks writes no "TANKS" line.
 const test::ByBuild<Lines> exampleBlocks{
-    {"GEAR 1", "GEARLEVER 1", "ENG STAT 1", "ENG STAT2 1", "FLAPS 0.5", "LIGHTS 0", "TANKS 1",
-     "vspd3 0.80874", "vspd6 0.80874", "TRIM -0.1", "FIRSTSET 1", "HIT 1"},
-    {"GEAR 1", "GEARLEVER 1", "ENG STAT 1", "ENG STAT2 1", "FLAPS 0.5", "LIGHTS 0", "vspd3 0.80874",
-     "vspd6 0.80874", "TRIM -0.1", "FIRSTSET 1", "HIT 1"}};
+    {"GEAR 1", "GEARLEVER 1", "ENG STAT 1", "ENG STAT2 1", "FLAPS 0.500", "LIGHTS 0", "TANKS 1",
+     "vspd3 0.809", "vspd6 0.809", "TRIM -0.100", "FIRSTSET 1", "HIT 1"},
+    {"GEAR 1", "GEARLEVER 1", "ENG STAT 1", "ENG STAT2 1", "FLAPS 0.500", "LIGHTS 0", "vspd3 0.809",
+     "vspd6 0.809", "TRIM -0.100", "FIRSTSET 1", "HIT 1"}};
 
 TEST_P(ScenarioStateTest, ExampleBlockIsWrittenAndReadBack) {
     sim::Vessel* q9 = load(Lines{"GEAR 1 1", "GEARLEVER 1 1", "ENG STAT 1", "FLAPS 0.5", "TANKS 1",
@@ -399,10 +404,10 @@ TEST_P(ScenarioStateTest, ExampleBlockIsWrittenAndReadBack) {
 
 // The build without drop tanks writes no "TANKS" line.
 const test::ByBuild<Lines> savedAfterSaveAndLoad{
-    {"ENG STAT 1", "ENG STAT2 1", "FLAPS 0.75", "LIGHTS 0", "TANKS 1", "vspd3 0.125", "vspd6 0.5",
-     "TRIM -0.2", "FIRSTSET 1", "HIT 7"},
-    {"ENG STAT 1", "ENG STAT2 1", "FLAPS 0.75", "LIGHTS 0", "vspd3 0.125", "vspd6 0.5", "TRIM -0.2",
-     "FIRSTSET 1", "HIT 7"}};
+    {"ENG STAT 1", "ENG STAT2 1", "FLAPS 0.750", "LIGHTS 0", "TANKS 1", "vspd3 0.125",
+     "vspd6 0.500", "TRIM -0.200", "FIRSTSET 1", "HIT 7"},
+    {"ENG STAT 1", "ENG STAT2 1", "FLAPS 0.750", "LIGHTS 0", "vspd3 0.125", "vspd6 0.500",
+     "TRIM -0.200", "FIRSTSET 1", "HIT 7"}};
 
 TEST_P(ScenarioStateTest, SaveLoadAndSecondSaveGiveTheSameLines) {
     sim::Vessel* q9 = load(Lines{"STATUS Orbiting Earth", "RPOS 6372010.000 0.000 0.000",

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -24,26 +25,28 @@ TEST(ScenarioNotation, ModuleLinesUseTheWritersNotation) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         double value;
+        int decimals;
         const char* written;
     } cases[] = {
-        {0.5, "  FLAPS 0.5"},
-        {1.0, "  FLAPS 1.0"},
-        {0.0, "  FLAPS 0.0"},
-        {-0.1, "  FLAPS -0.1"},
-        {0.80874, "  FLAPS 0.80874"},
-        {-2.25, "  FLAPS -2.25"},
-        {1e-7, "  FLAPS 0.0"},
-        {-1e-7, "  FLAPS 0.0"},
-        {0.0000006, "  FLAPS 0.000001"},
-        {123456.1234567, "  FLAPS 123456.123457"},
-        {1e20, "  FLAPS 100000000000000000000.0"},
-        {nan, "  FLAPS nan"},
-        {inf, "  FLAPS inf"},
-        {-inf, "  FLAPS -inf"},
+        {0.85, 6, "  FLAPS 0.850000"},
+        {1.0, 6, "  FLAPS 1.000000"},
+        {0.0, 6, "  FLAPS 0.000000"},
+        {-0.1, 6, "  FLAPS -0.100000"},
+        {0.80874, 6, "  FLAPS 0.808740"},
+        {0.80874, 3, "  FLAPS 0.809"},
+        {0.80874, 4, "  FLAPS 0.8087"},
+        {-2.25, 2, "  FLAPS -2.25"},
+        {-1e-7, 6, "  FLAPS 0.000000"},
+        {0.0000006, 6, "  FLAPS 0.000001"},
+        {123456.1234567, 6, "  FLAPS 123456.123457"},
+        {1e20, 3, "  FLAPS 100000000000000000000.000"},
+        {nan, 6, "  FLAPS nan"},
+        {inf, 3, "  FLAPS inf"},
+        {-inf, 4, "  FLAPS -inf"},
     };
     for (const auto& c : cases) {
-        const std::string line = sim::formatScenarioReal("FLAPS", c.value);
-        EXPECT_EQ(line, c.written) << "for " << c.value;
+        const std::string line = sim::formatScenarioReal("FLAPS", c.value, c.decimals);
+        EXPECT_EQ(line, c.written) << "for " << c.value << " with " << c.decimals << " decimals";
         // Whatever is written reads back with the C library's reader.
         const double back = std::strtod(line.c_str() + 8, nullptr);
         if (std::isnan(c.value))
@@ -51,7 +54,9 @@ TEST(ScenarioNotation, ModuleLinesUseTheWritersNotation) {
         else if (std::isinf(c.value))
             EXPECT_EQ(back, c.value) << line;
         else
-            EXPECT_NEAR(back, c.value, 5e-7 * std::max(1.0, std::abs(c.value))) << line;
+            EXPECT_NEAR(back, c.value,
+                        0.5 * std::pow(10.0, -c.decimals) * std::max(1.0, std::abs(c.value)))
+                << line;
     }
     EXPECT_EQ(sim::formatScenarioInt("GEAR", 1), "  GEAR 1");
     EXPECT_EQ(sim::formatScenarioInt("HIT", -12), "  HIT -12");
@@ -233,19 +238,21 @@ TEST_F(StandardLines, TanksAndThrustersLoadAsTheirListsSayAndTheRestEmptyAndStop
 
 TEST_F(StandardLines, LevelsAreWrittenWithThePrecisionOfTheLineBefore) {
     // The simulator's writer sets no precision for THLEVEL: it has six
-    // decimals after a PRPLEVEL line, else those of the line before it.
+    // decimals after a PRPLEVEL line, else those of the line before it; the
+    // precision last set stays for the module's own lines.
     struct Case {
         const char* what;
         bool fuel, turning, landed;
         const char* lines;
+        int decimalsLeft;
     };
     const Case cases[] = {
         {"after PRPLEVEL", true, true, false,
-         "  PRPLEVEL 0:0.000500 1:1.000000 2:0.250000\n  THLEVEL 1:0.250000\n"},
-        {"after AROT", false, false, false, "  AROT 0.000 0.000 0.000\n  THLEVEL 1:0.250\n"},
-        {"after VROT", false, true, false, "  VROT 0.0000 0.0000 1.0000\n  THLEVEL 1:0.2500\n"},
-        {"after a landed AROT", false, false, true,
-         "  AROT 0.000 0.000 0.000\n  THLEVEL 1:0.250\n"},
+         "  PRPLEVEL 0:0.000500 1:1.000000 2:0.250000\n  THLEVEL 1:0.250000\n", 6},
+        {"after AROT", false, false, false, "  AROT 0.000 0.000 0.000\n  THLEVEL 1:0.250\n", 3},
+        {"after VROT", false, true, false, "  VROT 0.0000 0.0000 1.0000\n  THLEVEL 1:0.2500\n", 4},
+        {"after a landed AROT", false, false, true, "  AROT 0.000 0.000 0.000\n  THLEVEL 1:0.250\n",
+         3},
     };
     for (const Case& c : cases) {
         sim::Vessel& v = probeWithTanks();
@@ -256,7 +263,8 @@ TEST_F(StandardLines, LevelsAreWrittenWithThePrecisionOfTheLineBefore) {
         for (const auto& p : v.propellants)
             if (!c.fuel) p->mass = 0.0;
         if (c.fuel) v.propellants[0]->mass = 0.5;  // half a kilogram is not none
-        const std::string out = written(v);
+        std::string out;
+        EXPECT_EQ(sim::writeStandardLines(v, out), c.decimalsLeft) << c.what;
         EXPECT_NE(out.find(c.lines), std::string::npos) << c.what << ":\n" << out;
         sim.deleteVessel(&v);
     }

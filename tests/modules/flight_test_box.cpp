@@ -3,7 +3,8 @@
 // 500 kg tank, standing on three points 1.5 m below its centre of mass;
 // a main engine along the nose and a hover engine along its top, both on
 // that tank; one wing with a linear lift curve at the centre of mass; an
-// elevator and an elevator trim. It does nothing per step.
+// elevator and an elevator trim. It does nothing per step. Its saved block
+// has one real line, MARK 0.123456, before the standard lines and one after.
 
 #include <cmath>
 #include <new>
@@ -64,6 +65,15 @@ public:
         CreateThrusterGroup(&main, 1, THGROUP_MAIN);
         CreateThrusterGroup(&hover, 1, THGROUP_HOVER);
     }
+
+    void clbkSaveState(FILEHANDLE scn) override {
+        oapiWriteScenario_float(scn, const_cast<char*>("MARK"), markValue);
+        VESSEL2::clbkSaveState(scn);
+        oapiWriteScenario_float(scn, const_cast<char*>("MARK"), markValue);
+    }
+
+private:
+    static constexpr double markValue = 0.123456;
 };
 
 }  // namespace

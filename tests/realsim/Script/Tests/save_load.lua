@@ -22,6 +22,10 @@ Check.run(v:get_classname() .. " saved", function()
 	Check.equal("GEARLEVER saved with the lever up", 1, value("GEARLEVER"))
 	Check.equal("ENG STAT saved with the engine on", 1, value("ENG STAT"))
 	Check.near("FLAPS saved", 0.5, value("FLAPS"), 1e-9)
+	-- Reals in fixed notation with the stream's precision, 6 decimals after
+	-- the tank levels, as our host writes them.
+	Check.equal("FLAPS written with the tank levels' 6 decimals", "0.500000",
+		Check.lineValue(lines, "FLAPS"))
 	Check.equal("LIGHTS saved", 0, value("LIGHTS"))
 	Check.equal("TANKS saved", withTanks and 1 or nil, value("TANKS"))
 	Check.near("vspd3 saved (struts extended in flight)", 1, value("vspd3"), 1e-9)
