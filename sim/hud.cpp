@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "interface_values.h"
 #include "sim.h"
 
 namespace sim {
@@ -27,9 +28,9 @@ bool loadVirtualCockpit(Vessel& vessel, int position) {
     Sim& s = vessel.sim;
     s.vc = {};
     if (!vessel.iface || vessel.iface->Version() < 1) return false;
-    // Callbacks go into the call log before the calls the module makes in them.
-    s.calls.record(s.frameCount(), vessel.name.c_str(), "clbkLoadVC", nullptr, position);
-    return static_cast<VESSEL2*>(vessel.iface)->clbkLoadVC(position);
+    return s.callback(
+        vessel, "clbkLoadVC",
+        [&] { return static_cast<VESSEL2*>(vessel.iface)->clbkLoadVC(position); }, position);
 }
 
 HUDPAINTSPEC hudPaint(int width, int height) {
@@ -52,9 +53,11 @@ HudFrame drawHud(Vessel& vessel, const HUDPAINTSPEC& paint) {
 
     RecordingSketchpad pad(hudColor);
     if (vessel.iface && vessel.iface->Version() >= 2) {
-        s.calls.record(s.frameCount(), vessel.name.c_str(), "clbkDrawHUD", nullptr, s.hudMode);
-        frame.drawn =
-            static_cast<VESSEL3*>(vessel.iface)->clbkDrawHUD(s.hudMode, &frame.paint, &pad);
+        auto* callbacks = static_cast<VESSEL3*>(vessel.iface);
+        frame.drawn = s.callback(
+            vessel, "clbkDrawHUD",
+            [&] { return callbacks->clbkDrawHUD(s.hudMode, &frame.paint, &pad); }, s.hudMode,
+            lazy([&] { return paintValue(frame.paint); }));
     } else {
         drawDefaultHud(vessel, frame.paint, pad);
     }

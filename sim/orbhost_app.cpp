@@ -267,7 +267,7 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     if (options.recordFile) {
         std::string text;
         for (const sim::CallRecord& r : sim.calls.records())
-            text += sim::CallLog::jsonLine(r) + "\n";
+            text += sim::jsonLine(r) + "\n";
         if (sim::Status s = sim::writeTextFile(*options.recordFile, text); !s) {
             err << s.error().text() << "\n";
             return 1;

@@ -9,6 +9,7 @@
 
 #include "flight_model.h"
 #include "frames.h"
+#include "interface_values.h"
 #include "module_loader.h"
 #include "scenario_stream.h"
 
@@ -30,10 +31,6 @@ VESSEL2* callbacks(const Vessel& v) {
 }
 
 }  // namespace
-
-void Sim::noteCallback(const Vessel& v, const char* callback) {
-    if (calls.enabled) calls.record(frame_, v.name.c_str(), callback, nullptr);
-}
 
 Sim::Sim(SimOptions options) : options_(std::move(options)) {
     currentSim = this;
@@ -87,8 +84,9 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
         Result<ModuleLibrary*> lib = loadModule(*moduleName, *config);
         if (lib) {
             v.module = *lib;
-            noteCallback(v, "ovcInit");
-            v.iface = v.module->ovcInit(&v, v.flightModel);
+            callback(
+                v, "ovcInit", [&] { v.iface = v.module->ovcInit(&v, v.flightModel); }, v.name,
+                v.flightModel);
             if (!v.iface) {
                 problem(Error{config->file.string(), config->moduleLine,
                               "module \"" + *moduleName + "\" did not create vessel \"" + name +
@@ -108,19 +106,16 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
     VESSEL2* cb = callbacks(v);
     ConfigFile cfg;
     cfg.config = &*config;
-    if (cb) {
-        noteCallback(v, "clbkSetClassCaps");
-        cb->clbkSetClassCaps(&cfg);
-    }
+    if (cb) callback(v, "clbkSetClassCaps", [&] { cb->clbkSetClassCaps(&cfg); });
     applyConfig(v, *config);
 
     if (block) {
         loadBlock(v, block->lines);
     } else if (status) {
-        if (cb) {
-            noteCallback(v, "clbkSetStateEx");
-            cb->clbkSetStateEx(status);
-        }
+        if (cb)
+            callback(
+                v, "clbkSetStateEx", [&] { cb->clbkSetStateEx(status); },
+                lazy([&] { return statusValue(*this, *status); }));
         settle(v);
     }
     if (runPostCreation && cb) postCreate(v, *cb);
@@ -137,8 +132,7 @@ void Sim::deleteVessel(Vessel* vessel) {
     vessels_.erase(it);
     owned->deleted = true;
     if (owned->module && owned->iface) {
-        noteCallback(*owned, "ovcExit");
-        owned->module->ovcExit(owned->iface);
+        callback(*owned, "ovcExit", [&] { owned->module->ovcExit(owned->iface); });
     }
     if (owned->module) owned->iface = nullptr;
     if (focus_ == vessel) focus_ = vessels_.empty() ? nullptr : vessels_.front().get();
@@ -252,19 +246,15 @@ void Sim::loadBlock(Vessel& v, const std::vector<std::string>& lines) {
     vs.version = 2;
     BlockReader reader;
     reader.lines = &lines;
-    if (VESSEL2* cb = callbacks(v)) {
-        noteCallback(v, "clbkLoadStateEx");
-        cb->clbkLoadStateEx(&reader, &vs);
-    }
+    if (VESSEL2* cb = callbacks(v))
+        callback(v, "clbkLoadStateEx", [&] { cb->clbkLoadStateEx(&reader, &vs); });
     settle(v);
 }
 
 std::string Sim::vesselBlock(Vessel& v) {
     BlockWriter writer;
-    if (VESSEL2* cb = callbacks(v)) {
-        noteCallback(v, "clbkSaveState");
-        cb->clbkSaveState(&writer);
-    }
+    if (VESSEL2* cb = callbacks(v))
+        callback(v, "clbkSaveState", [&] { cb->clbkSaveState(&writer); });
     return writer.text;
 }
 
@@ -313,10 +303,10 @@ void Sim::frame() {
         applyControls(v);
     }
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
-        if (VESSEL2* cb = callbacks(*vessels_[i])) {
-            noteCallback(*vessels_[i], "clbkPreStep");
-            cb->clbkPreStep(simTime_, dt, mjd_);
-        }
+        if (VESSEL2* cb = callbacks(*vessels_[i]))
+            callback(
+                *vessels_[i], "clbkPreStep", [&] { cb->clbkPreStep(simTime_, dt, mjd_); }, simTime_,
+                dt, mjd_);
     }
     // Forces added in the last post-steps and in these pre-steps act now.
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i)
@@ -324,10 +314,10 @@ void Sim::frame() {
     simTime_ += dt;
     mjd_ += dt / 86400.0;
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
-        if (VESSEL2* cb = callbacks(*vessels_[i])) {
-            noteCallback(*vessels_[i], "clbkPostStep");
-            cb->clbkPostStep(simTime_, dt, mjd_);
-        }
+        if (VESSEL2* cb = callbacks(*vessels_[i]))
+            callback(
+                *vessels_[i], "clbkPostStep", [&] { cb->clbkPostStep(simTime_, dt, mjd_); },
+                simTime_, dt, mjd_);
     }
     deliverKeys();
     inFrame_ = false;
@@ -340,8 +330,7 @@ void Sim::run(long frames) {
 }
 
 void Sim::postCreate(Vessel& v, VESSEL2& cb) {
-    noteCallback(v, "clbkPostCreation");
-    cb.clbkPostCreation();
+    callback(v, "clbkPostCreation", [&] { cb.clbkPostCreation(); });
 }
 
 void Sim::setTimeAcceleration(double warp) {
@@ -353,10 +342,18 @@ void Sim::setFocus(Vessel* vessel) {
     if (vessel == focus_) return;
     Vessel* old = focus_;
     focus_ = vessel;
+    const Value newName = vessel ? Value(vessel->name) : Value();
+    const Value oldName = old ? Value(old->name) : Value();
     if (old)
-        if (VESSEL2* cb = callbacks(*old)) cb->clbkFocusChanged(false, vessel, old);
+        if (VESSEL2* cb = callbacks(*old))
+            callback(
+                *old, "clbkFocusChanged", [&] { cb->clbkFocusChanged(false, vessel, old); }, false,
+                newName, oldName);
     if (vessel)
-        if (VESSEL2* cb = callbacks(*vessel)) cb->clbkFocusChanged(true, vessel, old);
+        if (VESSEL2* cb = callbacks(*vessel))
+            callback(
+                *vessel, "clbkFocusChanged", [&] { cb->clbkFocusChanged(true, vessel, old); }, true,
+                newName, oldName);
 }
 
 // ---- nav modes -----------------------------------------------------------------------
@@ -400,20 +397,22 @@ void Sim::holdKey(DWORD key, bool held) {
 
 void Sim::deliverKeys() {
     VESSEL2* cb = focus_ ? callbacks(*focus_) : nullptr;
-    if (cb) {
-        noteCallback(*focus_, "clbkConsumeDirectKey");
-        cb->clbkConsumeDirectKey(keyState_.data());
-    }
+    if (cb)
+        callback(
+            *focus_, "clbkConsumeDirectKey",
+            [&] { return cb->clbkConsumeDirectKey(keyState_.data()); }, lazy([&] {
+                return heldKeysValue(keyState_.data(), static_cast<int>(keyState_.size()));
+            }));
     // The events are taken off the queue first: a key callback may queue more.
     std::vector<KeyEvent> events;
     events.swap(keyQueue_);
     for (const KeyEvent& e : events) {
         cb = focus_ ? callbacks(*focus_) : nullptr;
         if (!cb) continue;
-        const std::size_t record = calls.records().size();
-        noteCallback(*focus_, "clbkConsumeBufferedKey");
-        const int taken = cb->clbkConsumeBufferedKey(e.key, e.down, keyState_.data());
-        if (calls.enabled) calls.setResult(record, jsonValue(taken));
+        callback(
+            *focus_, "clbkConsumeBufferedKey",
+            [&] { return cb->clbkConsumeBufferedKey(e.key, e.down, keyState_.data()); }, e.key,
+            e.down);
     }
 }
 

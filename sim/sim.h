@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "call_log.h"
@@ -117,6 +118,8 @@ public:
 
     /// The reference body every vessel moves about.
     OBJHANDLE referenceBody() { return &earth_; }
+    bool isReferenceBody(OBJHANDLE object) const { return object == &earth_; }
+    const std::string& referenceBodyName() const { return earth_.name; }
     /// Sets a vessel's state from a status record (version 2).
     void applyStatus(Vessel& vessel, const VESSELSTATUS2& status);
 
@@ -159,6 +162,31 @@ public:
     void problem(const Error& error);
 
     CallLog calls;
+    /// The vessel whose callback runs: the calls a module makes there that
+    /// concern no vessel of their own (the oapi functions, the sound add-on,
+    /// the HUD's sketchpad) are recorded as that vessel's. Null outside callbacks.
+    const Vessel* caller() const { return caller_; }
+    /// The name the call log gives the calls of no vessel of their own.
+    const char* callerName() const { return caller_ ? caller_->name.c_str() : ""; }
+
+    /// Calls a callback of a vessel's module, `call` calling it, with the
+    /// callback, its arguments and what it returned in the call log around
+    /// the calls the module makes meanwhile.
+    template <class F, class... Args>
+    auto callback(const Vessel& vessel, const char* name, F&& call, const Args&... args) {
+        calls.callback(frame_, vessel.name.c_str(), name, args...);
+        const Vessel* outer = caller_;
+        caller_ = &vessel;
+        if constexpr (std::is_void_v<decltype(call())>) {
+            call();
+            caller_ = outer;
+        } else {
+            const auto result = call();
+            caller_ = outer;
+            calls.returned(frame_, vessel.name.c_str(), name, result);
+            return result;
+        }
+    }
 
 private:
     Result<Vessel*> createVessel(const std::string& name, const std::string& className,
@@ -166,8 +194,6 @@ private:
                                  bool runPostCreation);
     void settle(Vessel& vessel);
     void postCreate(Vessel& vessel, VESSEL2& callbacks);
-    /// Records a callback the host makes into a module, in the call log.
-    void noteCallback(const Vessel& vessel, const char* callback);
     Result<ModuleLibrary*> loadModule(const std::string& name, const ClassConfig& config);
     void unloadModules();
     void loadSoundAddon();
@@ -191,6 +217,7 @@ private:
     void* soundAddon_ = nullptr;
     std::FILE* logFile_ = nullptr;
     Vessel* focus_ = nullptr;
+    const Vessel* caller_ = nullptr;
     long frame_ = 0;
     double simTime_ = 0.0;
     double mjd_ = 51544.5;

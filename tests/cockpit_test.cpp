@@ -71,10 +71,11 @@ TEST_P(CockpitTest, EnteringTheVirtualCockpitSetsUpTheCameraAndRegistersTwoDispl
 
     std::vector<std::string> calls;
     for (const sim::CallRecord& r : sim.calls.records())
-        calls.push_back(r.call);
-    EXPECT_THAT(calls, ElementsAre("clbkLoadVC", "SetCameraOffset", "SetCameraDefaultDirection",
-                                   "SetCameraRotationRange", "oapiVCRegisterMFD",
-                                   "oapiVCRegisterMFD", "oapiVCRegisterHUD"));
+        calls.push_back(sim::kindName(r.kind) + (" " + r.call));
+    EXPECT_THAT(calls, ElementsAre("callback clbkLoadVC", "call SetCameraOffset",
+                                   "call SetCameraDefaultDirection", "call SetCameraRotationRange",
+                                   "call oapiVCRegisterMFD", "call oapiVCRegisterMFD",
+                                   "call oapiVCRegisterHUD", "return clbkLoadVC"));
 }
 
 TEST_P(CockpitTest, OnlyTheVirtualCockpitDrawsAHudAndTheCockpitModeIsAskedFirst) {
@@ -100,7 +101,9 @@ TEST_P(CockpitTest, OnlyTheVirtualCockpitDrawsAHudAndTheCockpitModeIsAskedFirst)
             EXPECT_EQ(test::ellipsesOf(own(frame)).size(), 3u);
         } else {
             EXPECT_THAT(frame.ops, IsEmpty()) << "nothing drawn, not even the host's elements";
-            EXPECT_EQ(sim.calls.records().size(), 2u) << "no call after the cockpit mode";
+            ASSERT_EQ(sim.calls.records().size(), 3u) << "no call after the cockpit mode";
+            EXPECT_EQ(sim.calls.records()[2].kind, sim::CallKind::Return);
+            EXPECT_EQ(sim.calls.records()[2].result, sim::Value(false));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -132,13 +133,12 @@ TEST_F(ScratchHostTest, CallLogRecordsCallsInOrderWithArgumentsAndResults) {
 
     const auto& r = sim.calls.records();
     ASSERT_EQ(r.size(), 3u);
-    EXPECT_EQ(sim::CallLog::jsonLine(r[0]),
-              R"({"frame":0,"vessel":"B1","call":"CreatePropellantResource","args":[100,-1,1],)"
-              R"("result":"propellant 0"})");
+    EXPECT_EQ(sim::jsonLine(r[0]),
+              R"({"frame":0,"vessel":"B1","kind":"call","call":"CreatePropellantResource",)"
+              R"("args":[100.0,-1.0,1.0],"result":"propellant 0"})");
     EXPECT_EQ(r[1].call, "SetCW");
-    EXPECT_THAT(r[1].args, ::testing::ElementsAre("0.29999999999999999", "0.29999999999999999",
-                                                  "0.59999999999999998", "0.90000000000000002"));
-    EXPECT_EQ(r[2].result, "100");
+    EXPECT_THAT(r[1].args, ::testing::ElementsAre(0.3, 0.3, 0.6, 0.9));
+    EXPECT_EQ(r[2].result.real(), 100.0);
     EXPECT_NE(tank, nullptr);
 
     sim.calls.enabled = false;
@@ -230,17 +230,27 @@ namespace {
 
 class KeyCallLogTest : public test::HostTest {};
 
-TEST_F(KeyCallLogTest, BufferedKeyResultGoesOnTheCallbacksOwnRecord) {
+TEST_F(KeyCallLogTest, BufferedKeyIsRecordedWithItsCodeAndStateAndWhatTheModuleReturned) {
     create("Q9", test::droptankerClass);
     sim.calls.enabled = true;
     sim.keyEvent(OAPI_KEY_E, true);  // engine start: the module calls the host while taking it
     sim.frame();
-    const auto keys = sim.calls.named("clbkConsumeBufferedKey");
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0]->result, "1");
-    const auto levels = sim.calls.named("SetThrusterLevel");
-    ASSERT_FALSE(levels.empty());
-    EXPECT_EQ(levels.back()->result, "null");
+    const auto& r = sim.calls.records();
+    const auto first = std::find_if(r.begin(), r.end(), [](const sim::CallRecord& c) {
+        return c.call == "clbkConsumeBufferedKey";
+    });
+    ASSERT_NE(first, r.end());
+    EXPECT_EQ(first->kind, sim::CallKind::Callback);
+    EXPECT_THAT(first->args, ::testing::ElementsAre(OAPI_KEY_E, true));
+    // The calls the module made while taking the key, then what it returned.
+    const auto ret = std::find_if(first, r.end(), [](const sim::CallRecord& c) {
+        return c.kind == sim::CallKind::Return && c.call == "clbkConsumeBufferedKey";
+    });
+    ASSERT_NE(ret, r.end());
+    EXPECT_EQ(ret->result, sim::Value(1));
+    EXPECT_TRUE(std::any_of(first, ret, [](const sim::CallRecord& c) {
+        return c.call == "SetThrusterLevel" && c.vessel == "Q9";
+    })) << "the engine start sets the main level while the key is taken";
 }
 
 }  // namespace

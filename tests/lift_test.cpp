@@ -7,7 +7,7 @@
 #include <string>
 
 #include "aircraft_fixture.h"
-#include "call_text.h"
+#include "expected_calls.h"
 
 namespace {
 
@@ -84,9 +84,9 @@ TEST_P(LiftFunctions, WingInterpolatesItsTableAndAddsInducedDragAtTheEdgeCases) 
         // The drag comes from the host's own induced-drag function.
         const auto drag = sim.calls.named("oapiGetInducedDrag");
         ASSERT_EQ(drag.size(), 1u) << c.what;
-        EXPECT_EQ(drag[0]->args.at(1), sim::jsonValue(2.266)) << c.what;
-        EXPECT_EQ(drag[0]->args.at(2), sim::jsonValue(0.6)) << c.what;
-        EXPECT_EQ(drag[0]->args.at(0), sim::jsonValue(got.cl)) << c.what;
+        EXPECT_EQ(drag[0]->args.at(1).real(), 2.266) << c.what;
+        EXPECT_EQ(drag[0]->args.at(2).real(), 0.6) << c.what;
+        EXPECT_EQ(drag[0]->args.at(0).real(), got.cl) << c.what;
     }
 }
 
@@ -107,8 +107,8 @@ TEST_P(LiftFunctions, FinInterpolatesItsTableWithoutMomentAtTheEdgeCases) {
         EXPECT_NEAR(got.cd, inducedDrag(c.cl, fin) + fin.zeroLift, tolerance) << c.what;
         const auto drag = sim.calls.named("oapiGetInducedDrag");
         ASSERT_EQ(drag.size(), 1u) << c.what;
-        EXPECT_EQ(drag[0]->args.at(1), sim::jsonValue(1.5)) << c.what;
-        EXPECT_EQ(drag[0]->args.at(2), sim::jsonValue(0.6)) << c.what;
+        EXPECT_EQ(drag[0]->args.at(1).real(), 1.5) << c.what;
+        EXPECT_EQ(drag[0]->args.at(2).real(), 0.6) << c.what;
     }
 }
 

@@ -72,12 +72,8 @@ std::optional<std::string> valueOf(const Lines& lines, const std::string& key) {
 Lines parsedByHost(const sim::Sim& sim) {
     Lines out;
     for (const sim::CallRecord* r : sim.calls.named("ParseScenarioLineEx"))
-        out.push_back(r->args.at(0));
+        out.push_back(r->args.at(0).text());
     return out;
-}
-
-std::string quoted(const std::string& line) {
-    return sim::jsonValue(line);
 }
 
 constexpr const char* freshLines[] = {"LIGHTS 0", "vspd3 0.80874", "vspd6 0.80874", "FIRSTSET 1"};
@@ -316,7 +312,7 @@ TEST_P(ScenarioStateTest, BlockWithoutTheAircraftsKeysGoesWholeToTheHost) {
     EXPECT_EQ(parsedByHost(*sim).size(), block.size());
     Lines expected;
     for (const std::string& line : block)
-        expected.push_back(quoted(line));
+        expected.push_back(line);
     EXPECT_EQ(parsedByHost(*sim), expected);
     EXPECT_EQ(saved(*q9), Lines(std::begin(freshLines), std::end(freshLines)));
 }
@@ -327,7 +323,7 @@ TEST_P(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
     ASSERT_TRUE(q9);
     EXPECT_TRUE(q9->navModes[NAVMODE_HOLDALT]) << "loading did not ask for the hold";
     ASSERT_EQ(sim->calls.named("ActivateNavmode").size(), 1u);
-    EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, Lines{"7"});
+    EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, std::vector<sim::Value>{7});
     // The save asks the host about the mode the post-step names; until the
     // first step that is none, so a hold is not written yet.
     EXPECT_EQ(valueOf(saved(*q9), "NAVMODEALT"), std::nullopt);
@@ -338,7 +334,7 @@ TEST_P(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
     sim->calls.clear();
     EXPECT_EQ(valueOf(saved(*q9), "NAVMODEALT"), "1");
     ASSERT_EQ(sim->calls.named("ActivateNavmode").size(), 1u) << "the save asked for the mode";
-    EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, Lines{"7"});
+    EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, std::vector<sim::Value>{7});
 }
 
 // The block of an airborne aircraft with gear and lever up, the engine running
@@ -370,7 +366,7 @@ TEST_P(ScenarioStateTest, ExampleBlockIsWrittenAndReadBack) {
     for (const std::string& line : written.ships.at(0).lines) {
         const bool aircrafts =
             std::find(exampleBlock.begin(), exampleBlock.end(), line) != exampleBlock.end();
-        if (!aircrafts || line == "GEAR 1" || line == "LIGHTS 0") toHost.push_back(quoted(line));
+        if (!aircrafts || line == "GEAR 1" || line == "LIGHTS 0") toHost.push_back(line);
     }
     EXPECT_EQ(parsedByHost(*sim), toHost);
     EXPECT_DOUBLE_EQ(trim(*q9), -0.1);
@@ -452,7 +448,7 @@ TEST_P(NoDropTankScenarioStateTest, SwitchedAndTanksLinesGoToTheHostAndChangeNot
     ASSERT_TRUE(q9);
     Lines expected;
     for (const std::string& line : block)
-        expected.push_back(quoted(line));
+        expected.push_back(line);
     EXPECT_EQ(parsedByHost(*sim), expected);
     EXPECT_EQ(saved(*q9), Lines(std::begin(freshLines), std::end(freshLines)));
 }
