@@ -13,6 +13,10 @@ namespace sim {
 namespace {
 
 constexpr double fieldOfViewDeg = 40.0;  // vertical, what Scale is derived from
+// 10 px text on the usual 256 px surface: the aircraft's longest line, "THRUST 150.0"
+// from x = 178, then just fits.
+constexpr double fontPxPerSurfacePx = 10.0 / 256.0;
+constexpr double smallestFontPx = 6.0;
 constexpr double radToDeg = 180.0 / std::numbers::pi;
 
 /// A pixel coordinate from a computed position; values off any surface (a
@@ -22,7 +26,20 @@ int pixel(double v) {
     return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
 }
 
+/// What the sketchpad holds when the host hands it over: font, pen, text colour.
+Value sketchpadValue(const HudFont& font, const RecordingSketchpad& pad) {
+    return Value(Value::Record{
+        {"font", Value(Value::Record{{"face", font.face}, {"height", font.heightPx}})},
+        {"pen", Value(Value::Record{{"color", hudPen.color}, {"width", hudPen.widthPx}})},
+        {"textColor", pad.textColor()},
+    });
+}
+
 }  // namespace
+
+HudFont hudFont(int surfaceHeightPx) {
+    return {"DejaVu Sans Mono", std::max(smallestFontPx, surfaceHeightPx * fontPxPerSurfacePx)};
+}
 
 bool loadVirtualCockpit(Vessel& vessel, int position) {
     Sim& s = vessel.sim;
@@ -51,17 +68,19 @@ HudFrame drawHud(Vessel& vessel, const HUDPAINTSPEC& paint) {
     frame.mode = s.hudMode;
     if (s.hudMode == HUD_NONE || !s.cameraInternal) return frame;
 
-    RecordingSketchpad pad(hudColor);
+    RecordingSketchpad pad(hudPen.color);
     if (vessel.iface && vessel.iface->Version() >= 2) {
         auto* callbacks = static_cast<VESSEL3*>(vessel.iface);
+        pad.logTo(&s);
         frame.drawn = s.callback(
             vessel, "clbkDrawHUD",
             [&] { return callbacks->clbkDrawHUD(s.hudMode, &frame.paint, &pad); }, s.hudMode,
-            lazy([&] { return paintValue(frame.paint); }));
+            lazy([&] { return paintValue(frame.paint); }),
+            lazy([&] { return sketchpadValue(hudFont(frame.paint.H), pad); }));
     } else {
         drawDefaultHud(vessel, frame.paint, pad);
     }
-    frame.ops = pad.ops();
+    frame.ops.assign(pad.ops().begin(), pad.ops().end());
     return frame;
 }
 
@@ -70,6 +89,7 @@ HudFrame drawHud(Vessel& vessel, int width, int height) {
 }
 
 void drawDefaultHud(const Vessel& vessel, const HUDPAINTSPEC& paint, oapi::Sketchpad& skp) {
+    const RecordingSketchpad::HostDrawing hosts(skp);
     const double pitch = vessel.answerPitch();
     const double bank = vessel.answerBank();
     const double heading = vessel.answerHeading();

@@ -10,8 +10,10 @@
 #include <numbers>
 
 #include "aircraft_fixture.h"
+#include "expected_calls.h"
 #include "hud_fixture.h"
 #include "hud_render.h"
+#include "interface_values.h"
 
 namespace {
 
@@ -106,6 +108,54 @@ TEST_P(CockpitTest, OnlyTheVirtualCockpitDrawsAHudAndTheCockpitModeIsAskedFirst)
             EXPECT_EQ(sim.calls.records()[2].result, sim::Value(false));
         }
     }
+}
+
+// The log shows what the HUD callback was handed and every operation the
+// module drew, in order: the host's own elements, drawn by the base class,
+// stand as that one call.
+TEST_P(CockpitTest, HudDrawingIsInTheCallLogOperationByOperation) {
+    sim.hudMode = HUD_SURFACE;
+    sim.calls.enabled = true;
+    const HUDPAINTSPEC paint = sim::hudPaint(256, 256);
+    const sim::HudFrame frame = sim::drawHud(q9, paint);
+    const std::vector<sim::DrawOp> ops = own(frame);
+
+    const auto& records = sim.calls.records();
+    ASSERT_GE(records.size(), 2u);
+    const sim::CallRecord& callback = records.front();
+    EXPECT_EQ(callback.kind, sim::CallKind::Callback);
+    EXPECT_EQ(callback.call, "clbkDrawHUD");
+    ASSERT_EQ(callback.args.size(), 3u);
+    EXPECT_EQ(callback.args[0], sim::Value(HUD_SURFACE));
+    EXPECT_EQ(callback.args[1], sim::paintValue(paint));
+    const sim::Value& pad = callback.args[2];
+    EXPECT_EQ(pad["font"]["face"].text(), "DejaVu Sans Mono");
+    EXPECT_EQ(pad["font"]["height"].real(), 10.0);
+    EXPECT_EQ(pad["pen"]["color"], sim::Value(sim::hudColor));
+    EXPECT_EQ(pad["pen"]["width"], sim::Value(1));
+    EXPECT_EQ(pad["textColor"], sim::Value(sim::hudColor));
+    EXPECT_EQ(records.back().kind, sim::CallKind::Return);
+    EXPECT_EQ(records.back().result, sim::Value(true));
+
+    std::vector<test::Call> drawn, base;
+    for (const sim::CallRecord& r : records) {
+        EXPECT_EQ(r.vessel, q9.name) << r.call;
+        if (r.call.starts_with("Sketchpad::")) drawn.push_back(test::callOf(r));
+        if (r.call == "VESSEL3::clbkDrawHUD") base.push_back(test::callOf(r));
+    }
+    EXPECT_EQ(base, std::vector{test::call("VESSEL3::clbkDrawHUD", true, HUD_SURFACE,
+                                           sim::paintValue(paint))});
+    std::vector<test::Call> expected;
+    for (const sim::DrawOp& op : ops) {
+        if (op.kind == sim::DrawOp::Kind::Text)
+            expected.push_back(
+                test::call("Sketchpad::Text", true, op.x0, op.y0, op.text, op.count));
+        else
+            expected.push_back(
+                test::call("Sketchpad::Ellipse", nullptr, op.x0, op.y0, op.x1, op.y1));
+    }
+    ASSERT_EQ(ops.size(), 10u) << "seven texts and the gear symbol's three circles";
+    EXPECT_EQ(drawn, expected) << "drawn:" << test::lines(drawn);
 }
 
 TEST_P(CockpitTest, OrbitAndDockingHudsShowTheGearSymbolButNoText) {

@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "call_log.h"
 #include "host_fixture.h"
 #include "orbhost_app.h"
 #include "orbhost_runner.h"
@@ -68,9 +70,20 @@ TEST(OrbhostRun, FliesTheDemoAndWritesScenarioLogAndCallLog) {
     EXPECT_THAT(final, HasSubstr("STATUS Landed"));
     EXPECT_THAT(readFile(out.path() / "orbhost.log"), HasSubstr("loaded module"));
 
-    const std::string calls = readFile(record);
-    EXPECT_THAT(calls, HasSubstr(R"("call":"ovcInit")"));
-    EXPECT_THAT(calls, HasSubstr(R"("call":"oapiLoadMeshGlobal","args":["TXV\\T-Q9B-Vantor-v2"])"));
+    const sim::Result<sim::CallLogFile> log = sim::readCallLog(record);
+    ASSERT_TRUE(log) << log.error().text();
+    const auto has = [&](sim::CallKind kind, const char* call, const sim::Value::List& args) {
+        return std::any_of(log->records.begin(), log->records.end(), [&](const sim::CallRecord& r) {
+            return r.kind == kind && r.call == call && (args.empty() || r.args == args);
+        });
+    };
+    EXPECT_TRUE(has(sim::CallKind::Callback, "ovcInit", {"Vantor", 1}));
+    EXPECT_TRUE(has(sim::CallKind::Call, "oapiLoadMeshGlobal", {"TXV\\T-Q9B-Vantor-v2"}));
+    const long postSteps =
+        std::count_if(log->records.begin(), log->records.end(), [](const sim::CallRecord& r) {
+            return r.kind == sim::CallKind::Callback && r.call == "clbkPostStep";
+        });
+    EXPECT_EQ(postSteps, 30) << "one post-step a frame for the one vessel of a module";
     EXPECT_FALSE(std::filesystem::exists(out.path() / "final.scn.tmp"));
 }
 

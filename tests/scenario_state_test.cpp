@@ -146,6 +146,26 @@ TEST_P(ScenarioStateTest, FreshModuleWritesLightsStrutsAndFirstSetAfterTheStanda
     EXPECT_EQ(saved(*q9), Lines(std::begin(freshLines), std::end(freshLines)));
 }
 
+// The log shows the base class's save, which writes the standard lines,
+// between the snapshot of the main level and the aircraft's own lines.
+TEST_P(ScenarioStateTest, SaveTakesTheMainLevelThenHasTheBaseClassWriteTheStandardLinesFirst) {
+    sim::Vessel* q9 = load(Lines{});
+    ASSERT_TRUE(q9);
+    sim->calls.clear();
+    saved(*q9);
+    std::vector<std::string> calls;
+    for (const sim::CallRecord& r : sim->calls.records())
+        if (r.vessel == q9->name) calls.push_back(sim::kindName(r.kind) + (" " + r.call));
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "callback clbkSaveState");
+    EXPECT_EQ(calls[1], "call GetThrusterLevel");
+    EXPECT_EQ(calls[2], "call VESSEL2::clbkSaveState");
+    const auto ownLines = std::count_if(calls.begin() + 3, calls.end(), [](const std::string& c) {
+        return c.starts_with("call oapiWriteScenario_");
+    });
+    EXPECT_EQ(ownLines, static_cast<long>(std::size(freshLines))) << test::joined(calls);
+}
+
 TEST_P(ScenarioStateTest, SavingSwitchesTheFirstLightOnAndStillWritesTheLightsOff) {
     sim::Vessel* q9 = load(Lines{});
     ASSERT_TRUE(q9);

@@ -2,6 +2,7 @@
 // host's clock and log, and the count of calls made to each export.
 #pragma once
 
+#include "sim.h"
 #include "sound_service.h"
 
 namespace sound {
@@ -26,5 +27,16 @@ enum class Export {
 SoundService& service();
 /// Counts a call to an export and answers the host's system time, s.
 double called(Export which);
+const char* exportName(Export which);
+
+/// A call of an export in the host's call log, as a call of the vessel whose
+/// callback makes it: returns its result, which a replayed run takes from
+/// the recording.
+template <class R, class... A>
+R answered(Export which, R result, const A&... args) {
+    if (sim::Sim* s = sim::Sim::current())
+        s->calls.answer(s->frameCount(), s->callerName(), exportName(which), result, args...);
+    return result;
+}
 
 }  // namespace sound

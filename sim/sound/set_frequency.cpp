@@ -8,7 +8,10 @@
 
 DLLCLBK BOOL SetFrequency(int id, int slot, int frequency) {
     const double now = sound::called(sound::Export::setFrequency);
-    return sound::service().setFrequency(id, slot, frequency, now);
+    return sound::answered(
+        sound::Export::setFrequency,
+        static_cast<BOOL>(sound::service().setFrequency(id, slot, frequency, now)), id, slot,
+        frequency);
 }
 
 static_assert(std::is_same_v<decltype(&SetFrequency), sound_addon::SetFrequencyFunc>);
