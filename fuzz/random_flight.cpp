@@ -518,14 +518,18 @@ private:
         constexpr int cockpits[] = {COCKPIT_GENERIC, COCKPIT_PANELS, COCKPIT_VIRTUAL,
                                     COCKPIT_VIRTUAL};
         constexpr int huds[] = {HUD_NONE, HUD_ORBIT, HUD_SURFACE, HUD_SURFACE, HUD_DOCKING};
-        sim_->cameraInternal = pick(4) != 0;
-        sim_->cockpitMode = pickOf(cockpits);
+        const bool inside = pick(4) != 0;
+        const int cockpit = pickOf(cockpits);
         sim_->hudMode = pickOf(huds);
-        note("view: camera " + std::string(sim_->cameraInternal ? "inside" : "outside") +
-             ", cockpit " + std::to_string(sim_->cockpitMode) + ", HUD " +
+        if (inside)
+            sim_->showCockpit(cockpit);
+        else
+            sim_->showOutside();
+        note("view: camera " + std::string(inside ? "inside" : "outside") + ", cockpit " +
+             std::to_string(cockpit) + " shown as " + std::to_string(sim_->cockpitMode) + ", HUD " +
              std::to_string(sim_->hudMode));
-        if (sim_->focus() && pick(2) == 0) {
-            note("enter the virtual cockpit of " + sim_->focus()->name);
+        if (sim_->focus() && pick(4) == 0) {
+            note("enter the virtual cockpit of " + sim_->focus()->name + " at another position");
             sim::loadVirtualCockpit(*sim_->focus(), static_cast<int>(pick(3)));
         }
     }
@@ -561,8 +565,9 @@ private:
         checkHud(*v, w, h);
     }
 
-    void checkHud(sim::Vessel& v, int w, int h) {
-        const sim::HudFrame hud = sim::drawHud(v, w, h);
+    void checkHud(sim::Vessel& v, int w, int h) { checkHud(v, sim::drawHud(v, w, h)); }
+
+    void checkHud(const sim::Vessel& v, const sim::HudFrame& hud) {
         if (hud.drawn) ++report_.hudDrawings;
         for (const sim::DrawOp& op : hud.ops) {
             if (op.kind != sim::DrawOp::Kind::Text) continue;
@@ -703,8 +708,14 @@ private:
         for (const auto& v : sim_->vessels())
             anyHostile = anyHostile || hostile(v->pins);
         if (anyHostile) ++report_.hostileFrames;
-        // The simulator draws the focus vessel's HUD every frame it shows.
-        if (sim::Vessel* v = sim_->focus()) checkHud(*v, sim::hudSurfacePx, sim::hudSurfacePx);
+        // The simulator draws the focus vessel's HUD every frame it shows; the
+        // host does while the cockpit is shown, and else it is drawn here.
+        if (sim::Vessel* v = sim_->focus()) {
+            if (const std::optional<sim::HudFrame> hud = sim_->latestHud())
+                checkHud(*v, *hud);
+            else
+                checkHud(*v, sim::hudSurfacePx, sim::hudSurfacePx);
+        }
         checkHost("the frame");
     }
 

@@ -61,25 +61,27 @@ HUDPAINTSPEC hudPaint(int width, int height) {
     return paint;
 }
 
-HudFrame drawHud(Vessel& vessel, const HUDPAINTSPEC& paint) {
+std::optional<bool> drawHudOn(Vessel& vessel, const HUDPAINTSPEC& paint, RecordingSketchpad& pad) {
     Sim& s = vessel.sim;
+    if (s.hudMode == HUD_NONE || !s.cameraInternal) return std::nullopt;
+    if (!vessel.iface || vessel.iface->Version() < 2) {
+        drawDefaultHud(vessel, paint, pad);
+        return std::nullopt;
+    }
+    auto* callbacks = static_cast<VESSEL3*>(vessel.iface);
+    pad.logTo(&s);
+    return s.callback(
+        vessel, "clbkDrawHUD", [&] { return callbacks->clbkDrawHUD(s.hudMode, &paint, &pad); },
+        s.hudMode, lazy([&] { return paintValue(paint); }),
+        lazy([&] { return sketchpadValue(hudFont(paint.H), pad); }));
+}
+
+HudFrame drawHud(Vessel& vessel, const HUDPAINTSPEC& paint) {
     HudFrame frame;
     frame.paint = paint;
-    frame.mode = s.hudMode;
-    if (s.hudMode == HUD_NONE || !s.cameraInternal) return frame;
-
+    frame.mode = vessel.sim.hudMode;
     RecordingSketchpad pad(hudPen.color);
-    if (vessel.iface && vessel.iface->Version() >= 2) {
-        auto* callbacks = static_cast<VESSEL3*>(vessel.iface);
-        pad.logTo(&s);
-        frame.drawn = s.callback(
-            vessel, "clbkDrawHUD",
-            [&] { return callbacks->clbkDrawHUD(s.hudMode, &frame.paint, &pad); }, s.hudMode,
-            lazy([&] { return paintValue(frame.paint); }),
-            lazy([&] { return sketchpadValue(hudFont(frame.paint.H), pad); }));
-    } else {
-        drawDefaultHud(vessel, frame.paint, pad);
-    }
+    frame.drawn = drawHudOn(vessel, frame.paint, pad);
     frame.ops.assign(pad.ops().begin(), pad.ops().end());
     return frame;
 }

@@ -53,7 +53,10 @@ HUDPAINTSPEC hudPaint(int width, int height);
 /// Draws the HUD of a vessel as the simulator does in the current HUD mode:
 /// a VESSEL3 through its clbkDrawHUD, any other vessel with the host's own
 /// elements. Nothing is drawn in HUD mode none or with the camera outside.
+/// What the module draws goes into the call log.
 HudFrame drawHud(Vessel& vessel, const HUDPAINTSPEC& paint);
+/// The same onto a pad the caller keeps: returns what the callback returned.
+std::optional<bool> drawHudOn(Vessel& vessel, const HUDPAINTSPEC& paint, RecordingSketchpad& pad);
 HudFrame drawHud(Vessel& vessel, int width = hudSurfacePx, int height = hudSurfacePx);
 
 /// The host's own HUD elements, what VESSEL3::clbkDrawHUD draws: a frame

@@ -21,10 +21,14 @@ std::string hudSnapshotName(double simTimeS) {
     return name;
 }
 
-Status writeHudSnapshot(Vessel& vessel, const std::filesystem::path& file, int width, int height) {
-    Result<Image> image = renderHud(drawHud(vessel, width, height));
+Status writeHudPicture(const HudFrame& hud, const std::filesystem::path& file) {
+    Result<Image> image = renderHud(hud);
     if (!image) return Error{file.string(), 0, image.error().message};
     return writePng(*image, file);
+}
+
+Status writeHudSnapshot(Vessel& vessel, const std::filesystem::path& file, int width, int height) {
+    return writeHudPicture(drawHud(vessel, width, height), file);
 }
 
 #if ORBHOST_HAVE_CAIRO

@@ -105,6 +105,11 @@ options of run:
   --hud-every S   a HUD picture every S simulated seconds, from the start
   --no-sound      run without the sound add-on (Modules/Plugin/OrbiterSound):
                   the vessels find no add-on and play nothing
+  --cockpit MODE  show the focus vessel's cockpit from the start, MODE
+                  generic, panels or virtual: in the virtual cockpit the
+                  vessel's clbkLoadVC registers its displays; the HUD is
+                  drawn every frame (the script's "camera inside" does the
+                  same later)
 
 exit status: 0 on success, 1 when the scenario or a file it needs is missing
 or malformed (one line file:line: problem on standard error), 2 on bad usage.
@@ -124,7 +129,8 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
         }
         const bool takesValue = a == "--frames" || a == "--out" || a == "--record" ||
                                 a == "--root" || a == "--script" || a == "--time" ||
-                                a == "--trace-rate" || a == "--hud-at" || a == "--hud-every";
+                                a == "--trace-rate" || a == "--hud-at" || a == "--hud-every" ||
+                                a == "--cockpit";
         if (takesValue) {
             if (i + 1 >= args.size()) return usage("option " + a + " needs a value");
             const std::string& value = args[++i];
@@ -154,6 +160,15 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
                     return usage("--hud-every takes a number of seconds above 0, not \"" + value +
                                  "\"");
                 cmd.run.hudEveryS = x;
+            } else if (a == "--cockpit") {
+                static const std::map<std::string, int> modes = {{"generic", COCKPIT_GENERIC},
+                                                                 {"panels", COCKPIT_PANELS},
+                                                                 {"virtual", COCKPIT_VIRTUAL}};
+                const auto mode = modes.find(value);
+                if (mode == modes.end())
+                    return usage("--cockpit takes generic, panels or virtual, not \"" + value +
+                                 "\"");
+                cmd.run.cockpit = mode->second;
             } else if (a == "--script") {
                 cmd.run.script = value;
             } else if (a == "--out") {
@@ -211,6 +226,7 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     for (const sim::Error& e : sim.problems())
         err << e.text() << "\n";
     if (!sim.problems().empty()) return 1;
+    if (options.cockpit) sim.showCockpit(*options.cockpit);
 
     sim::HudSnapshots snapshots(options.outDir, options.hudAtS, options.hudEveryS);
     if (sim::Status s = snapshots.usable(); !s) {

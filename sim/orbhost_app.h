@@ -26,6 +26,9 @@ struct RunOptions {
     std::vector<double> hudAtS;        // HUD pictures at these simulated times
     double hudEveryS = 0.0;            // and every so many simulated seconds; 0: none
     bool sound = true;                 // load the sound add-on
+    /// The cockpit shown from the start (COCKPIT_GENERIC ...); none: the
+    /// camera stays outside until the script takes it in.
+    std::optional<int> cockpit;
     sim::Faults faults;  // failures the host meets, for tests; not on the command line
 };
 

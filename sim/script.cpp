@@ -357,9 +357,17 @@ Status ScriptRunner::execute(Sim& sim, const ScriptLine& line) {
         else
             sim.deactivateNavmode(*v, mode);
     } else if (name == "camera") {
-        sim.cameraInternal = c[1] == "inside";
+        if (c[1] == "inside")
+            sim.showCockpit(sim.cockpitMode);
+        else
+            sim.showOutside();
     } else if (name == "cockpit") {
-        sim.cockpitMode = cockpitTable().at(c[1]);
+        // Outside, the mode is the one the camera will find inside.
+        const int mode = cockpitTable().at(c[1]);
+        if (sim.cockpitShown())
+            sim.showCockpit(mode);
+        else
+            sim.cockpitMode = mode;
     } else if (name == "hud") {
         sim.hudMode = hudTable().at(c[1]);
     } else if (name == "focus") {

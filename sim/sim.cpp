@@ -42,6 +42,7 @@ Sim::Sim(SimOptions options) : options_(std::move(options)) {
 }
 
 Sim::~Sim() {
+    cockpitShown_ = false;  // no cockpit to enter while the vessels go
     while (!vessels_.empty())
         deleteVessel(vessels_.back().get());
     graveyard_.clear();
@@ -135,7 +136,10 @@ void Sim::deleteVessel(Vessel* vessel) {
         callback(*owned, "ovcExit", [&] { owned->module->ovcExit(owned->iface); });
     }
     if (owned->module) owned->iface = nullptr;
-    if (focus_ == vessel) focus_ = vessels_.empty() ? nullptr : vessels_.front().get();
+    if (focus_ == vessel) {
+        focus_ = vessels_.empty() ? nullptr : vessels_.front().get();
+        if (cockpitShown_) showCockpit(cockpitMode);
+    }
     // A vessel deleted while a frame runs may still be on the frame's stack.
     if (inFrame_) graveyard_.push_back(std::move(owned));
 }
@@ -319,9 +323,48 @@ void Sim::frame() {
                 *vessels_[i], "clbkPostStep", [&] { cb->clbkPostStep(simTime_, dt, mjd_); },
                 simTime_, dt, mjd_);
     }
+    drawShownHud();
     deliverKeys();
     inFrame_ = false;
     graveyard_.clear();
+}
+
+void Sim::drawShownHud() {
+    if (!cockpitShown_ || !focus_) return;
+    hudPad_.reset();
+    hudDrawnMode_ = hudMode;
+    hudDrawn_ = drawHudOn(*focus_, hudPaint_, hudPad_);
+    hudFrame_ = frame_;
+}
+
+std::optional<HudFrame> Sim::latestHud() const {
+    if (hudFrame_ != frame_) return std::nullopt;
+    HudFrame hud;
+    hud.paint = hudPaint_;
+    hud.mode = hudDrawnMode_;
+    hud.drawn = hudDrawn_;
+    hud.ops.assign(hudPad_.ops().begin(), hudPad_.ops().end());
+    return hud;
+}
+
+int Sim::showCockpit(int mode) {
+    cameraInternal = true;
+    cockpitShown_ = true;
+    hudPad_.reserve(hudOpsReserved, hudTextReserved);
+    int shown = mode >= COCKPIT_GENERIC && mode <= COCKPIT_VIRTUAL ? mode : COCKPIT_GENERIC;
+    for (int tried = 0; tried < 3; ++tried, shown = shown % 3 + 1) {
+        vc = {};  // a vessel that refused its virtual cockpit keeps no displays
+        if (shown == COCKPIT_GENERIC) break;
+        if (shown == COCKPIT_VIRTUAL && focus_ && loadVirtualCockpit(*focus_)) break;
+    }
+    cockpitMode = shown;
+    return shown;
+}
+
+void Sim::showOutside() {
+    cameraInternal = false;
+    cockpitShown_ = false;
+    vc = {};
 }
 
 void Sim::run(long frames) {
@@ -342,6 +385,9 @@ void Sim::setFocus(Vessel* vessel) {
     if (vessel == focus_) return;
     Vessel* old = focus_;
     focus_ = vessel;
+    // As in the simulator, the cockpit changes with the focus, before the
+    // vessels hear of it.
+    if (cockpitShown_) showCockpit(cockpitMode);
     const Value newName = vessel ? Value(vessel->name) : Value();
     const Value oldName = old ? Value(old->name) : Value();
     if (old)

@@ -15,6 +15,7 @@
 #include "error.h"
 #include "faults.h"
 #include "files.h"
+#include "hud.h"
 #include "mesh.h"
 #include "vessel.h"
 
@@ -103,6 +104,7 @@ public:
     void setTimeAcceleration(double warp);  // limited to 0.1 .. 100000
     Vessel* focus() const { return focus_; }
     void setFocus(Vessel* vessel);
+    // What oapiCameraInternal, oapiCockpitMode and oapiGetHUDMode answer.
     bool cameraInternal = true;
     int cockpitMode = COCKPIT_VIRTUAL;
     int hudMode = HUD_SURFACE;
@@ -111,6 +113,23 @@ public:
         std::map<int, VCMFDSPEC> mfds;
         std::optional<VCHUDSPEC> hud;
     } vc;
+
+    // ---- the view ----
+    /// Shows the focus vessel's cockpit, as the simulator does when the user
+    /// enters it or switches its mode: the mode asked for, else the next ones
+    /// in turn (generic, panels, virtual, generic ...) until the vessel has
+    /// one. The interface knows no panels, and every vessel has the generic
+    /// cockpit. The virtual cockpit is entered through the vessel's
+    /// clbkLoadVC, which registers its displays, and entered anew when the
+    /// focus changes. While a cockpit is shown, the focus vessel's HUD is
+    /// drawn in every frame after the post-steps, as long as the HUD is on.
+    /// Returns the mode shown.
+    int showCockpit(int mode);
+    /// Puts the camera outside: no cockpit is shown, no HUD drawn.
+    void showOutside();
+    bool cockpitShown() const { return cockpitShown_; }
+    /// The HUD the latest frame drew, if it drew one.
+    std::optional<HudFrame> latestHud() const;
 
     /// Nav modes as the simulator runs them; see the .cpp for the rules.
     bool activateNavmode(Vessel& vessel, int mode);
@@ -198,6 +217,7 @@ private:
     void unloadModules();
     void loadSoundAddon();
     void applyConfig(Vessel& vessel, const ClassConfig& config);
+    void drawShownHud();
     void deliverKeys();
 
     SimOptions options_;
@@ -230,6 +250,17 @@ private:
     std::vector<KeyEvent> keyQueue_;
     bool inFrame_ = false;
     Scenario loaded_;  // environment of the loaded scenario, written back on save
+    bool cockpitShown_ = false;
+    // The HUD drawn in each frame while a cockpit is shown, on a pad kept
+    // from frame to frame so that drawing allocates nothing.
+    RecordingSketchpad hudPad_{hudPen.color};
+    // Room made once a cockpit is shown: more than any HUD of ours draws,
+    // texts as long as the aircraft's buffer holds.
+    static constexpr std::size_t hudOpsReserved = 128, hudTextReserved = 256;
+    HUDPAINTSPEC hudPaint_ = hudPaint(hudSurfacePx, hudSurfacePx);
+    std::optional<bool> hudDrawn_;
+    int hudDrawnMode_ = HUD_NONE;
+    long hudFrame_ = -1;  // the frame that drew it
 };
 
 }  // namespace sim

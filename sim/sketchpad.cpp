@@ -32,6 +32,12 @@ void RecordingSketchpad::reset() {
     penX_ = penY_ = 0;
 }
 
+void RecordingSketchpad::reserve(std::size_t ops, std::size_t textLength) {
+    if (ops_.size() < ops) ops_.resize(std::min(ops, maxOps));
+    for (DrawOp& op : ops_)
+        op.text.reserve(textLength);
+}
+
 template <class... A>
 void RecordingSketchpad::note(const char* call, const A&... args) {
     if (log_) log_->calls.record(log_->frameCount(), log_->callerName(), call, nullptr, args...);

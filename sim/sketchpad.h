@@ -47,6 +47,9 @@ public:
     /// and alignment as at the start. The pad keeps its storage, so that a
     /// HUD drawn every frame allocates nothing once the pad has held as much.
     void reset();
+    /// Makes room for a drawing of so many operations, texts of so many
+    /// characters among them, so that none of it allocates.
+    void reserve(std::size_t ops, std::size_t textLength);
     /// Puts each operation into a simulation's call log as well, as a call of
     /// the vessel whose callback draws; null for none.
     void logTo(Sim* sim) { log_ = sim; }

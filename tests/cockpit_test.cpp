@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -78,6 +79,67 @@ TEST_P(CockpitTest, EnteringTheVirtualCockpitSetsUpTheCameraAndRegistersTwoDispl
                                    "call SetCameraDefaultDirection", "call SetCameraRotationRange",
                                    "call oapiVCRegisterMFD", "call oapiVCRegisterMFD",
                                    "call oapiVCRegisterHUD", "return clbkLoadVC"));
+}
+
+/// How often the log holds a callback of one name.
+long callbacksNamed(const sim::Sim& sim, const char* name) {
+    return std::count_if(sim.calls.records().begin(), sim.calls.records().end(),
+                         [&](const sim::CallRecord& r) {
+                             return r.kind == sim::CallKind::Callback && r.call == name;
+                         });
+}
+
+// The host shows the cockpit as the simulator switches to it: the virtual
+// cockpit through the vessel's clbkLoadVC, the panels the interface lacks
+// falling through to it, and from then on the HUD drawn in every frame.
+TEST_P(CockpitTest, ShownCockpitEntersTheVirtualCockpitAndDrawsTheHudEveryFrame) {
+    sim.calls.enabled = true;
+    sim.run(2);
+    EXPECT_EQ(callbacksNamed(sim, "clbkDrawHUD"), 0) << "no cockpit shown, no HUD drawn";
+    EXPECT_FALSE(sim.latestHud());
+
+    EXPECT_EQ(sim.showCockpit(COCKPIT_PANELS), COCKPIT_VIRTUAL) << "no panels: on to the next";
+    EXPECT_EQ(callbacksNamed(sim, "clbkLoadVC"), 1);
+    ASSERT_TRUE(sim.vc.hud.has_value()) << "the displays are registered";
+    EXPECT_EQ(sim.vc.mfds.size(), 2u);
+    sim.run(3);
+    EXPECT_EQ(callbacksNamed(sim, "clbkDrawHUD"), 3);
+    const std::optional<sim::HudFrame> hud = sim.latestHud();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->drawn, true);
+    EXPECT_EQ(test::textsOf(own(*hud)).size(), 7u) << "the surface HUD's texts";
+
+    sim.hudMode = HUD_NONE;
+    sim.run(2);
+    EXPECT_EQ(callbacksNamed(sim, "clbkDrawHUD"), 3) << "the HUD is off";
+    sim.hudMode = HUD_SURFACE;
+    sim.showOutside();
+    EXPECT_FALSE(sim.cameraInternal);
+    EXPECT_FALSE(sim.vc.hud.has_value());
+    sim.run(2);
+    EXPECT_EQ(callbacksNamed(sim, "clbkDrawHUD"), 3) << "the camera is outside";
+    EXPECT_EQ(sim.showCockpit(COCKPIT_GENERIC), COCKPIT_GENERIC);
+    EXPECT_EQ(callbacksNamed(sim, "clbkLoadVC"), 1) << "the generic cockpit loads nothing";
+    sim.run(1);
+    ASSERT_TRUE(sim.latestHud());
+    EXPECT_EQ(sim.latestHud()->drawn, false)
+        << "outside its virtual cockpit the aircraft draws none";
+}
+
+// A vessel without a virtual cockpit (the missile) leaves the generic one;
+// the focus coming back enters the aircraft's virtual cockpit again.
+TEST_P(CockpitTest, FocusChangeEntersTheNewFocusVesselsCockpit) {
+    sim.calls.enabled = true;
+    ASSERT_EQ(sim.showCockpit(COCKPIT_VIRTUAL), COCKPIT_VIRTUAL);
+    sim::Vessel& missile = create("M1", "TXV\\T-Q9-Kessling1");
+    sim.setFocus(&missile);
+    EXPECT_EQ(sim.cockpitMode, COCKPIT_GENERIC);
+    EXPECT_FALSE(sim.vc.hud.has_value()) << "the aircraft's displays went with its cockpit";
+    sim.cockpitMode = COCKPIT_VIRTUAL;
+    sim.setFocus(&q9);
+    EXPECT_EQ(sim.cockpitMode, COCKPIT_VIRTUAL);
+    EXPECT_TRUE(sim.vc.hud.has_value());
+    EXPECT_EQ(callbacksNamed(sim, "clbkLoadVC"), 3);
 }
 
 TEST_P(CockpitTest, OnlyTheVirtualCockpitDrawsAHudAndTheCockpitModeIsAskedFirst) {
