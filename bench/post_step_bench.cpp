@@ -59,17 +59,29 @@ const Situation situations[] = {
      true},
 };
 
-void pinEveryQuery(sim::Vessel& v) {
+void pinEveryQuery(sim::Sim& sim, sim::Vessel& v) {
+    sim.pins.timeAcceleration = sim.answerTimeAcceleration();
+    sim.pins.focus = sim.answerFocus();
     sim::Pins& p = v.pins;
+    p.fuelMass = v.answerFuelMass();
+    for (const auto& t : v.thrusters)
+        p.thrusterLevel[static_cast<std::size_t>(t->id)] = v.answerThrusterLevel(*t);
+    for (const auto& tank : v.propellants)
+        p.propellantMass[static_cast<std::size_t>(tank->id)] = v.answerPropellantMass(*tank);
+    for (int type = AIRCTRL_ELEVATOR; type <= AIRCTRL_RUDDERTRIM; ++type)
+        p.controlSurfaceLevel[static_cast<std::size_t>(type)] =
+            v.answerControlSurfaceLevel(static_cast<AIRCTRL_TYPE>(type));
+    for (int mode = NAVMODE_KILLROT; mode <= NAVMODE_HOLDALT; ++mode)
+        p.navmode[static_cast<std::size_t>(mode)] = v.answerNavmode(mode);
     p.airspeed = v.answerAirspeed();
     p.altitude = v.answerAltitude();
     p.aoa = v.answerAoa();
     p.bank = v.answerBank();
     p.pitch = v.answerPitch();
-    p.yaw = v.answerHeading();
+    p.heading = v.answerHeading();
     p.mass = v.answerMass();
     p.mach = v.answerMach();
-    p.groundContact = v.answerGroundContact();
+    p.contact = v.answerGroundContact();
     p.shipAirspeed = v.answerShipAirspeed();
     p.horizonAirspeed = v.answerHorizonAirspeed();
     p.force = v.answerForce();
@@ -107,7 +119,7 @@ void AircraftPostStep(benchmark::State& state, const Situation& situation) {
     sim.loadBlock(q9, situation.lines);
     bench::placeInFlight(**box, 1000.0, 150.0, 0.5);
     sim.run(10);  // past the first steps, which settle the gauges and the struts
-    if (situation.pinned) pinEveryQuery(q9);
+    if (situation.pinned) pinEveryQuery(sim, q9);
 
     auto& subject = *static_cast<VESSEL2*>(q9.iface);
     auto& baseline = *static_cast<VESSEL2*>((*box)->iface);

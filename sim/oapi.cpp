@@ -74,7 +74,7 @@ double oapiGetInducedDrag(double cl, double A, double e) {
 }
 
 OBJHANDLE oapiGetFocusObject() {
-    return answerVessel("oapiGetFocusObject", current().focus(), sim::Value());
+    return answerVessel("oapiGetFocusObject", current().answerFocus(), sim::Value());
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
@@ -89,7 +89,7 @@ VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
 BOOL oapiGetFocusHeading(double* heading) {
     // The answer is the heading, or null without a focus; then the
     // out-parameter is left as the caller passed it, perhaps uninitialised.
-    const sim::Vessel* f = current().focus();
+    const sim::Vessel* f = current().answerFocus();
     double h = f ? f->answerHeading() : 0.0;
     bool found = f != nullptr;
     if (current().calls.enabled) [[unlikely]] {
@@ -138,7 +138,7 @@ double oapiGetSysTime() {
 }
 
 double oapiGetTimeAcceleration() {
-    return answer("oapiGetTimeAcceleration", current().timeAcceleration());
+    return answer("oapiGetTimeAcceleration", current().answerTimeAcceleration());
 }
 
 void oapiSetTimeAcceleration(double warp) {

@@ -13,8 +13,8 @@
 // on|off, camera inside|outside (inside: the focus vessel's cockpit is shown,
 // its virtual cockpit entered, its HUD drawn every frame), cockpit
 // generic|panels|virtual, hud none|orbit|surface|docking, focus VESSEL, warp
-// X, save FILE, snapshot FILE, pin VESSEL QUERY VALUE, unpin VESSEL QUERY,
-// log TEXT, stop.
+// X, save FILE, snapshot FILE, pin [VESSEL] PIN VALUE... and unpin [VESSEL]
+// PIN (the pins of pins.h, by their names there), log TEXT, stop.
 #pragma once
 
 #include <filesystem>

@@ -136,6 +136,8 @@ void Sim::deleteVessel(Vessel* vessel) {
         callback(*owned, "ovcExit", [&] { owned->module->ovcExit(owned->iface); });
     }
     if (owned->module) owned->iface = nullptr;
+    // A focus pinned to the vessel would name nothing.
+    if (pins.focus == vessel) pins.focus.reset();
     if (focus_ == vessel) {
         focus_ = vessels_.empty() ? nullptr : vessels_.front().get();
         if (cockpitShown_) showCockpit(cockpitMode);

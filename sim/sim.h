@@ -104,6 +104,10 @@ public:
     void setTimeAcceleration(double warp);  // limited to 0.1 .. 100000
     Vessel* focus() const { return focus_; }
     void setFocus(Vessel* vessel);
+    /// What the queries of the simulation answer when a test or script pins them.
+    SimPins pins;
+    double answerTimeAcceleration() const { return pins.timeAcceleration.value_or(timeAccel_); }
+    Vessel* answerFocus() const { return pins.focus.value_or(focus_); }
     // What oapiCameraInternal, oapiCockpitMode and oapiGetHUDMode answer.
     bool cameraInternal = true;
     int cockpitMode = COCKPIT_VIRTUAL;

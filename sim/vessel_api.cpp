@@ -480,7 +480,8 @@ bool VESSEL::GroundContact() const {
 double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
     const Vessel& v = self(hVessel);
     const sim::Thruster* t = v.thruster(th);
-    return answer(v, "GetThrusterLevel", t ? t->level : 0.0, handleRef("thruster", t));
+    return answer(v, "GetThrusterLevel", t ? v.answerThrusterLevel(*t) : 0.0,
+                  handleRef("thruster", t));
 }
 
 double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
@@ -491,13 +492,14 @@ double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
 
 double VESSEL::GetFuelMass() const {
     const Vessel& v = self(hVessel);
-    return answer(v, "GetFuelMass", v.propellants.empty() ? 0.0 : v.propellants.front()->mass);
+    return answer(v, "GetFuelMass", v.answerFuelMass());
 }
 
 double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
     const Vessel& v = self(hVessel);
     const sim::Propellant* p = v.propellant(ph);
-    return answer(v, "GetPropellantMass", p ? p->mass : 0.0, handleRef("propellant", p));
+    return answer(v, "GetPropellantMass", p ? v.answerPropellantMass(*p) : 0.0,
+                  handleRef("propellant", p));
 }
 
 double VESSEL::GetPropellantMaxMass(PROPELLANT_HANDLE ph) const {
@@ -513,14 +515,13 @@ DWORD VESSEL::GetPropellantCount() const {
 
 double VESSEL::GetControlSurfaceLevel(AIRCTRL_TYPE type) const {
     const Vessel& v = self(hVessel);
-    const sim::ControlSurface* c = v.controlSurface(type);
-    return answer(v, "GetControlSurfaceLevel", c ? c->level : 0.0, static_cast<int>(type));
+    return answer(v, "GetControlSurfaceLevel", v.answerControlSurfaceLevel(type),
+                  static_cast<int>(type));
 }
 
 bool VESSEL::GetNavmodeState(int mode) {
     const Vessel& v = self(hVessel);
-    return answer(v, "GetNavmodeState",
-                  mode > 0 && mode < static_cast<int>(v.navModes.size()) && v.navModes[mode], mode);
+    return answer(v, "GetNavmodeState", v.answerNavmode(mode), mode);
 }
 
 // ---- commands ---------------------------------------------------------------------

@@ -150,7 +150,7 @@ private:
     }
 
     void pin(bool ground, double airspeedMps, double altitudeM, double verticalSpeedMps) {
-        q9.pins.groundContact = ground;
+        q9.pins.contact = ground;
         q9.pins.airspeed = airspeedMps;
         q9.pins.altitude = altitudeM;
         q9.pins.pitch = 0.0;

@@ -264,7 +264,7 @@ TEST_P(CockpitTest, HoldAltitudeReplacesTheVerticalSpeed) {
 
 TEST_P(CockpitTest, GearSymbolOnlyWhileTheGearIsDownAndLocked) {
     sim.hudMode = HUD_SURFACE;
-    q9.pins.groundContact = false;  // the gear moves only in the air
+    q9.pins.contact = false;  // the gear moves only in the air
     q9.pins.altitude = 100.0;
     q9.pins.horizonAirspeed = VECTOR3{0.0, -1.0, 120.0};  // sinking
     const auto symbolAndWarning = [&] {
@@ -372,7 +372,7 @@ TEST_P(CockpitTest, RenderedSurfaceHudMatchesTheReferencePicture) {
     q9.pins.horizonAirspeed = VECTOR3{0.0, 1.5, 100.0};
     q9.pins.pitch = 5.0 * degToRad;
     q9.pins.bank = 10.0 * degToRad;
-    q9.pins.yaw = 330.0 * degToRad;
+    q9.pins.heading = 330.0 * degToRad;
     q9.group(THGROUP_MAIN)->thrusters.at(0)->level = 0.8;
     q9.controlSurface(AIRCTRL_ELEVATORTRIM)->level = -0.1;
 

@@ -50,7 +50,7 @@ protected:
         q9.state.rpos = sim::positionFromSurface(0.3, 0.5, sim::earthRadiusM + 1000.0);
         q9.setAttitude(sim::levelAttitude(q9.state.rpos, 0.0));
         q9.state.rvel = sim::mul(q9.attitude(), VECTOR3{0.0, 0.0, 150.0});
-        q9.pins.groundContact = false;
+        q9.pins.contact = false;
         q9.pins.airspeed = 150.0;
         q9.pins.altitude = 1000.0;
         q9.pins.horizonAirspeed = VECTOR3{0.0, 0.0, 150.0};

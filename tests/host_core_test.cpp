@@ -89,7 +89,7 @@ TEST_F(ScratchHostTest, PinsOverrideWhatTheStateAnswers) {
 
     v.pins.altitude = 3.5;
     v.pins.airspeed = std::nan("");
-    v.pins.groundContact = true;
+    v.pins.contact = true;
     v.pins.horizonAirspeed = VECTOR3{1, -2, 3};
     EXPECT_DOUBLE_EQ(v.iface->GetAltitude(), 3.5);
     EXPECT_TRUE(std::isnan(v.iface->GetAirspeed())) << "a pin may hold any value, NaN included";
