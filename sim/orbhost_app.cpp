@@ -50,7 +50,14 @@ sim::Status parseTimes(const std::string& list, std::vector<double>& times) {
 constexpr long defaultFrames = 600;          // 10 s at 60 frames per second
 constexpr double scriptTimeLimitS = 3600.0;  // a script that never stops
 
-/// Flies frame by frame until the limits or the script's stop.
+/// The first difference a replay met, as the run's error.
+sim::Status replayed(const sim::Sim& sim) {
+    if (const std::optional<sim::Error>& failure = sim.calls.replayFailure()) return *failure;
+    return sim::Ok{};
+}
+
+/// Flies frame by frame until the limits, the script's stop or a replay's
+/// first difference.
 sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
                 sim::FlightRecorder& recorder, sim::HudSnapshots& snapshots) {
     const bool open = script || o.timeLimitS;
@@ -66,6 +73,7 @@ sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
         if (sim::Status s = snapshots.due(sim); !s) return s;
         sim.frame();
         recorder.afterFrame();
+        if (sim::Status s = replayed(sim); !s) return s;
     }
     return snapshots.due(sim);
 }
@@ -95,8 +103,14 @@ options of run:
                   (trace-NAME.csv), a plot of the flight (flight.png), the
                   final scenario (final.scn), the scenarios the script saves
                   and the host's log (orbhost.log)
-  --record FILE   write every host call the modules make to FILE, one JSON
-                  object a line: frame, vessel, call, arguments, result
+  --record FILE   write every host call the modules make, and every callback
+                  the host makes into them, to FILE, one JSON object a line:
+                  frame, vessel, kind, call, arguments, result (README: the
+                  call log)
+  --replay FILE   answer every query from the call log FILE (one --record
+                  wrote) and check that the run makes the same calls in the
+                  same order with the same arguments; the first call that
+                  differs stops the run with its line in FILE (exit status 1)
   --root DIR      the host folder with Config/, Meshes/, Modules/, Sound/
                   (default: $ORBHOST_ROOT, else ../root beside the program)
   --hud-at T,T..  write a picture of the focus vessel's HUD into the output
@@ -128,9 +142,9 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
             return cmd;
         }
         const bool takesValue = a == "--frames" || a == "--out" || a == "--record" ||
-                                a == "--root" || a == "--script" || a == "--time" ||
-                                a == "--trace-rate" || a == "--hud-at" || a == "--hud-every" ||
-                                a == "--cockpit";
+                                a == "--replay" || a == "--root" || a == "--script" ||
+                                a == "--time" || a == "--trace-rate" || a == "--hud-at" ||
+                                a == "--hud-every" || a == "--cockpit";
         if (takesValue) {
             if (i + 1 >= args.size()) return usage("option " + a + " needs a value");
             const std::string& value = args[++i];
@@ -175,6 +189,8 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
                 cmd.run.outDir = value;
             } else if (a == "--record") {
                 cmd.run.recordFile = value;
+            } else if (a == "--replay") {
+                cmd.run.replayFile = value;
             } else {
                 cmd.run.root = value;
             }
@@ -217,10 +233,22 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     simOptions.faults = options.faults;
     sim::Sim sim(simOptions);
     sim.calls.enabled = options.recordFile.has_value();
+    if (options.replayFile) {
+        sim::Result<sim::CallLogFile> recording = sim::readCallLog(*options.replayFile);
+        if (!recording) {
+            err << recording.error().text() << "\n";
+            return 1;
+        }
+        sim.calls.replay(std::move(*recording));
+    }
 
     const std::filesystem::path scenario = scenarioPath(options.scenario, options.root);
     if (sim::Status loaded = sim.loadScenario(scenario); !loaded) {
         err << loaded.error().text() << "\n";
+        return 1;
+    }
+    if (sim::Status s = replayed(sim); !s) {
+        err << s.error().text() << "\n";
         return 1;
     }
     for (const sim::Error& e : sim.problems())
@@ -280,6 +308,12 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         err << s.error().text() << "\n";
         return 1;
     }
+    // The final save is the last the recording holds.
+    sim.calls.finishReplay();
+    if (sim::Status s = replayed(sim); !s) {
+        err << s.error().text() << "\n";
+        return 1;
+    }
     if (options.recordFile) {
         std::string text;
         for (const sim::CallRecord& r : sim.calls.records())
@@ -319,6 +353,8 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     out << "  final scenario: " << finalScenario.string() << "\n";
     out << "  log: " << logFile.string() << "\n";
     if (options.recordFile) out << "  call log: " << options.recordFile->string() << "\n";
+    if (options.replayFile)
+        out << "  replayed: " << options.replayFile->string() << ", every call as recorded\n";
     // What a vessel created in flight could not load (a released store's
     // module, mesh or sounds): the flight went on without it, the user must
     // mend the installation.
