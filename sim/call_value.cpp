@@ -1,5 +1,6 @@
 #include "call_value.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -142,24 +143,18 @@ private:
     Result<Value> number() {
         const std::size_t start = at_;
         if (at_ < text_.size() && text_[at_] == '-') ++at_;
-        bool real = false;
-        while (at_ < text_.size()) {
-            const char c = text_[at_];
-            if (c == '.' || c == 'e' || c == 'E' || c == '+' || (c == '-' && at_ > start)) {
-                real = true;
-            } else if (c < '0' || c > '9') {
-                break;
-            }
+        while (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) ||
+                                      text_[at_] == '.' || text_[at_] == 'e' || text_[at_] == 'E' ||
+                                      text_[at_] == '+' || (text_[at_] == '-' && at_ > start)))
             ++at_;
-        }
         const char* first = text_.data() + start;
         const char* last = text_.data() + at_;
         if (first == last || (last - first == 1 && *first == '-')) return fail("not a JSON value");
-        if (!real) {
-            long long v = 0;
-            const auto [end, ec] = std::from_chars(first, last, v);
-            if (ec == std::errc() && end == last) return Value(v);
-        }
+        // A whole number is one with neither point nor exponent, as json() writes it.
+        long long whole = 0;
+        if (const auto [end, ec] = std::from_chars(first, last, whole);
+            ec == std::errc() && end == last)
+            return Value(whole);
         double v = 0.0;
         const auto [end, ec] = std::from_chars(first, last, v);
         if (ec != std::errc() || end != last)

@@ -141,7 +141,7 @@ Value transformValue(const MGROUP_TRANSFORM& t) {
     Value::List groups;
     if (t.grp)
         for (UINT i = 0; i < t.ngrp; ++i)
-            groups.push_back(Value(t.grp[i]));
+            groups.emplace_back(t.grp[i]);
     Value::Record r = {{"type", ""}, {"mesh", t.mesh}, {"grp", Value(std::move(groups))}};
     switch (t.Type()) {
         case MGROUP_TRANSFORM::ROTATE: {
@@ -191,7 +191,7 @@ Value hudValue(const VCHUDSPEC& h) {
 Value heldKeysValue(const char* keyState, int keys) {
     Value::List held;
     for (int k = 0; k < keys; ++k)
-        if (keyState[k] & 0x80) held.push_back(Value(k));
+        if (keyState[k] & 0x80) held.emplace_back(k);
     return Value(std::move(held));
 }
 

@@ -222,7 +222,7 @@ sim::Value recordedTransform(const ExpectedComponent& e) {
     constexpr double degToRad = 0.017453292519943295;
     sim::Value::List groups;
     for (const UINT g : e.groups)
-        groups.push_back(g);
+        groups.emplace_back(g);
     sim::Value::Record r = {{"type", ""}, {"mesh", e.mesh}, {"grp", groups}};
     switch (e.type) {
         case MGROUP_TRANSFORM::ROTATE:
@@ -253,8 +253,9 @@ TEST_P(AircraftAnimations, CallLogRecordsEachComponentWithItsTransform) {
         const ExpectedComponent& e = expectedComponents[i];
         const sim::Value parent =
             e.parent ? sim::Value(sim::HandleRef{"component", e.parent - 1}) : sim::Value();
+        const sim::Value transform = recordedTransform(e);
         EXPECT_THAT(added[i]->args, ::testing::ElementsAre(e.animation, e.state0, e.state1,
-                                                           recordedTransform(e), parent))
+                                                           transform, parent))
             << "component " << i + 1;
         EXPECT_EQ(added[i]->result, sim::Value(sim::HandleRef{"component", static_cast<int>(i)}));
     }

@@ -41,6 +41,8 @@ TEST(CallLogValues, JsonTextKeepsRealsApartFromWholeNumbers) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value.json(), c.json);
+    EXPECT_NE(Value(1), Value(1.0)) << "a whole number is no real";
+    EXPECT_NE(Value("1"), Value(1));
 }
 
 TEST(CallLogValues, ReadBackFromTheirTextTheyAreTheSameValues) {
@@ -83,11 +85,15 @@ TEST(CallLogValues, TextThatIsNoValueSaysWhereItGoesWrong) {
         {R"("open)", "a text without its closing quote"},
         {R"("\q")", "unknown escape \\q"},
         {R"("\u12")", "\\u needs four hexadecimal digits"},
+        {R"("ends in \)", "a text without its closing quote"},
         {"nul", "character 1: not a JSON value"},
         {"1.2.3", "\"1.2.3\" is not a number"},
         {"1 2", "character 3: text after the value"},
         {deep.c_str(), "nested more than 64 deep"},
     };
+    EXPECT_EQ(*Value::parse(R"("\b\f\/\r\t\u00e9\u00415")"), Value("\b\f/\r\t\xc3\xa9"
+                                                                   "A5"))
+        << "the escapes JSON has";
     for (const Case& c : cases) {
         const sim::Result<Value> v = Value::parse(c.json);
         ASSERT_FALSE(v) << c.json;
@@ -112,7 +118,38 @@ TEST(CallLogValues, ReadingAValueOfAnotherKindNamesTheValue) {
                   Value(Value::List{1.0, 2.0}).vector();
               }),
               "the value [1.0,2.0] is a list, not a vector of three numbers");
+    for (const Value::List& notNumbers :
+         {Value::List{"x", 2.0, 3.0}, Value::List{1.0, "y", 3.0}, Value::List{1.0, 2.0, nullptr}})
+        EXPECT_THAT(message([&] { Value(notNumbers).vector(); }), HasSubstr("not a vector"));
     EXPECT_THAT(message([] { Value(Value::Record{{"a", 1}})["b"]; }), HasSubstr("no field \"b\""));
+}
+
+// A replayed answer is taken only where the recorded value fits the type the
+// host answers with.
+TEST(CallLogValues, RecordedAnswersFitOnlyTheirType) {
+    double real = 0.0;
+    EXPECT_TRUE(sim::takeAnswer(Value(3), real)) << "a whole number answers a real";
+    EXPECT_EQ(real, 3.0);
+    EXPECT_FALSE(sim::takeAnswer(Value("3"), real));
+    bool truth = false;
+    EXPECT_FALSE(sim::takeAnswer(Value(1), truth));
+    EXPECT_TRUE(sim::takeAnswer(Value(true), truth));
+    EXPECT_TRUE(truth);
+    int whole = 0;
+    EXPECT_FALSE(sim::takeAnswer(Value(2.0), whole));
+    EXPECT_FALSE(sim::takeAnswer(Value(1LL << 40), whole)) << "too large for an int";
+    EXPECT_TRUE(sim::takeAnswer(Value(-5), whole));
+    EXPECT_EQ(whole, -5);
+    unsigned count = 0;
+    EXPECT_FALSE(sim::takeAnswer(Value(-1), count)) << "no count is negative";
+    EXPECT_FALSE(sim::takeAnswer(Value(1LL << 40), count));
+    EXPECT_TRUE(sim::takeAnswer(Value(7), count));
+    EXPECT_EQ(count, 7u);
+    VECTOR3 v{};
+    EXPECT_FALSE(sim::takeAnswer(Value(Value::List{1.0, 2.0}), v));
+    EXPECT_FALSE(sim::takeAnswer(Value(Value::List{1.0, "2", 3.0}), v));
+    EXPECT_TRUE(sim::takeAnswer(Value(VECTOR3{1.0, 2.0, 3.0}), v));
+    EXPECT_EQ(v.y, 2.0);
 }
 
 TEST(CallLogRecords, JsonLineReadsBackIntoTheSameRecord) {

@@ -18,7 +18,7 @@ using ::testing::HasSubstr;
 /// The aircraft flown for a while with its queries pinned to one situation,
 /// the call log on: the recording of a short run.
 struct Flight {
-    double airspeedMps, altitudeM;
+    double airspeedMps, altitudeM, verticalSpeedMps;
 };
 
 sim::CallLogFile record(const Flight& f, const sim::CallLogFile* replay = nullptr) {
@@ -28,10 +28,12 @@ sim::CallLogFile record(const Flight& f, const sim::CallLogFile* replay = nullpt
     sim::Vessel& q9 = *sim.createVessel("Q9", test::droptankerClass).value();
     q9.pins.airspeed = f.airspeedMps;
     q9.pins.altitude = f.altitudeM;
+    q9.pins.horizonAirspeed = VECTOR3{0.0, f.verticalSpeedMps, f.airspeedMps};
     sim.run(20);
     sim.keyEvent(OAPI_KEY_G, true);
     sim.run(10);
     sim.calls.finishReplay();
+    EXPECT_FALSE(sim.calls.replaying()) << "the replay is over";
     sim::CallLogFile log;
     log.file = "flight.jsonl";
     log.records = sim.calls.records();
@@ -41,8 +43,8 @@ sim::CallLogFile record(const Flight& f, const sim::CallLogFile* replay = nullpt
     return log;
 }
 
-const Flight cruise{150.0, 1000.0};
-const Flight approach{70.0, 40.0};  // slower and lower: the gear warning sounds
+const Flight cruise{150.0, 1000.0, 0.0};
+const Flight approach{70.0, 40.0, -5.0};  // slower, lower and sinking: the gear warning sounds
 
 TEST(Replay, TheModuleIsDrivenByTheRecordedAnswersAndMakesTheRecordedCalls) {
     const sim::CallLogFile recorded = record(cruise);

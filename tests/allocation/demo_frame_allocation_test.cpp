@@ -28,7 +28,9 @@ TEST_P(DemoFrameAllocation, FramesWithoutAReleaseOrAnEventAllocateNothing) {
     sim.calls.enabled = false;
     const std::filesystem::path scenarios = test::hostRoot() / "Scenarios";
     ASSERT_TRUE(sim.loadScenario(scenarios / "Demo.scn"));
-    if (GetParam()) ASSERT_EQ(sim.showCockpit(COCKPIT_VIRTUAL), COCKPIT_VIRTUAL);
+    if (GetParam()) {
+        ASSERT_EQ(sim.showCockpit(COCKPIT_VIRTUAL), COCKPIT_VIRTUAL);
+    }
     sim::Result<sim::Script> script = sim::readScript(scenarios / "Demo.script");
     ASSERT_TRUE(script) << script.error().text();
     // The HUD pictures the script takes are outside the frames measured here.
@@ -62,7 +64,9 @@ TEST_P(DemoFrameAllocation, FramesWithoutAReleaseOrAnEventAllocateNothing) {
     EXPECT_GT(releaseAllocations, 0) << "the counter does not see the releases allocate";
     EXPECT_GT(quietFrames, 18000);
     EXPECT_EQ(allocations, 0) << "in " << quietFrames << " frames";
-    if (GetParam()) EXPECT_TRUE(sim.latestHud()) << "the HUD was drawn";
+    if (GetParam()) {
+        EXPECT_TRUE(sim.latestHud()) << "the HUD was drawn";
+    }
 }
 
 }  // namespace
