@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace sim {
 
@@ -115,14 +116,18 @@ bool takeAnswer(const Value& recorded, bool& answer) {
 
 bool takeAnswer(const Value& recorded, int& answer) {
     if (recorded.kind() != Value::Kind::Integer) return false;
-    answer = static_cast<int>(recorded.integer());
-    return static_cast<long long>(answer) == recorded.integer();
+    const long long v = recorded.integer();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    answer = static_cast<int>(v);
+    return true;
 }
 
 bool takeAnswer(const Value& recorded, unsigned& answer) {
-    if (recorded.kind() != Value::Kind::Integer || recorded.integer() < 0) return false;
-    answer = static_cast<unsigned>(recorded.integer());
-    return static_cast<long long>(answer) == recorded.integer();
+    if (recorded.kind() != Value::Kind::Integer) return false;
+    const long long v = recorded.integer();
+    if (v < 0 || v > std::numeric_limits<unsigned>::max()) return false;
+    answer = static_cast<unsigned>(v);
+    return true;
 }
 
 bool takeAnswer(const Value& recorded, VECTOR3& answer) {

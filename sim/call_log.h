@@ -55,7 +55,8 @@ struct CallLogFile {
 Result<CallLogFile> readCallLog(const std::filesystem::path& file);
 
 /// What a replayed call's recorded result becomes in the type the host
-/// answers with; false when the recorded value is not of that type.
+/// answers with; false, and the answer left as it was, when the recorded
+/// value is not of that type.
 bool takeAnswer(const Value& recorded, double& answer);
 bool takeAnswer(const Value& recorded, bool& answer);
 bool takeAnswer(const Value& recorded, int& answer);
@@ -77,9 +78,10 @@ public:
     /// or a command's success): while replaying, the recorded result replaces
     /// `result`.
     template <class R, class... Args>
-    void answer(long frame, const char* vessel, const char* call, R& result, const Args&... args) {
+    R answer(long frame, const char* vessel, const char* call, R result, const Args&... args) {
         if (enabled) [[unlikely]]
-            answered(frame, vessel, call, result, args...);
+            return answered(frame, vessel, call, std::move(result), args...);
+        return result;
     }
     /// A call whose result is the host's own and not an answer to replay (a
     /// handle the host made, or none): recorded, and compared when replaying.
@@ -87,18 +89,18 @@ public:
     void record(long frame, const char* vessel, const char* call, const R& result,
                 const Args&... args) {
         if (enabled) [[unlikely]]
-            add({frame, vessel, CallKind::Call, call, {Value(args)...}, Value(result)}, false);
+            made(frame, vessel, CallKind::Call, call, result, args...);
     }
     /// A callback the host is about to make, and what it returned.
     template <class... Args>
     void callback(long frame, const char* vessel, const char* name, const Args&... args) {
         if (enabled) [[unlikely]]
-            add({frame, vessel, CallKind::Callback, name, {Value(args)...}, Value()}, false);
+            made(frame, vessel, CallKind::Callback, name, nullptr, args...);
     }
     template <class R>
     void returned(long frame, const char* vessel, const char* name, const R& result) {
         if (enabled) [[unlikely]]
-            add({frame, vessel, CallKind::Return, name, {}, Value(result)}, false);
+            made(frame, vessel, CallKind::Return, name, result);
     }
 
     const std::vector<CallRecord>& records() const { return records_; }
@@ -122,9 +124,17 @@ public:
 private:
     struct Replay;
 
+    // Kept out of the host calls themselves, which with the log off (as it
+    // mostly is) stay a few instructions each.
     template <class R, class... Args>
-    [[gnu::cold, gnu::noinline]] void answered(long frame, const char* vessel, const char* call,
-                                               R& result, const Args&... args) {
+    [[gnu::cold, gnu::noinline]] void made(long frame, const char* vessel, CallKind kind,
+                                           const char* call, const R& result, const Args&... args) {
+        add({frame, vessel, kind, call, {Value(args)...}, Value(result)}, false);
+    }
+
+    template <class R, class... Args>
+    [[gnu::cold, gnu::noinline]] R answered(long frame, const char* vessel, const char* call,
+                                            R result, const Args&... args) {
         CallRecord made{frame, vessel, CallKind::Call, call, {Value(args)...}, Value(result)};
         if (const Value* recorded = expected(made, true)) {
             if (takeAnswer(*recorded, result))
@@ -133,6 +143,7 @@ private:
                 refuse(made, *recorded);
         }
         records_.push_back(std::move(made));
+        return result;
     }
     void add(CallRecord made, bool answers);
     /// While replaying: checks `made` against the next recorded record and

@@ -25,7 +25,8 @@ sim::Sim& current() {
 template <class R, class... A>
 void note(const char* call, const R& result, const A&... args) {
     sim::Sim* s = sim::Sim::current();
-    if (s) s->calls.record(s->frameCount(), s->callerName(), call, result, args...);
+    if (s && s->calls.enabled) [[unlikely]]
+        s->calls.record(s->frameCount(), s->callerName(), call, result, args...);
 }
 
 /// Records a call whose result the module is given as the host's answer,
@@ -33,20 +34,26 @@ void note(const char* call, const R& result, const A&... args) {
 template <class R, class... A>
 R answer(const char* call, R result, const A&... args) {
     sim::Sim* s = sim::Sim::current();
-    if (s) s->calls.answer(s->frameCount(), s->callerName(), call, result, args...);
+    if (s && s->calls.enabled) [[unlikely]]
+        return s->calls.answer(s->frameCount(), s->callerName(), call, result, args...);
     return result;
 }
 
-/// An answer that names a vessel: recorded and replayed by its name.
-sim::Vessel* answerVessel(const char* call, sim::Vessel* vessel, const sim::Value& arg) {
+/// An object handle as the log names it: a vessel by its name.
+sim::Value objectName(OBJHANDLE object) {
+    if (!object) return sim::Value();
+    const sim::Vessel* v = current().find(object);
+    return v ? sim::Value(v->name) : sim::Value("unknown object");
+}
+
+/// Records an answer that names a vessel, asked about a handle or about none
+/// (`asked` false), and replays it by the vessel's name.
+[[gnu::cold, gnu::noinline]] sim::Vessel* recordedVessel(const char* call, sim::Vessel* vessel,
+                                                         bool asked, OBJHANDLE about) {
     sim::Sim& s = current();
-    if (!s.calls.enabled) [[likely]]
-        return vessel;
     sim::Value name = vessel ? sim::Value(vessel->name) : sim::Value();
-    if (arg.isNull())
-        s.calls.answer(s.frameCount(), s.callerName(), call, name);
-    else
-        s.calls.answer(s.frameCount(), s.callerName(), call, name, arg);
+    name = asked ? s.calls.answer(s.frameCount(), s.callerName(), call, name, objectName(about))
+                 : s.calls.answer(s.frameCount(), s.callerName(), call, name);
     if (name.isNull()) return nullptr;
     sim::Vessel* named = name.kind() == sim::Value::Kind::Text ? s.find(name.text()) : nullptr;
     if (!named)
@@ -55,17 +62,27 @@ sim::Vessel* answerVessel(const char* call, sim::Vessel* vessel, const sim::Valu
     return named;
 }
 
+/// An answer that names a vessel: recorded and replayed by its name.
+sim::Vessel* answerVessel(const char* call, sim::Vessel* vessel, bool asked = false,
+                          OBJHANDLE about = nullptr) {
+    if (!current().calls.enabled) [[likely]]
+        return vessel;
+    return recordedVessel(call, vessel, asked, about);
+}
+
 }  // namespace
 
 MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
     MESHHANDLE h = fname ? current().loadMeshGlobal(fname) : nullptr;
-    note("oapiLoadMeshGlobal", h ? sim::Value(fname) : sim::Value(), fname);
+    note("oapiLoadMeshGlobal", sim::lazy([&] { return h ? sim::Value(fname) : sim::Value(); }),
+         fname);
     return h;
 }
 
 SURFHANDLE oapiRegisterExhaustTexture(char* name) {
     SURFHANDLE h = name ? current().registerTexture(name) : nullptr;
-    note("oapiRegisterExhaustTexture", h ? sim::Value(name) : sim::Value(), name);
+    note("oapiRegisterExhaustTexture",
+         sim::lazy([&] { return h ? sim::Value(name) : sim::Value(); }), name);
     return h;
 }
 
@@ -74,15 +91,14 @@ double oapiGetInducedDrag(double cl, double A, double e) {
 }
 
 OBJHANDLE oapiGetFocusObject() {
-    return answerVessel("oapiGetFocusObject", current().answerFocus(), sim::Value());
+    return answerVessel("oapiGetFocusObject", current().answerFocus());
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
     sim::Vessel* v = current().find(hVessel);
     if (!v && hVessel)
         current().misuse(nullptr, "oapiGetVesselInterface for a handle that names no vessel");
-    v = answerVessel("oapiGetVesselInterface", v,
-                     v ? sim::Value(v->name) : sim::Value(hVessel ? "unknown object" : nullptr));
+    v = answerVessel("oapiGetVesselInterface", v, true, hVessel);
     return v ? v->iface : nullptr;
 }
 
@@ -162,8 +178,8 @@ OBJHANDLE oapiCreateVesselEx(const char* name, const char* classname, const void
         else
             s.log("oapiCreateVesselEx refused \"" + std::string(name) + "\": " + v.error().text());
     }
-    note("oapiCreateVesselEx", made ? sim::Value(name) : sim::Value(), name, classname,
-         sim::lazy([&] {
+    note("oapiCreateVesselEx", sim::lazy([&] { return made ? sim::Value(name) : sim::Value(); }),
+         name, classname, sim::lazy([&] {
              return status ? statusValue(s, *static_cast<const VESSELSTATUS2*>(status))
                            : sim::Value();
          }));

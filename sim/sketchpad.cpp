@@ -45,7 +45,8 @@ void RecordingSketchpad::note(const char* call, const A&... args) {
 
 template <class R, class... A>
 void RecordingSketchpad::answer(const char* call, R& result, const A&... args) {
-    if (log_) log_->calls.answer(log_->frameCount(), log_->callerName(), call, result, args...);
+    if (log_)
+        result = log_->calls.answer(log_->frameCount(), log_->callerName(), call, result, args...);
 }
 
 DrawOp* RecordingSketchpad::add(DrawOp::Kind kind) {

@@ -61,8 +61,7 @@ template <class R, class... A>
 R answer(const Vessel& v, const char* call, R result, const A&... args) {
     if ((isNan(args) || ...)) [[unlikely]]
         reportNan(v, call);
-    v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), call, result, args...);
-    return result;
+    return v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), call, result, args...);
 }
 
 template <class T>
@@ -698,7 +697,7 @@ void VESSEL::GetStatusEx(void* status) const {
     // The answer is the record as filled; a replayed run fills it as recorded.
     if (v.sim.calls.enabled) [[unlikely]] {
         sim::Value filled = statusValue(v.sim, *s);
-        v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), "GetStatusEx", filled);
+        filled = v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), "GetStatusEx", filled);
         if (!sim::takeStatus(filled, *s))
             v.sim.misuse(&v, "GetStatusEx: the replayed answer is no status record");
     }

@@ -21,7 +21,13 @@ struct Flight {
     double airspeedMps, altitudeM, verticalSpeedMps;
 };
 
-sim::CallLogFile record(const Flight& f, const sim::CallLogFile* replay = nullptr) {
+/// A recorded run, and what its replay met, if it was one.
+struct RecordedRun {
+    sim::CallLogFile log;
+    std::string failure;  // empty: none
+};
+
+RecordedRun record(const Flight& f, const sim::CallLogFile* replay = nullptr) {
     sim::Sim sim{sim::SimOptions(test::hostRoot())};
     sim.calls.enabled = true;
     if (replay) sim.calls.replay(*replay);
@@ -34,27 +40,27 @@ sim::CallLogFile record(const Flight& f, const sim::CallLogFile* replay = nullpt
     sim.run(10);
     sim.calls.finishReplay();
     EXPECT_FALSE(sim.calls.replaying()) << "the replay is over";
-    sim::CallLogFile log;
-    log.file = "flight.jsonl";
-    log.records = sim.calls.records();
-    for (std::size_t i = 0; i < log.records.size(); ++i)
-        log.lines.push_back(static_cast<int>(i) + 1);
-    if (const auto& failure = sim.calls.replayFailure()) log.file = "failed: " + failure->text();
-    return log;
+    RecordedRun run;
+    run.log.file = "flight.jsonl";
+    run.log.records = sim.calls.records();
+    for (std::size_t i = 0; i < run.log.records.size(); ++i)
+        run.log.lines.push_back(static_cast<int>(i) + 1);
+    if (const auto& failure = sim.calls.replayFailure()) run.failure = failure->text();
+    return run;
 }
 
 const Flight cruise{150.0, 1000.0, 0.0};
 const Flight approach{70.0, 40.0, -5.0};  // slower, lower and sinking: the gear warning sounds
 
 TEST(Replay, TheModuleIsDrivenByTheRecordedAnswersAndMakesTheRecordedCalls) {
-    const sim::CallLogFile recorded = record(cruise);
+    const sim::CallLogFile recorded = record(cruise).log;
     ASSERT_GT(recorded.records.size(), 1000u);
-    const sim::CallLogFile unreplayed = record(approach);
+    const sim::CallLogFile unreplayed = record(approach).log;
     ASSERT_NE(unreplayed.records, recorded.records) << "the two situations differ in their calls";
 
-    const sim::CallLogFile replayed = record(approach, &recorded);
-    EXPECT_EQ(replayed.file, "flight.jsonl") << "the replay met a difference";
-    EXPECT_EQ(replayed.records, recorded.records)
+    const RecordedRun replayed = record(approach, &recorded);
+    EXPECT_EQ(replayed.failure, "") << "the replay met a difference";
+    EXPECT_EQ(replayed.log.records, recorded.records)
         << "answered as recorded, the module made the recorded calls";
 }
 
@@ -73,7 +79,7 @@ std::size_t firstOf(const std::vector<sim::CallRecord>& records, const char* cal
 }
 
 TEST(Replay, TheFirstDifferenceEndsItWithTheLineOfTheRecordItMet) {
-    const sim::CallLogFile recorded = record(cruise);
+    const sim::CallLogFile recorded = record(cruise).log;
     const Tampering cases[] = {
         {"an argument the module passed",
          [](auto& r) {
@@ -125,11 +131,11 @@ TEST(Replay, TheFirstDifferenceEndsItWithTheLineOfTheRecordItMet) {
         tampered.lines.resize(tampered.records.size());
         for (std::size_t i = 0; i < tampered.lines.size(); ++i)
             tampered.lines[i] = static_cast<int>(i) + 1;
-        const sim::CallLogFile replayed = record(cruise, &tampered);
+        const RecordedRun replayed = record(cruise, &tampered);
         const std::string where =
             index ? "flight.jsonl:" + std::to_string(index + 1) + ":" : "flight.jsonl: ";
-        EXPECT_THAT(replayed.file, HasSubstr("failed: " + where));
-        EXPECT_THAT(replayed.file, HasSubstr(c.message));
+        EXPECT_THAT(replayed.failure, ::testing::StartsWith(where));
+        EXPECT_THAT(replayed.failure, HasSubstr(c.message));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "files.h"
+#include "interface_values.h"
 #include "sim.h"
 #include "sound_addon.h"
 #include "wave_file.h"
@@ -60,9 +61,10 @@ SoundService& service() {
     return theService;
 }
 
-double called(Export which) {
+Call called(Export which) {
     ++callCounts[static_cast<std::size_t>(which)];
-    return sysTimeS();
+    sim::Sim* host = sim::Sim::current();
+    return {which, host, host ? host->sysTime() : 0.0};
 }
 
 const char* exportName(Export which) {
@@ -72,15 +74,15 @@ const char* exportName(Export which) {
 }  // namespace sound
 
 using sound::answered;
+using sound::Call;
 using sound::called;
 using sound::Export;
 using sound::service;
 
 DLLCLBK BOOL LoadVesselWaveOBSound3(int id, int slot, const char* file, int extendedPlay) {
-    const double now = called(Export::loadVesselWave);
-    const auto result = [&](BOOL r) {
-        return answered(Export::loadVesselWave, r, id, slot, file, extendedPlay);
-    };
+    const Call call = called(Export::loadVesselWave);
+    const double now = call.nowS;
+    const auto result = [&](BOOL r) { return answered(call, r, id, slot, file, extendedPlay); };
     if (!service().validSlot(id, slot) || !file) return result(0);
     const sim::Result<sound::WaveInfo> wave = sound::readWave(file);
     if (!wave) {
@@ -95,8 +97,9 @@ DLLCLBK BOOL LoadVesselWaveOBSound3(int id, int slot, const char* file, int exte
 }
 
 DLLCLBK BOOL PlayVesselWaveOBSound3(int id, int slot, int loop, int volume, int frequency) {
-    const double now = called(Export::playVesselWave);
-    return answered(Export::playVesselWave,
+    const Call call = called(Export::playVesselWave);
+    const double now = call.nowS;
+    return answered(call,
                     static_cast<BOOL>(service().play(id, slot, loop != 0, volume, frequency, now)),
                     id, slot, loop, volume, frequency);
 }
@@ -105,55 +108,56 @@ DLLCLBK BOOL PlayVesselWaveOBSound3(int id, int slot, int loop, int volume, int 
 // exclusive play is a play.
 DLLCLBK BOOL PlayVesselExclusiveWaveOBSound3(int id, int slot, int loop, int volume,
                                              int frequency) {
-    const double now = called(Export::playVesselExclusiveWave);
-    return answered(Export::playVesselExclusiveWave,
+    const Call call = called(Export::playVesselExclusiveWave);
+    const double now = call.nowS;
+    return answered(call,
                     static_cast<BOOL>(service().play(id, slot, loop != 0, volume, frequency, now)),
                     id, slot, loop, volume, frequency);
 }
 
 DLLCLBK BOOL StopVesselWave3(int id, int slot) {
-    const double now = called(Export::stopVesselWave);
-    return answered(Export::stopVesselWave, static_cast<BOOL>(service().stop(id, slot, now)), id,
-                    slot);
+    const Call call = called(Export::stopVesselWave);
+    const double now = call.nowS;
+    return answered(call, static_cast<BOOL>(service().stop(id, slot, now)), id, slot);
 }
 
 DLLCLBK BOOL IsPlayingVesselWave3(int id, int slot) {
-    const double now = called(Export::isPlayingVesselWave);
-    return answered(Export::isPlayingVesselWave,
-                    static_cast<BOOL>(service().isPlaying(id, slot, now)), id, slot);
+    const Call call = called(Export::isPlayingVesselWave);
+    const double now = call.nowS;
+    return answered(call, static_cast<BOOL>(service().isPlaying(id, slot, now)), id, slot);
 }
 
 DLLCLBK BOOL IsPlayingRadioVesselWave(int id) {
-    const double now = called(Export::isPlayingRadioVesselWave);
-    return answered(Export::isPlayingRadioVesselWave,
-                    static_cast<BOOL>(service().radioPlaying(id, now)), id);
+    const Call call = called(Export::isPlayingRadioVesselWave);
+    const double now = call.nowS;
+    return answered(call, static_cast<BOOL>(service().radioPlaying(id, now)), id);
 }
 
 DLLCLBK BOOL SoundOption3(int id, int option, int value) {
-    const double now = called(Export::soundOption);
-    return answered(Export::soundOption,
-                    static_cast<BOOL>(service().setOption(id, option, value, now)), id, option,
-                    value);
+    const Call call = called(Export::soundOption);
+    const double now = call.nowS;
+    return answered(call, static_cast<BOOL>(service().setOption(id, option, value, now)), id,
+                    option, value);
 }
 
 DLLCLBK int GetVesselSoundID3(OBJHANDLE vessel) {
-    const double now = called(Export::getVesselSoundId);
+    const Call call = called(Export::getVesselSoundId);
+    const double now = call.nowS;
     const int id = service().connect(vessel, now);
     if (id < 0 && vessel) sound::log("no vessel id left for another vessel");
-    const sim::Sim* s = sim::Sim::current();
-    const sim::Vessel* named = s ? s->find(vessel) : nullptr;
-    return answered(
-        Export::getVesselSoundId, id,
-        named ? sim::Value(named->name) : sim::Value(vessel ? "unknown object" : nullptr));
+    return answered(call, id, sim::lazy([vessel] {
+                        const sim::Vessel* named = sim::Sim::current()->find(vessel);
+                        return named ? sim::Value(named->name)
+                                     : sim::Value(vessel ? "unknown object" : nullptr);
+                    }));
 }
 
 // The stand-in has no stock sounds to replace: it notes the request and says
 // whether the file is there.
 DLLCLBK BOOL ReplaceStockOBSound3(int id, const char* file, int stockSlot) {
-    const double now = called(Export::replaceStockSound);
-    const auto result = [&](BOOL r) {
-        return answered(Export::replaceStockSound, r, id, file, stockSlot);
-    };
+    const Call call = called(Export::replaceStockSound);
+    const double now = call.nowS;
+    const auto result = [&](BOOL r) { return answered(call, r, id, file, stockSlot); };
     if (id < 0 || id >= sound::idCount || !file) return result(0);
     std::error_code ec;
     const bool found = std::filesystem::is_regular_file(sound::hostFile(file), ec);
@@ -162,9 +166,8 @@ DLLCLBK BOOL ReplaceStockOBSound3(int id, const char* file, int stockSlot) {
 }
 
 DLLCLBK float GetVersionOBSound3() {
-    called(Export::getVersion);
     return static_cast<float>(
-        answered(Export::getVersion, static_cast<double>(sound::addonVersion)));
+        answered(called(Export::getVersion), static_cast<double>(sound::addonVersion)));
 }
 
 // ---- inspection for tests ----

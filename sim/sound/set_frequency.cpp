@@ -7,11 +7,10 @@
 #include "sound_addon.h"
 
 DLLCLBK BOOL SetFrequency(int id, int slot, int frequency) {
-    const double now = sound::called(sound::Export::setFrequency);
+    const sound::Call call = sound::called(sound::Export::setFrequency);
     return sound::answered(
-        sound::Export::setFrequency,
-        static_cast<BOOL>(sound::service().setFrequency(id, slot, frequency, now)), id, slot,
-        frequency);
+        call, static_cast<BOOL>(sound::service().setFrequency(id, slot, frequency, call.nowS)), id,
+        slot, frequency);
 }
 
 static_assert(std::is_same_v<decltype(&SetFrequency), sound_addon::SetFrequencyFunc>);
