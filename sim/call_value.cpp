@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <limits>
 #include <ostream>
-#include <stdexcept>
 
 namespace sim {
 
@@ -30,11 +29,6 @@ const char* kindName(Value::Kind kind) {
             return "a record";
     }
     return "?";
-}
-
-[[noreturn]] void wrongKind(const Value& v, const char* wanted) {
-    throw std::logic_error(std::string("the value ") + v.json() + " is " + kindName(v.kind()) +
-                           ", not " + wanted);
 }
 
 void appendQuoted(std::string& out, std::string_view s) {
@@ -279,55 +273,8 @@ Value::Value(const HandleRef& h) {
     if (h.id >= 0) data_ = std::string(h.kind) + " " + std::to_string(h.id);
 }
 
-bool Value::boolean() const {
-    if (kind() != Kind::Bool) wrongKind(*this, "a truth value");
-    return std::get<bool>(data_);
-}
-
-long long Value::integer() const {
-    if (kind() != Kind::Integer) wrongKind(*this, "a whole number");
-    return std::get<long long>(data_);
-}
-
-double Value::real() const {
-    if (kind() == Kind::Integer) return static_cast<double>(std::get<long long>(data_));
-    if (kind() != Kind::Real) wrongKind(*this, "a number");
-    return std::get<double>(data_);
-}
-
-const std::string& Value::text() const {
-    if (kind() != Kind::Text) wrongKind(*this, "a text");
-    return std::get<std::string>(data_);
-}
-
-const Value::List& Value::items() const {
-    if (kind() != Kind::List) wrongKind(*this, "a list");
-    return std::get<List>(data_);
-}
-
-const Value::Record& Value::fields() const {
-    if (kind() != Kind::Record) wrongKind(*this, "a record");
-    return std::get<Record>(data_);
-}
-
-const Value& Value::operator[](std::string_view name) const {
-    for (const Field& f : fields())
-        if (f.name == name) return f.value;
-    throw std::logic_error("the record " + json() + " has no field \"" + std::string(name) + "\"");
-}
-
-const Value& Value::operator[](std::size_t index) const {
-    const List& list = items();
-    if (index >= list.size())
-        throw std::logic_error("the list " + json() + " has no item " + std::to_string(index));
-    return list[index];
-}
-
-VECTOR3 Value::vector() const {
-    const List& list = items();
-    if (list.size() != 3 || !list[0].isNumber() || !list[1].isNumber() || !list[2].isNumber())
-        wrongKind(*this, "a vector of three numbers");
-    return {list[0].real(), list[1].real(), list[2].real()};
+std::string Value::wrongKindText(const char* wanted) const {
+    return std::string("the value ") + json() + " is " + kindName(kind()) + ", not " + wanted;
 }
 
 bool operator==(const Value& a, const Value& b) {

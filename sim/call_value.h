@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -58,17 +59,43 @@ public:
     bool isNumber() const { return kind() == Kind::Integer || kind() == Kind::Real; }
 
     // What a test reads; each throws std::logic_error, which names the value,
-    // when the value is of another kind.
-    bool boolean() const;
-    long long integer() const;
+    // when the value is of another kind. They are defined here, so that what
+    // they throw is thrown in the reader's own module (a Windows test
+    // program cannot catch what the host's DLL throws).
+    bool boolean() const {
+        if (kind() != Kind::Bool) wrongKind("a truth value");
+        return std::get<bool>(data_);
+    }
+    long long integer() const {
+        if (kind() != Kind::Integer) wrongKind("a whole number");
+        return std::get<long long>(data_);
+    }
     /// A real, or a whole number as a real.
-    double real() const;
-    const std::string& text() const;
-    const List& items() const;
-    const Record& fields() const;
+    double real() const {
+        if (kind() == Kind::Integer) return static_cast<double>(std::get<long long>(data_));
+        if (kind() != Kind::Real) wrongKind("a number");
+        return std::get<double>(data_);
+    }
+    const std::string& text() const {
+        if (kind() != Kind::Text) wrongKind("a text");
+        return std::get<std::string>(data_);
+    }
+    const List& items() const {
+        if (kind() != Kind::List) wrongKind("a list");
+        return std::get<List>(data_);
+    }
+    const Record& fields() const {
+        if (kind() != Kind::Record) wrongKind("a record");
+        return std::get<Record>(data_);
+    }
     /// A field of a record; throws when there is none of that name.
     const Value& operator[](std::string_view name) const;
-    const Value& operator[](std::size_t index) const;
+    const Value& operator[](std::size_t index) const {
+        const List& list = items();
+        if (index >= list.size())
+            throw std::logic_error("the list " + json() + " has no item " + std::to_string(index));
+        return list[index];
+    }
     /// A list of three numbers as a vector.
     VECTOR3 vector() const;
 
@@ -86,6 +113,11 @@ public:
     static Result<Value> parse(std::string_view json);
 
 private:
+    std::string wrongKindText(const char* wanted) const;
+    [[noreturn]] void wrongKind(const char* wanted) const {
+        throw std::logic_error(wrongKindText(wanted));
+    }
+
     std::variant<std::monostate, bool, long long, double, std::string, List, Record> data_;
 };
 
@@ -94,6 +126,19 @@ struct Field {
     Value value;
     bool operator==(const Field&) const = default;
 };
+
+inline const Value& Value::operator[](std::string_view name) const {
+    for (const Field& f : fields())
+        if (f.name == name) return f.value;
+    throw std::logic_error("the record " + json() + " has no field \"" + std::string(name) + "\"");
+}
+
+inline VECTOR3 Value::vector() const {
+    const List& list = items();
+    if (list.size() != 3 || !list[0].isNumber() || !list[1].isNumber() || !list[2].isNumber())
+        wrongKind("a vector of three numbers");
+    return {list[0].real(), list[1].real(), list[2].real()};
+}
 
 /// The value's JSON text, for test messages.
 std::ostream& operator<<(std::ostream& out, const Value& value);
