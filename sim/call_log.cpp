@@ -131,9 +131,7 @@ bool takeAnswer(const Value& recorded, unsigned& answer) {
 }
 
 bool takeAnswer(const Value& recorded, VECTOR3& answer) {
-    if (recorded.kind() != Value::Kind::List || recorded.items().size() != 3) return false;
-    for (const Value& c : recorded.items())
-        if (!c.isNumber()) return false;
+    if (!recorded.isVector()) return false;
     answer = recorded.vector();
     return true;
 }

@@ -273,6 +273,12 @@ Value::Value(const HandleRef& h) {
     if (h.id >= 0) data_ = std::string(h.kind) + " " + std::to_string(h.id);
 }
 
+bool Value::isVector() const {
+    if (kind() != Kind::List) return false;
+    const List& list = std::get<List>(data_);
+    return list.size() == 3 && list[0].isNumber() && list[1].isNumber() && list[2].isNumber();
+}
+
 std::string Value::wrongKindText(const char* wanted) const {
     return std::string("the value ") + json() + " is " + kindName(kind()) + ", not " + wanted;
 }

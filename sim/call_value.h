@@ -57,6 +57,8 @@ public:
     Kind kind() const { return static_cast<Kind>(data_.index()); }
     bool isNull() const { return kind() == Kind::Null; }
     bool isNumber() const { return kind() == Kind::Integer || kind() == Kind::Real; }
+    /// A list of three numbers.
+    bool isVector() const;
 
     // What a test reads; each throws std::logic_error, which names the value,
     // when the value is of another kind. They are defined here, so that what
@@ -134,9 +136,8 @@ inline const Value& Value::operator[](std::string_view name) const {
 }
 
 inline VECTOR3 Value::vector() const {
-    const List& list = items();
-    if (list.size() != 3 || !list[0].isNumber() || !list[1].isNumber() || !list[2].isNumber())
-        wrongKind("a vector of three numbers");
+    if (!isVector()) wrongKind("a vector of three numbers");
+    const List& list = std::get<List>(data_);
     return {list[0].real(), list[1].real(), list[2].real()};
 }
 
