@@ -390,8 +390,8 @@ void Sim::setFocus(Vessel* vessel) {
     // As in the simulator, the cockpit changes with the focus, before the
     // vessels hear of it.
     if (cockpitShown_) showCockpit(cockpitMode);
-    const Value newName = vessel ? Value(vessel->name) : Value();
-    const Value oldName = old ? Value(old->name) : Value();
+    const auto newName = lazy([&] { return vessel ? Value(vessel->name) : Value(); });
+    const auto oldName = lazy([&] { return old ? Value(old->name) : Value(); });
     if (old)
         if (VESSEL2* cb = callbacks(*old))
             callback(

@@ -1,0 +1,93 @@
+// Fuzz target: arbitrary call logs, as orbhost --replay reads them, replayed
+// to the aircraft through the host.
+//
+// The input is the log's text, '\n' ending each line. A line that is a
+// record must read back unchanged from the line written from it; a line that
+// is none is left out, with a message that says why. The records that remain
+// answer an aircraft created and flown for as many frames as they span (a
+// few at most): the module meets whatever the records answer (NaN, values of
+// another kind, vessels that do not exist), and the host takes each answer
+// that fits or ends the replay at the record's line, never more.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "call_log.h"
+#include "sim.h"
+
+namespace {
+
+constexpr const char* aircraftClass = "T-Q9B-Vantor-v2-Droptanker";
+constexpr long maxFrames = 8;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "call_log_fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+std::filesystem::path hostRoot() {
+    const std::optional<std::filesystem::path> root = sim::rootFromEnvironment();
+    if (!root) fail("set ORBHOST_ROOT to the build's host folder (build/<preset>/root)");
+    return *root;
+}
+
+sim::CallLogFile recording(std::string_view text) {
+    sim::CallLogFile log;
+    log.file = "input.jsonl";
+    int number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
+        sim::Result<sim::CallRecord> r = sim::parseJsonLine(line);
+        if (!r) {
+            if (r.error().message.empty())
+                fail("line " + std::to_string(number) + " refused unsaid");
+            continue;
+        }
+        const std::string written = sim::jsonLine(*r);
+        const sim::Result<sim::CallRecord> again = sim::parseJsonLine(written);
+        if (!again || !(*again == *r))
+            fail("line " + std::to_string(number) + " does not read back from " + written);
+        log.records.push_back(std::move(*r));
+        log.lines.push_back(number);
+    }
+    return log;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    hostRoot();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    sim::CallLogFile log = recording(std::string_view(reinterpret_cast<const char*>(data), size));
+    long frames = 0;
+    for (const sim::CallRecord& r : log.records)
+        frames = std::max(frames, std::min(r.frame, maxFrames));
+    const std::vector<int> lines = log.lines;
+
+    sim::Sim sim{sim::SimOptions(hostRoot())};
+    sim.calls.replay(std::move(log));
+    if (!sim.createVessel("Q9", aircraftClass)) fail("the aircraft was not created");
+    sim.run(frames);
+    sim.calls.finishReplay();
+    if (const std::optional<sim::Error>& failure = sim.calls.replayFailure()) {
+        const bool named = failure->line == 0 ||
+                           std::find(lines.begin(), lines.end(), failure->line) != lines.end();
+        if (!named)
+            fail("the replay ended at line " + std::to_string(failure->line) +
+                 ", which holds no record: " + failure->text());
+    }
+    return 0;
+}
