@@ -1,13 +1,20 @@
 // Fuzz target: arbitrary call logs, as orbhost --replay reads them, replayed
-// to the aircraft through the host.
+// to the missile through the host.
 //
 // The input is the log's text, '\n' ending each line. A line that is a
 // record must read back unchanged from the line written from it; a line that
 // is none is left out, with a message that says why. The records that remain
-// answer an aircraft created and flown for as many frames as they span (a
-// few at most): the module meets whatever the records answer (NaN, values of
-// another kind, vessels that do not exist), and the host takes each answer
-// that fits or ends the replay at the record's line, never more.
+// answer a missile created and flown for as many frames as they span (a few
+// at most), in a simulation of its own without sound: the module meets
+// whatever the records answer (NaN, values of another kind, vessels that do
+// not exist), and the host takes each answer that fits or ends the replay at
+// the record's line, never anywhere else.
+//
+// The missile's module is opened once before the first input and stays
+// open, as libFuzzer cannot follow a library that is unloaded; the missile
+// keeps its state in its vessel, so every input starts it afresh. Its entry
+// routine ran at that first opening: a log recorded in a process of its own
+// begins with InitLib, which a replay here meets as a difference at once.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +27,13 @@
 #include <vector>
 
 #include "call_log.h"
+#include "files.h"
+#include "module_loader.h"
 #include "sim.h"
 
 namespace {
 
-constexpr const char* aircraftClass = "T-Q9B-Vantor-v2-Droptanker";
+constexpr const char* missileClass = "TXV\\T-Q9-Kessling1";
 constexpr long maxFrames = 8;
 
 [[noreturn]] void fail(const std::string& what) {
@@ -66,7 +75,9 @@ sim::CallLogFile recording(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    hostRoot();
+    std::string error;
+    if (!sim::loader::open(sim::moduleLibraryPath(hostRoot(), "Kess1"), error))
+        fail("the missile's module does not load: " + error);
     return 0;
 }
 
@@ -77,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frames = std::max(frames, std::min(r.frame, maxFrames));
     const std::vector<int> lines = log.lines;
 
-    sim::Sim sim{sim::SimOptions(hostRoot())};
+    sim::Sim sim{sim::SimOptions(hostRoot(), {}, 60.0, false)};
     sim.calls.replay(std::move(log));
-    if (!sim.createVessel("Q9", aircraftClass)) fail("the aircraft was not created");
+    if (!sim.createVessel("M", missileClass)) fail("the missile was not created");
     sim.run(frames);
     sim.calls.finishReplay();
     if (const std::optional<sim::Error>& failure = sim.calls.replayFailure()) {
