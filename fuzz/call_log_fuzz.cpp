@@ -28,6 +28,7 @@
 
 #include "call_log.h"
 #include "files.h"
+#include "fuzz_support.h"
 #include "module_loader.h"
 #include "sim.h"
 
@@ -37,14 +38,11 @@ constexpr const char* missileClass = "TXV\\T-Q9-Kessling1";
 constexpr long maxFrames = 8;
 
 [[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "call_log_fuzz: %s\n", what.c_str());
-    std::abort();
+    fuzz::fail("call_log_fuzz", what);
 }
 
 std::filesystem::path hostRoot() {
-    const std::optional<std::filesystem::path> root = sim::rootFromEnvironment();
-    if (!root) fail("set ORBHOST_ROOT to the build's host folder (build/<preset>/root)");
-    return *root;
+    return fuzz::hostRoot("call_log_fuzz");
 }
 
 sim::CallLogFile recording(std::string_view text) {

@@ -114,20 +114,26 @@ bool takeAnswer(const Value& recorded, bool& answer) {
     return true;
 }
 
-bool takeAnswer(const Value& recorded, int& answer) {
+namespace {
+
+/// A whole number, when the type holds it.
+template <class T>
+bool takeWhole(const Value& recorded, T& answer) {
     if (recorded.kind() != Value::Kind::Integer) return false;
     const long long v = recorded.integer();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-    answer = static_cast<int>(v);
+    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
+    answer = static_cast<T>(v);
     return true;
 }
 
+}  // namespace
+
+bool takeAnswer(const Value& recorded, int& answer) {
+    return takeWhole(recorded, answer);
+}
+
 bool takeAnswer(const Value& recorded, unsigned& answer) {
-    if (recorded.kind() != Value::Kind::Integer) return false;
-    const long long v = recorded.integer();
-    if (v < 0 || v > std::numeric_limits<unsigned>::max()) return false;
-    answer = static_cast<unsigned>(v);
-    return true;
+    return takeWhole(recorded, answer);
 }
 
 bool takeAnswer(const Value& recorded, VECTOR3& answer) {
