@@ -16,6 +16,7 @@
 #include "faults.h"
 #include "files.h"
 #include "hud.h"
+#include "interface_values.h"
 #include "mesh.h"
 #include "vessel.h"
 
@@ -209,6 +210,21 @@ public:
             calls.returned(frame_, vessel.name.c_str(), name, result);
             return result;
         }
+    }
+
+    /// Calls an airfoil's coefficient function, module code that the flight
+    /// model runs in its update: in the call log a callback with the airfoil,
+    /// the angle, Mach and Reynolds number, and its return the coefficients
+    /// of lift, moment and drag.
+    void airfoilCoefficients(const Vessel& vessel, const Airfoil& airfoil, double angle,
+                             double mach, double reynolds, double& cl, double& cm, double& cd) {
+        callback(
+            vessel, "AirfoilCoeffFunc",
+            [&] { airfoil.coeff(angle, mach, reynolds, &cl, &cm, &cd); },
+            HandleRef{"airfoil", airfoil.id}, angle, mach, reynolds);
+        calls.returned(frame_, vessel.name.c_str(), "AirfoilCoeffFunc", lazy([&] {
+                           return Value(Value::List{cl, cm, cd});
+                       }));
     }
 
 private:

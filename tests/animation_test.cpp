@@ -254,8 +254,8 @@ TEST_P(AircraftAnimations, CallLogRecordsEachComponentWithItsTransform) {
         const sim::Value parent =
             e.parent ? sim::Value(sim::HandleRef{"component", e.parent - 1}) : sim::Value();
         const sim::Value transform = recordedTransform(e);
-        EXPECT_THAT(added[i]->args, ::testing::ElementsAre(e.animation, e.state0, e.state1,
-                                                           transform, parent))
+        EXPECT_THAT(added[i]->args,
+                    ::testing::ElementsAre(e.animation, e.state0, e.state1, transform, parent))
             << "component " << i + 1;
         EXPECT_EQ(added[i]->result, sim::Value(sim::HandleRef{"component", static_cast<int>(i)}));
     }

@@ -8,6 +8,7 @@
 
 #include "aircraft_fixture.h"
 #include "expected_calls.h"
+#include "frames.h"
 
 namespace {
 
@@ -123,6 +124,43 @@ TEST_P(LiftFunctions, EveryNodeGivesItsTableValues) {
         EXPECT_NEAR(got.cl, finLift[i], tolerance) << "fin node " << i;
         EXPECT_EQ(got.cm, 0.0) << "fin node " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In flight the host's flight model calls both coefficient functions every
+// frame: the call log holds each call, the induced drag the function asks
+// for within it, and the coefficients it returned.
+TEST_P(LiftFunctions, TheFlightModelsCallsAreCallbacksInTheCallLog) {
+    q9.state.rpos = sim::positionFromSurface(0.3, 0.5, sim::earthRadiusM + 1000.0);
+    q9.setAttitude(sim::levelAttitude(q9.state.rpos, 0.7));
+    q9.state.rvel = sim::mul(q9.attitude(), VECTOR3{0.0, -10.0, 150.0});
+    sim.calls.enabled = true;
+    sim.frame();
+    std::vector<std::vector<test::Call>> calls;  // per callback: itself, what it made, its return
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (r.kind == sim::CallKind::Callback && r.call == "AirfoilCoeffFunc") calls.emplace_back();
+        if (!calls.empty() && (calls.back().empty() || calls.back().back().call != "return"))
+            calls.back().push_back(r.kind == sim::CallKind::Return
+                                       ? test::Call{"return", {}, r.result}
+                                       : test::callOf(r));
+    }
+    ASSERT_EQ(calls.size(), 2u) << "the wing and the fin, once each";
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE("airfoil " + std::to_string(i));
+        ASSERT_EQ(calls[i].size(), 3u) << test::lines(calls[i]);
+        const std::vector<sim::Value>& args = calls[i][0].args;
+        ASSERT_EQ(args.size(), 4u);
+        EXPECT_EQ(args[0], sim::Value(sim::HandleRef{"airfoil", static_cast<int>(i)}));
+        Coefficients c{};
+        q9.airfoils.at(i)->coeff(args[1].real(), args[2].real(), args[3].real(), &c.cl, &c.cm,
+                                 &c.cd);
+        EXPECT_EQ(calls[i][1].call, "oapiGetInducedDrag");
+        EXPECT_EQ(calls[i][2].result, sim::Value(sim::Value::List{c.cl, c.cm, c.cd}));
+    }
+    EXPECT_GT(calls[0][0].args[1].real(), 0.0) << "sinking, the wing meets the air from below";
 }
 
 }  // namespace

@@ -119,6 +119,30 @@ TEST_F(PinsByName, EachPinSetsTheAnswerOfItsQueryUntilUnpinned) {
     }
 }
 
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(Pins, TellWhetherTheyHoldAValueThatIsNotFinite) {
+    sim::Pins p;
+    EXPECT_FALSE(p.holdsNonFinite());
+    p.airspeed = 1e300;
+    p.force = VECTOR3{1.0, 2.0, 3.0};
+    p.thrusterLevel[3] = 0.5;
+    EXPECT_FALSE(p.holdsNonFinite());
+    const std::function<void(sim::Pins&)> hostile[] = {
+        [](sim::Pins& q) { q.vspeed = nan; },
+        [](sim::Pins& q) {
+            q.shipAirspeed = VECTOR3{0.0, -INFINITY, 0.0};
+        },
+        [](sim::Pins& q) { q.propellantMass[1] = nan; },
+        [](sim::Pins& q) { q.controlSurfaceLevel[4] = INFINITY; },
+    };
+    for (std::size_t i = 0; i < std::size(hostile); ++i) {
+        sim::Pins q = p;
+        hostile[i](q);
+        EXPECT_TRUE(q.holdsNonFinite()) << "case " << i;
+    }
+}
+
 TEST_F(PinsByName, MistakesSayWhatIsWrong) {
     struct Case {
         const char* words;

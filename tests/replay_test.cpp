@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "call_log.h"
+#include "frames.h"
 #include "host_fixture.h"
 #include "orbhost_runner.h"
 
@@ -62,6 +64,58 @@ TEST(Replay, TheModuleIsDrivenByTheRecordedAnswersAndMakesTheRecordedCalls) {
     EXPECT_EQ(replayed.failure, "") << "the replay met a difference";
     EXPECT_EQ(replayed.log.records, recorded.records)
         << "answered as recorded, the module made the recorded calls";
+}
+
+/// A record with one field replaced.
+sim::Value with(const sim::Value& record, const char* name, const sim::Value& value) {
+    sim::Value::Record fields = record.fields();
+    for (sim::Field& f : fields)
+        if (f.name == name) f.value = value;
+    return sim::Value(std::move(fields));
+}
+
+// A store released in a replay leaves with the status the recording
+// answered, not the host's: the module builds its release record from
+// GetStatusEx's recorded answer. The recording is changed to tell of
+// another velocity, in the answer and in every record the module and the
+// host make of it.
+TEST(Replay, AReleasedStoreLeavesWithTheRecordedStatus) {
+    const auto release = [](const sim::CallLogFile* replay) {
+        auto sim = std::make_unique<sim::Sim>(sim::SimOptions(test::hostRoot()));
+        sim->calls.enabled = true;
+        if (replay) sim->calls.replay(*replay);
+        sim::Vessel& q9 = *sim->createVessel("Q9", test::droptankerClass).value();
+        q9.pins.airspeed = 150.0;
+        q9.pins.altitude = 1000.0;
+        q9.state.rpos = sim::positionFromSurface(0.3, 0.5, sim::earthRadiusM + 1000.0);
+        q9.state.rvel = {3.0, -15.0, 210.0};
+        sim->run(2);
+        sim->keyEvent(OAPI_KEY_0, true);
+        sim->run(2);  // the key, then the release
+        sim->calls.finishReplay();
+        return sim;
+    };
+    sim::CallLogFile recording;
+    recording.file = "release.jsonl";
+    recording.records = release(nullptr)->calls.records();  // one simulation at a time
+    const sim::Value told = VECTOR3{-50.0, 7.0, 99.0};
+    int changed = 0;
+    for (sim::CallRecord& r : recording.records) {
+        recording.lines.push_back(static_cast<int>(recording.lines.size()) + 1);
+        for (sim::Value* v : {&r.result, r.args.empty() ? &r.result : &r.args.back()})
+            if (v->kind() == sim::Value::Kind::Record && v->fields().front().name == "version") {
+                *v = with(*v, "rvel", told);
+                ++changed;
+            }
+    }
+    ASSERT_GE(changed, 3) << "the answer, the release record, the record handed to the missile";
+
+    const std::unique_ptr<sim::Sim> replayed = release(&recording);
+    ASSERT_FALSE(replayed->calls.replayFailure()) << replayed->calls.replayFailure()->text();
+    const sim::Vessel* missile = replayed->find("T-Q9-Kessling1");
+    ASSERT_NE(missile, nullptr);
+    EXPECT_EQ(sim::Value(missile->state.rvel), told);
+    EXPECT_NE(sim::Value(replayed->find("Q9")->state.rvel), told) << "the host's aircraft flies on";
 }
 
 /// The recording with one record changed; the line it stands on.
