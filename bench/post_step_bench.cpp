@@ -8,7 +8,8 @@
 //   ratio           the one over the other
 //   own_ns          the difference: what the aircraft's routine costs itself,
 //                   its host calls included
-//   host_calls      host calls per step, counted over a hundred steps before
+//   host_calls      calls per step in the call log (those of the host and of
+//                   the sound add-on), counted over a hundred steps before
 //                   the timing; host_calls_spread is the most minus the
 //                   fewest (0: the same number every step)
 //
