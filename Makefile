@@ -57,7 +57,7 @@ build: deps
 	$(call build,$(NATIVE_PRESET))
 
 # The demo's script flies about five minutes; its call log would fill some
-# 200 MB, so it is written only on request (DEMO_ARGS="--record FILE").
+# 240 MB, so it is written only on request (DEMO_ARGS="--record FILE").
 demo: build
 	build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/Demo.scn \
 	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(DEMO_OUT) $(DEMO_ARGS)

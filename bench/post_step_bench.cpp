@@ -8,7 +8,8 @@
 //   ratio           the one over the other
 //   own_ns          the difference: what the aircraft's routine costs itself,
 //                   its host calls included
-//   host_calls      host calls per step, counted over a hundred steps before
+//   host_calls      calls per step in the call log (those of the host and of
+//                   the sound add-on), counted over a hundred steps before
 //                   the timing; host_calls_spread is the most minus the
 //                   fewest (0: the same number every step)
 //
@@ -69,17 +70,29 @@ const Situation situations[] = {
      true},
 };
 
-void pinEveryQuery(sim::Vessel& v) {
+void pinEveryQuery(sim::Sim& sim, sim::Vessel& v) {
+    sim.pins.timeAcceleration = sim.answerTimeAcceleration();
+    sim.pins.focus = sim.answerFocus();
     sim::Pins& p = v.pins;
+    p.fuelMass = v.answerFuelMass();
+    for (const auto& t : v.thrusters)
+        p.thrusterLevel[static_cast<std::size_t>(t->id)] = v.answerThrusterLevel(*t);
+    for (const auto& tank : v.propellants)
+        p.propellantMass[static_cast<std::size_t>(tank->id)] = v.answerPropellantMass(*tank);
+    for (int type = AIRCTRL_ELEVATOR; type <= AIRCTRL_RUDDERTRIM; ++type)
+        p.controlSurfaceLevel[static_cast<std::size_t>(type)] =
+            v.answerControlSurfaceLevel(static_cast<AIRCTRL_TYPE>(type));
+    for (int mode = NAVMODE_KILLROT; mode <= NAVMODE_HOLDALT; ++mode)
+        p.navmode[static_cast<std::size_t>(mode)] = v.answerNavmode(mode);
     p.airspeed = v.answerAirspeed();
     p.altitude = v.answerAltitude();
     p.aoa = v.answerAoa();
     p.bank = v.answerBank();
     p.pitch = v.answerPitch();
-    p.yaw = v.answerHeading();
+    p.heading = v.answerHeading();
     p.mass = v.answerMass();
     p.mach = v.answerMach();
-    p.groundContact = v.answerGroundContact();
+    p.contact = v.answerGroundContact();
     p.shipAirspeed = v.answerShipAirspeed();
     p.horizonAirspeed = v.answerHorizonAirspeed();
     p.force = v.answerForce();
@@ -119,7 +132,7 @@ void AircraftPostStep(benchmark::State& state, const Situation& situation) {
     if (situation.holding) sim.activateNavmode(q9, NAVMODE_HOLDALT);
     bench::placeInFlight(**box, 1000.0, 150.0, 0.5);
     sim.run(10);  // past the first steps, which settle the gauges and the struts
-    if (situation.pinned) pinEveryQuery(q9);
+    if (situation.pinned) pinEveryQuery(sim, q9);
 
     auto& subject = *static_cast<VESSEL2*>(q9.iface);
     auto& baseline = *static_cast<VESSEL2*>((*box)->iface);

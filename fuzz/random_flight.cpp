@@ -10,12 +10,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "files.h"
 #include "frames.h"
 #include "hud.h"
+#include "pins.h"
 #include "sim.h"
 
 namespace random_flight {
@@ -62,44 +64,15 @@ constexpr double values[] = {
 
 constexpr double timeAccelerations[] = {0.1,  0.5,   1.0,    1.0, 2.0, 10.0, 10.5, 11.0,
                                         60.0, 100.0, 1000.0, nan, inf, -inf, -1.0, 0.0};
+/// What the simulator's time acceleration can be, and so what a pin of it
+/// answers: the host keeps it within 0.1 to 100000.
+constexpr double reachableTimeAccelerations[] = {0.1,  0.5,  1.0,   2.0,    10.0, 10.5,
+                                                 11.0, 60.0, 100.0, 1000.0, 1e5};
 
 constexpr DWORD aircraftKeys[] = {OAPI_KEY_2, OAPI_KEY_8, OAPI_KEY_9, OAPI_KEY_0,
                                   OAPI_KEY_E, OAPI_KEY_S, OAPI_KEY_D, OAPI_KEY_F,
                                   OAPI_KEY_G, OAPI_KEY_J, OAPI_KEY_K};
 constexpr DWORD brakeKeys[] = {OAPI_KEY_COMMA, OAPI_KEY_PERIOD};
-
-enum class Pin {
-    Airspeed,
-    Altitude,
-    Aoa,
-    Bank,
-    Pitch,
-    Yaw,
-    Mass,
-    Mach,
-    GroundContact,
-    ShipAirspeed,
-    HorizonAirspeed,
-    Force,
-    count
-};
-constexpr const char* pinNames[] = {
-    "airspeed",      "altitude",         "aoa",  "bank", "pitch", "yaw", "mass", "mach", "contact",
-    "ship airspeed", "horizon airspeed", "force"};
-
-bool finite(const VECTOR3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-/// Whether any pin of a vessel answers a non-finite value.
-bool hostile(const sim::Pins& p) {
-    for (const auto* d :
-         {&p.airspeed, &p.altitude, &p.aoa, &p.bank, &p.pitch, &p.yaw, &p.mass, &p.mach})
-        if (*d && !std::isfinite(**d)) return true;
-    for (const auto* v : {&p.shipAirspeed, &p.horizonAirspeed, &p.force})
-        if (*v && !finite(**v)) return true;
-    return false;
-}
 
 std::string number(double v) {
     char text[32];
@@ -450,69 +423,53 @@ private:
         sim_->holdKey(key, held);
     }
 
+    /// A pin of the host's table, of a vessel or of the simulation, to a
+    /// value of its kind.
     void pinQuery() {
-        sim::Vessel* v = pick(3) == 0 ? anyVessel() : sim_->focus();
-        if (!v) return;
-        const auto which = static_cast<Pin>(pick(static_cast<unsigned>(Pin::count)));
-        sim::Pins& p = v->pins;
-        std::string shown;
-        const auto set = [&](std::optional<double>& pin) {
-            pin = value();
-            shown = number(*pin);
-        };
-        const auto setVector = [&](std::optional<VECTOR3>& pin) {
-            pin = vector();
-            shown = vectorText(*pin);
-        };
-        switch (which) {
-            case Pin::Airspeed:
-                set(p.airspeed);
-                break;
-            case Pin::Altitude:
-                set(p.altitude);
-                break;
-            case Pin::Aoa:
-                set(p.aoa);
-                break;
-            case Pin::Bank:
-                set(p.bank);
-                break;
-            case Pin::Pitch:
-                set(p.pitch);
-                break;
-            case Pin::Yaw:
-                set(p.yaw);
-                break;
-            case Pin::Mass:
-                set(p.mass);
-                break;
-            case Pin::Mach:
-                set(p.mach);
-                break;
-            case Pin::GroundContact:
-                p.groundContact = pick(2) == 0;
-                shown = *p.groundContact ? "true" : "false";
-                break;
-            case Pin::ShipAirspeed:
-                setVector(p.shipAirspeed);
-                break;
-            case Pin::HorizonAirspeed:
-                setVector(p.horizonAirspeed);
-                break;
-            case Pin::Force:
-                setVector(p.force);
-                break;
-            case Pin::count:
-                break;
+        const std::span<const sim::PinSpec> specs = sim::pinSpecs();
+        sim::PinRequest r;
+        r.spec = &specs[pick(static_cast<unsigned>(specs.size()))];
+        if (!r.spec->ofTheSimulation()) {
+            sim::Vessel* v = pick(3) == 0 ? anyVessel() : sim_->focus();
+            if (!v) return;
+            r.vessel = v->name;
         }
-        note("pin " + v->name + " " + pinNames[static_cast<int>(which)] + " " + shown);
+        r.index = pick(9);
+        std::string shown;
+        switch (r.spec->member.index()) {
+            case 1:
+            case 4:
+                r.value = pick(2) == 0;
+                shown = std::get<bool>(*r.value) ? "1" : "0";
+                break;
+            case 2:
+                r.value = vector();
+                shown = vectorText(std::get<VECTOR3>(*r.value));
+                break;
+            case 6: {
+                sim::Vessel* focus = anyVessel();
+                if (!focus) return;
+                r.value = focus->name;
+                shown = focus->name;
+                break;
+            }
+            default:
+                r.value = r.spec->name == std::string_view("timeAcceleration")
+                              ? pickOf(reachableTimeAccelerations)
+                              : value();
+                shown = number(std::get<double>(*r.value));
+        }
+        note("pin " + (r.vessel.empty() ? "" : r.vessel + " ") + r.spec->name +
+             (r.spec->indexed() ? "[" + std::to_string(r.index) + "]" : "") + " " + shown);
+        if (sim::Status s = sim::applyPin(*sim_, r); !s) fail("the pin: " + s.error().text());
     }
 
     void unpin() {
         sim::Vessel* v = anyVessel();
         if (!v) return;
-        note("unpin " + v->name);
+        note("unpin " + v->name + " and the simulation's pins");
         v->pins = {};
+        sim_->pins = {};
     }
 
     void timeAcceleration() {
@@ -532,14 +489,18 @@ private:
         constexpr int cockpits[] = {COCKPIT_GENERIC, COCKPIT_PANELS, COCKPIT_VIRTUAL,
                                     COCKPIT_VIRTUAL};
         constexpr int huds[] = {HUD_NONE, HUD_ORBIT, HUD_SURFACE, HUD_SURFACE, HUD_DOCKING};
-        sim_->cameraInternal = pick(4) != 0;
-        sim_->cockpitMode = pickOf(cockpits);
+        const bool inside = pick(4) != 0;
+        const int cockpit = pickOf(cockpits);
         sim_->hudMode = pickOf(huds);
-        note("view: camera " + std::string(sim_->cameraInternal ? "inside" : "outside") +
-             ", cockpit " + std::to_string(sim_->cockpitMode) + ", HUD " +
+        if (inside)
+            sim_->showCockpit(cockpit);
+        else
+            sim_->showOutside();
+        note("view: camera " + std::string(inside ? "inside" : "outside") + ", cockpit " +
+             std::to_string(cockpit) + " shown as " + std::to_string(sim_->cockpitMode) + ", HUD " +
              std::to_string(sim_->hudMode));
-        if (sim_->focus() && pick(2) == 0) {
-            note("enter the virtual cockpit of " + sim_->focus()->name);
+        if (sim_->focus() && pick(4) == 0) {
+            note("enter the virtual cockpit of " + sim_->focus()->name + " at another position");
             sim::loadVirtualCockpit(*sim_->focus(), static_cast<int>(pick(3)));
         }
     }
@@ -575,8 +536,9 @@ private:
         checkHud(*v, w, h);
     }
 
-    void checkHud(sim::Vessel& v, int w, int h) {
-        const sim::HudFrame hud = sim::drawHud(v, w, h);
+    void checkHud(sim::Vessel& v, int w, int h) { checkHud(v, sim::drawHud(v, w, h)); }
+
+    void checkHud(const sim::Vessel& v, const sim::HudFrame& hud) {
         if (hud.drawn) ++report_.hudDrawings;
         for (const sim::DrawOp& op : hud.ops) {
             if (op.kind != sim::DrawOp::Kind::Text) continue;
@@ -715,10 +677,16 @@ private:
         ++report_.frames;
         bool anyHostile = false;
         for (const auto& v : sim_->vessels())
-            anyHostile = anyHostile || hostile(v->pins);
+            anyHostile = anyHostile || v->pins.holdsNonFinite();
         if (anyHostile) ++report_.hostileFrames;
-        // The simulator draws the focus vessel's HUD every frame it shows.
-        if (sim::Vessel* v = sim_->focus()) checkHud(*v, sim::hudSurfacePx, sim::hudSurfacePx);
+        // The simulator draws the focus vessel's HUD every frame it shows; the
+        // host does while the cockpit is shown, and else it is drawn here.
+        if (sim::Vessel* v = sim_->focus()) {
+            if (const std::optional<sim::HudFrame> hud = sim_->latestHud())
+                checkHud(*v, *hud);
+            else
+                checkHud(*v, sim::hudSurfacePx, sim::hudSurfacePx);
+        }
         checkHost("the frame");
     }
 
@@ -737,7 +705,8 @@ private:
     /// value taken from a pin now taints its holder.
     bool mayHandOn(const sim::Vessel& v, const std::string& kind) {
         std::set<std::string>& kinds = contamination_.kinds[holder(v)];
-        if (hostile(v.pins) || (sim_->focus() && hostile(sim_->focus()->pins))) {
+        const sim::Vessel* focus = sim_->answerFocus();
+        if (v.pins.holdsNonFinite() || (focus && focus->pins.holdsNonFinite())) {
             kinds.insert(kind);
             return true;
         }

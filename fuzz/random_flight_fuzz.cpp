@@ -6,10 +6,9 @@
 // finding is replayed with the inputs run before it.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
+#include "fuzz_support.h"
 #include "random_flight.h"
 #include "sim.h"
 
@@ -20,9 +19,7 @@ namespace {
 constexpr long framesPerInput = 1000;
 
 std::filesystem::path hostRoot() {
-    if (std::optional<std::filesystem::path> root = sim::rootFromEnvironment()) return *root;
-    std::fprintf(stderr, "random_flight_fuzz: set ORBHOST_ROOT to the build's host folder\n");
-    std::abort();
+    return fuzz::hostRoot("random_flight_fuzz");
 }
 
 sim::Sim& simulation() {
@@ -58,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     random_flight::InputDecisions decisions(data, size);
     const random_flight::Report report = fly(decisions, framesPerInput);
     if (report.failures.empty()) return 0;
-    std::fprintf(stderr, "random_flight_fuzz: %s\n", report.failures.front().c_str());
-    std::abort();
+    fuzz::fail("random_flight_fuzz", report.failures.front());
 }

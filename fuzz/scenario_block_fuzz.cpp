@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "sim.h"
 #include "text_file.h"
 
@@ -49,14 +50,11 @@ constexpr SavedKey savedKeys[] = {
 };
 
 [[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "scenario_block_fuzz: %s\n", what.c_str());
-    std::abort();
+    fuzz::fail("scenario_block_fuzz", what);
 }
 
 std::filesystem::path hostRoot() {
-    const std::optional<std::filesystem::path> root = sim::rootFromEnvironment();
-    if (!root) fail("set ORBHOST_ROOT to the build's host folder (build/<preset>/root)");
-    return *root;
+    return fuzz::hostRoot("scenario_block_fuzz");
 }
 
 struct Fixture {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flight_forces.h"
+#include "sim.h"
 
 namespace sim {
 
@@ -66,7 +67,7 @@ AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& air, const Atmosphere
         const double angle = std::atan2(-side, air.z);
         const double inPlane = std::sqrt(side * side + air.z * air.z);
         double cl = 0.0, cm = 0.0, cd = 0.0;
-        a->coeff(angle, mach, reynoldsPerM * a->chord, &cl, &cm, &cd);
+        v.sim.airfoilCoefficients(v, *a, angle, mach, reynoldsPerM * a->chord, cl, cm, cd);
         const double qs = q * a->area;
         if (inPlane > 0.0) {
             const VECTOR3 across =

@@ -1,77 +1,158 @@
 // The record of every host call a module makes, in order, with its arguments
-// and result: what an add-on developer reads to see what a module did.
+// and result, and of every callback the host makes into a module: what an
+// add-on developer reads to see what a module did, and what a second host
+// replays to drive a module through the same run.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "orbiter_types.h"
+#include "call_value.h"
+#include "error.h"
 
 namespace sim {
 
+/// Who called whom.
+enum class CallKind {
+    Call,      // a module called the host (or the sound add-on, or the HUD's sketchpad)
+    Callback,  // the host called a module; the calls the module makes in it follow
+    Return,    // a callback returned, with what it returned
+};
+/// "call", "callback", "return": the kind as the JSON lines name it.
+const char* kindName(CallKind kind);
+
+/// One record: complete when made, so that a log can be written as it grows.
 struct CallRecord {
-    long frame;
+    long frame = 0;
+    /// The vessel the call concerns: its own for the vessel methods, else the
+    /// vessel in whose callback the call was made; empty for none.
     std::string vessel;
+    CallKind kind = CallKind::Call;
     std::string call;
-    std::vector<std::string> args;  // each a JSON value
-    std::string result;             // a JSON value; "null" for calls without one
+    std::vector<Value> args;
+    Value result;  // null for calls without one
+
+    bool operator==(const CallRecord&) const = default;
 };
 
-/// JSON value text of the argument and result types the interface uses.
-std::string jsonValue(double v);
-std::string jsonValue(int v);
-std::string jsonValue(unsigned v);
-std::string jsonValue(long v);
-std::string jsonValue(bool v);
-std::string jsonValue(const char* v);
-std::string jsonValue(std::string_view v);
-std::string jsonValue(const VECTOR3& v);
-std::string jsonValue(std::nullptr_t);
-/// A handle of the host, written as the host's name for it ("thruster 2");
-/// id -1 is a null or unknown handle.
-struct HandleRef {
-    const char* kind;
-    int id;
+/// One record as a JSON line, without the line end:
+/// {"frame":..,"vessel":..,"kind":..,"call":..,"args":[..],"result":..}.
+std::string jsonLine(const CallRecord& record);
+/// A record from its JSON line; fields the line adds beyond these are ignored.
+Result<CallRecord> parseJsonLine(std::string_view line);
+/// A call log as orbhost writes it, one record a line; an error names the
+/// file and the line.
+struct CallLogFile {
+    std::filesystem::path file;
+    std::vector<CallRecord> records;
+    std::vector<int> lines;  // the file line of each record
 };
-std::string jsonValue(const HandleRef& v);
+Result<CallLogFile> readCallLog(const std::filesystem::path& file);
+
+/// What a replayed call's recorded result becomes in the type the host
+/// answers with; false, and the answer left as it was, when the recorded
+/// value is not of that type.
+bool takeAnswer(const Value& recorded, double& answer);
+bool takeAnswer(const Value& recorded, bool& answer);
+bool takeAnswer(const Value& recorded, int& answer);
+bool takeAnswer(const Value& recorded, unsigned& answer);
+bool takeAnswer(const Value& recorded, VECTOR3& answer);
+bool takeAnswer(const Value& recorded, Value& answer);
 
 class CallLog {
 public:
-    /// Off by default: when off, recording costs one test and allocates nothing.
+    CallLog();
+    ~CallLog();
+    CallLog(const CallLog&) = delete;
+    CallLog& operator=(const CallLog&) = delete;
+
+    /// Off by default: when off, noting a call costs one test and allocates nothing.
     bool enabled = false;
 
-    template <class Result, class... Args>
-    void record(long frame, const char* vessel, const char* call, const Result& result,
+    /// A call whose result the module is given as the host's answer (a query,
+    /// or a command's success): while replaying, the recorded result replaces
+    /// `result`.
+    template <class R, class... Args>
+    R answer(long frame, const char* vessel, const char* call, R result, const Args&... args) {
+        if (enabled) [[unlikely]]
+            return answered(frame, vessel, call, std::move(result), args...);
+        return result;
+    }
+    /// A call whose result is the host's own and not an answer to replay (a
+    /// handle the host made, or none): recorded, and compared when replaying.
+    template <class R, class... Args>
+    void record(long frame, const char* vessel, const char* call, const R& result,
                 const Args&... args) {
         if (enabled) [[unlikely]]
-            add(frame, vessel, call, result, args...);
+            made(frame, vessel, CallKind::Call, call, result, args...);
+    }
+    /// A callback the host is about to make, and what it returned.
+    template <class... Args>
+    void callback(long frame, const char* vessel, const char* name, const Args&... args) {
+        if (enabled) [[unlikely]]
+            made(frame, vessel, CallKind::Callback, name, nullptr, args...);
+    }
+    template <class R>
+    void returned(long frame, const char* vessel, const char* name, const R& result) {
+        if (enabled) [[unlikely]]
+            made(frame, vessel, CallKind::Return, name, result);
     }
 
     const std::vector<CallRecord>& records() const { return records_; }
-    /// Sets the result of record `index`, known only once the call returned
-    /// (a callback that made host calls of its own meanwhile).
-    void setResult(std::size_t index, std::string result) {
-        if (index < records_.size()) records_[index].result = std::move(result);
-    }
     void clear() { records_.clear(); }
     /// The records of one call name, in order.
     std::vector<const CallRecord*> named(std::string_view call) const;
-    /// One record as a JSON line: {"frame":..,"vessel":..,"call":..,"args":[..],"result":..}.
-    static std::string jsonLine(const CallRecord& record);
+
+    // ---- replay ----
+    /// From now on this log answers from a recorded run: every record made
+    /// must equal the next one of the recording but for the results of
+    /// answers, which are taken from it. The log is switched on and keeps
+    /// recording. At the first difference the replay ends: the host answers
+    /// from its own state again, and replayFailure says what differed.
+    void replay(CallLogFile recording);
+    bool replaying() const;
+    /// The first difference, with the file and line of the record it met.
+    const std::optional<Error>& replayFailure() const;
+    /// Ends the replay; records of the recording not met are a difference.
+    void finishReplay();
 
 private:
+    struct Replay;
+
     // Kept out of the host calls themselves, which with the log off (as it
     // mostly is) stay a few instructions each.
-    template <class Result, class... Args>
-    [[gnu::cold, gnu::noinline]] void add(long frame, const char* vessel, const char* call,
-                                          const Result& result, const Args&... args) {
-        records_.push_back(
-            CallRecord{frame, vessel, call, {jsonValue(args)...}, jsonValue(result)});
+    template <class R, class... Args>
+    [[gnu::cold, gnu::noinline]] void made(long frame, const char* vessel, CallKind kind,
+                                           const char* call, const R& result, const Args&... args) {
+        add({frame, vessel, kind, call, {Value(args)...}, Value(result)}, false);
     }
 
+    template <class R, class... Args>
+    [[gnu::cold, gnu::noinline]] R answered(long frame, const char* vessel, const char* call,
+                                            R result, const Args&... args) {
+        CallRecord made{frame, vessel, CallKind::Call, call, {Value(args)...}, Value(result)};
+        if (const Value* recorded = expected(made, true)) {
+            if (takeAnswer(*recorded, result))
+                made.result = *recorded;
+            else
+                refuse(made, *recorded);
+        }
+        records_.push_back(std::move(made));
+        return result;
+    }
+    void add(CallRecord made, bool answers);
+    /// While replaying: checks `made` against the next recorded record and
+    /// returns its result when `answers`, else compares the results too.
+    const Value* expected(const CallRecord& made, bool answers);
+    void refuse(const CallRecord& made, const Value& recorded);
+
     std::vector<CallRecord> records_;
+    std::unique_ptr<Replay> replay_;
 };
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "interface_values.h"
 #include "sim.h"
 
 namespace sim {
@@ -12,6 +13,10 @@ namespace sim {
 namespace {
 
 constexpr double fieldOfViewDeg = 40.0;  // vertical, what Scale is derived from
+// 10 px text on the usual 256 px surface: the aircraft's longest line, "THRUST 150.0"
+// from x = 178, then just fits.
+constexpr double fontPxPerSurfacePx = 10.0 / 256.0;
+constexpr double smallestFontPx = 6.0;
 constexpr double radToDeg = 180.0 / std::numbers::pi;
 
 /// A pixel coordinate from a computed position; values off any surface (a
@@ -21,15 +26,28 @@ int pixel(double v) {
     return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
 }
 
+/// What the sketchpad holds when the host hands it over: font, pen, text colour.
+Value sketchpadValue(const HudFont& font, const RecordingSketchpad& pad) {
+    return Value(Value::Record{
+        {"font", Value(Value::Record{{"face", font.face}, {"height", font.heightPx}})},
+        {"pen", Value(Value::Record{{"color", hudPen.color}, {"width", hudPen.widthPx}})},
+        {"textColor", pad.textColor()},
+    });
+}
+
 }  // namespace
+
+HudFont hudFont(int surfaceHeightPx) {
+    return {"DejaVu Sans Mono", std::max(smallestFontPx, surfaceHeightPx * fontPxPerSurfacePx)};
+}
 
 bool loadVirtualCockpit(Vessel& vessel, int position) {
     Sim& s = vessel.sim;
     s.vc = {};
     if (!vessel.iface || vessel.iface->Version() < 1) return false;
-    // Callbacks go into the call log before the calls the module makes in them.
-    s.calls.record(s.frameCount(), vessel.name.c_str(), "clbkLoadVC", nullptr, position);
-    return static_cast<VESSEL2*>(vessel.iface)->clbkLoadVC(position);
+    return s.callback(
+        vessel, "clbkLoadVC",
+        [&] { return static_cast<VESSEL2*>(vessel.iface)->clbkLoadVC(position); }, position);
 }
 
 HUDPAINTSPEC hudPaint(int width, int height) {
@@ -43,22 +61,28 @@ HUDPAINTSPEC hudPaint(int width, int height) {
     return paint;
 }
 
-HudFrame drawHud(Vessel& vessel, const HUDPAINTSPEC& paint) {
+std::optional<bool> drawHudOn(Vessel& vessel, const HUDPAINTSPEC& paint, RecordingSketchpad& pad) {
     Sim& s = vessel.sim;
+    if (s.hudMode == HUD_NONE || !s.cameraInternal) return std::nullopt;
+    if (!vessel.iface || vessel.iface->Version() < 2) {
+        drawDefaultHud(vessel, paint, pad);
+        return std::nullopt;
+    }
+    auto* callbacks = static_cast<VESSEL3*>(vessel.iface);
+    pad.logTo(&s);
+    return s.callback(
+        vessel, "clbkDrawHUD", [&] { return callbacks->clbkDrawHUD(s.hudMode, &paint, &pad); },
+        s.hudMode, lazy([&] { return paintValue(paint); }),
+        lazy([&] { return sketchpadValue(hudFont(paint.H), pad); }));
+}
+
+HudFrame drawHud(Vessel& vessel, const HUDPAINTSPEC& paint) {
     HudFrame frame;
     frame.paint = paint;
-    frame.mode = s.hudMode;
-    if (s.hudMode == HUD_NONE || !s.cameraInternal) return frame;
-
-    RecordingSketchpad pad(hudColor);
-    if (vessel.iface && vessel.iface->Version() >= 2) {
-        s.calls.record(s.frameCount(), vessel.name.c_str(), "clbkDrawHUD", nullptr, s.hudMode);
-        frame.drawn =
-            static_cast<VESSEL3*>(vessel.iface)->clbkDrawHUD(s.hudMode, &frame.paint, &pad);
-    } else {
-        drawDefaultHud(vessel, frame.paint, pad);
-    }
-    frame.ops = pad.ops();
+    frame.mode = vessel.sim.hudMode;
+    RecordingSketchpad pad(hudPen.color);
+    frame.drawn = drawHudOn(vessel, frame.paint, pad);
+    frame.ops.assign(pad.ops().begin(), pad.ops().end());
     return frame;
 }
 
@@ -67,6 +91,7 @@ HudFrame drawHud(Vessel& vessel, int width, int height) {
 }
 
 void drawDefaultHud(const Vessel& vessel, const HUDPAINTSPEC& paint, oapi::Sketchpad& skp) {
+    const RecordingSketchpad::HostDrawing hosts(skp);
     const double pitch = vessel.answerPitch();
     const double bank = vessel.answerBank();
     const double heading = vessel.answerHeading();

@@ -21,10 +21,14 @@ std::string hudSnapshotName(double simTimeS) {
     return name;
 }
 
-Status writeHudSnapshot(Vessel& vessel, const std::filesystem::path& file, int width, int height) {
-    Result<Image> image = renderHud(drawHud(vessel, width, height));
+Status writeHudPicture(const HudFrame& hud, const std::filesystem::path& file) {
+    Result<Image> image = renderHud(hud);
     if (!image) return Error{file.string(), 0, image.error().message};
     return writePng(*image, file);
+}
+
+Status writeHudSnapshot(Vessel& vessel, const std::filesystem::path& file, int width, int height) {
+    return writeHudPicture(drawHud(vessel, width, height), file);
 }
 
 #if ORBHOST_HAVE_CAIRO
@@ -32,10 +36,6 @@ Status writeHudSnapshot(Vessel& vessel, const std::filesystem::path& file, int w
 namespace {
 
 constexpr double backgroundRgb[3] = {0.02, 0.06, 0.03};  // the dark glass behind the HUD
-constexpr const char* fontFamily = "DejaVu Sans Mono";
-// 10 px text on the usual 256 px surface: the aircraft's longest line, "THRUST 150.0"
-// from x = 178, then just fits.
-constexpr double fontPxPerSurfacePx = 10.0 / 256.0;
 constexpr int largestSurfacePx = 8192;
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -158,9 +158,10 @@ Result<Image> renderHud(const HudFrame& frame) {
     cairo_set_source_rgb(cr.get(), backgroundRgb[0], backgroundRgb[1], backgroundRgb[2]);
     cairo_paint(cr.get());
 
-    cairo_set_line_width(cr.get(), 1.0);
-    cairo_select_font_face(cr.get(), fontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr.get(), std::max(6.0, h * fontPxPerSurfacePx));
+    const HudFont hud = hudFont(h);
+    cairo_set_line_width(cr.get(), hudPen.widthPx);
+    cairo_select_font_face(cr.get(), hud.face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), hud.heightPx);
     cairo_font_extents_t font;
     cairo_font_extents(cr.get(), &font);
 

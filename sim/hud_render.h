@@ -37,6 +37,8 @@ Result<Image> readPng(const std::filesystem::path& file);
 
 /// The file name of a snapshot taken at a simulation time, e.g. hud-0012.50s.png.
 std::string hudSnapshotName(double simTimeS);
+/// A drawn HUD rendered and written as a PNG.
+Status writeHudPicture(const HudFrame& hud, const std::filesystem::path& file);
 /// Draws a vessel's HUD (drawHud) and writes it as a PNG.
 Status writeHudSnapshot(Vessel& vessel, const std::filesystem::path& file, int width = hudSurfacePx,
                         int height = hudSurfacePx);

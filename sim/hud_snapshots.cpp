@@ -40,7 +40,10 @@ Status HudSnapshots::due(Sim& sim) {
 Status HudSnapshots::take(Sim& sim, const std::filesystem::path& file) {
     Vessel* focus = sim.focus();
     if (!focus) return Error{file.string(), 0, "no vessel has the focus, so there is no HUD"};
-    if (Status s = writeHudSnapshot(*focus, file); !s) return s;
+    // A HUD the frame has drawn is the picture; else it is drawn for it.
+    const std::optional<HudFrame> drawn = sim.latestHud();
+    if (Status s = drawn ? writeHudPicture(*drawn, file) : writeHudSnapshot(*focus, file); !s)
+        return s;
     files_.push_back(file);
     return Ok{};
 }

@@ -24,7 +24,8 @@ public:
     /// first frame and after each. A time falls due in the frame that comes
     /// within half a step of it.
     Status due(Sim& sim);
-    /// One picture of the focus vessel's HUD.
+    /// One picture of the focus vessel's HUD: the one the latest frame drew
+    /// while its cockpit is shown, else drawn now.
     Status take(Sim& sim, const std::filesystem::path& file);
 
     const std::vector<std::filesystem::path>& files() const { return files_; }

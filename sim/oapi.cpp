@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "interface_values.h"
 #include "scenario_stream.h"
 #include "sim.h"
 #include "standard_lines.h"
@@ -16,108 +17,144 @@ sim::Sim& current() {
     return *sim::Sim::current();
 }
 
-/// Records a call that concerns no particular vessel. The pure functions
-/// (dates, drag) also serve a library used outside any simulation.
+// The calls here concern no vessel of their own: the log gives them to the
+// vessel whose callback makes them. The pure functions (dates, drag) also
+// serve a library used outside any simulation.
+
+/// Records a call whose result is the host's own (none, or a handle it made).
 template <class R, class... A>
 void note(const char* call, const R& result, const A&... args) {
     sim::Sim* s = sim::Sim::current();
-    if (s && s->calls.enabled) s->calls.record(s->frameCount(), "", call, result, args...);
+    if (s && s->calls.enabled) [[unlikely]]
+        s->calls.record(s->frameCount(), s->callerName(), call, result, args...);
+}
+
+/// Records a call whose result the module is given as the host's answer,
+/// which a replayed run takes from its recording.
+template <class R, class... A>
+R answer(const char* call, R result, const A&... args) {
+    sim::Sim* s = sim::Sim::current();
+    if (s && s->calls.enabled) [[unlikely]]
+        return s->calls.answer(s->frameCount(), s->callerName(), call, result, args...);
+    return result;
+}
+
+/// An object handle as the log names it: a vessel by its name.
+sim::Value objectName(OBJHANDLE object) {
+    if (!object) return sim::Value();
+    const sim::Vessel* v = current().find(object);
+    return v ? sim::Value(v->name) : sim::Value("unknown object");
+}
+
+/// Records an answer that names a vessel, asked about a handle or about none
+/// (`asked` false), and replays it by the vessel's name.
+[[gnu::cold, gnu::noinline]] sim::Vessel* recordedVessel(const char* call, sim::Vessel* vessel,
+                                                         bool asked, OBJHANDLE about) {
+    sim::Sim& s = current();
+    sim::Value name = vessel ? sim::Value(vessel->name) : sim::Value();
+    name = asked ? s.calls.answer(s.frameCount(), s.callerName(), call, name, objectName(about))
+                 : s.calls.answer(s.frameCount(), s.callerName(), call, name);
+    if (name.isNull()) return nullptr;
+    sim::Vessel* named = name.kind() == sim::Value::Kind::Text ? s.find(name.text()) : nullptr;
+    if (!named)
+        s.misuse(nullptr, std::string(call) + ": the replayed answer " + name.json() +
+                              " names no vessel of this simulation");
+    return named;
+}
+
+/// An answer that names a vessel: recorded and replayed by its name.
+sim::Vessel* answerVessel(const char* call, sim::Vessel* vessel, bool asked = false,
+                          OBJHANDLE about = nullptr) {
+    if (!current().calls.enabled) [[likely]]
+        return vessel;
+    return recordedVessel(call, vessel, asked, about);
 }
 
 }  // namespace
 
 MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
     MESHHANDLE h = fname ? current().loadMeshGlobal(fname) : nullptr;
-    note("oapiLoadMeshGlobal", h != nullptr, fname);
+    note("oapiLoadMeshGlobal", sim::lazy([&] { return h ? sim::Value(fname) : sim::Value(); }),
+         fname);
     return h;
 }
 
 SURFHANDLE oapiRegisterExhaustTexture(char* name) {
     SURFHANDLE h = name ? current().registerTexture(name) : nullptr;
-    note("oapiRegisterExhaustTexture", h != nullptr, name);
+    note("oapiRegisterExhaustTexture",
+         sim::lazy([&] { return h ? sim::Value(name) : sim::Value(); }), name);
     return h;
 }
 
 double oapiGetInducedDrag(double cl, double A, double e) {
-    const double r = cl * cl / (std::numbers::pi * A * e);
-    note("oapiGetInducedDrag", r, cl, A, e);
-    return r;
+    return answer("oapiGetInducedDrag", cl * cl / (std::numbers::pi * A * e), cl, A, e);
 }
 
 OBJHANDLE oapiGetFocusObject() {
-    sim::Vessel* f = current().focus();
-    note("oapiGetFocusObject", f ? f->name.c_str() : nullptr);
-    return f;
+    return answerVessel("oapiGetFocusObject", current().answerFocus());
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
     sim::Vessel* v = current().find(hVessel);
     if (!v && hVessel)
         current().misuse(nullptr, "oapiGetVesselInterface for a handle that names no vessel");
-    note("oapiGetVesselInterface", v ? v->name.c_str() : nullptr);
+    v = answerVessel("oapiGetVesselInterface", v, true, hVessel);
     return v ? v->iface : nullptr;
 }
 
 BOOL oapiGetFocusHeading(double* heading) {
-    const sim::Vessel* f = current().focus();
-    if (f && heading) *heading = f->answerHeading();
-    // Without a focus the out-parameter is left as the caller passed it, perhaps
-    // uninitialised: the log must not read it.
-    note("oapiGetFocusHeading", f != nullptr, f && heading ? *heading : 0.0);
-    return f != nullptr;
+    // The answer is the heading, or null without a focus; then the
+    // out-parameter is left as the caller passed it, perhaps uninitialised.
+    const sim::Vessel* f = current().answerFocus();
+    double h = f ? f->answerHeading() : 0.0;
+    bool found = f != nullptr;
+    if (current().calls.enabled) [[unlikely]] {
+        const sim::Value r = answer("oapiGetFocusHeading", found ? sim::Value(h) : sim::Value());
+        found = sim::takeAnswer(r, h);
+    }
+    if (found && heading) *heading = h;
+    return found;
 }
 
 bool oapiCameraInternal() {
-    const bool r = current().cameraInternal;
-    note("oapiCameraInternal", r);
-    return r;
+    return answer("oapiCameraInternal", current().cameraInternal);
 }
 
 int oapiCockpitMode() {
-    const int r = current().cockpitMode;
-    note("oapiCockpitMode", r);
-    return r;
+    return answer("oapiCockpitMode", current().cockpitMode);
 }
 
 int oapiGetHUDMode() {
-    const int r = current().hudMode;
-    note("oapiGetHUDMode", r);
-    return r;
+    return answer("oapiGetHUDMode", current().hudMode);
 }
 
 void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec) {
     sim::Sim& s = current();
     const bool ok = spec && mfd >= 0;
     if (ok) s.vc.mfds[mfd] = *spec;
-    note("oapiVCRegisterMFD", ok, mfd, spec ? static_cast<int>(spec->nmesh) : -1,
-         spec ? static_cast<int>(spec->ngroup) : -1);
+    note("oapiVCRegisterMFD", nullptr, mfd,
+         sim::lazy([&] { return spec ? sim::mfdValue(*spec) : sim::Value(); }));
 }
 
 void oapiVCRegisterHUD(const VCHUDSPEC* display) {
     sim::Sim& s = current();
     if (display) s.vc.hud = *display;
-    note("oapiVCRegisterHUD", nullptr, display ? static_cast<int>(display->nmesh) : -1,
-         display ? static_cast<int>(display->ngroup) : -1);
+    note("oapiVCRegisterHUD", nullptr,
+         sim::lazy([&] { return display ? sim::hudValue(*display) : sim::Value(); }));
 }
 
 double oapiGetSimTime() {
-    const double r = current().simTime();
-    note("oapiGetSimTime", r);
-    return r;
+    return answer("oapiGetSimTime", current().simTime());
 }
 
 double oapiGetSysTime() {
     // The host runs headless at a fixed frame rate: a frame lasts 1/rate of
     // real time, whatever the machine's speed, so runs repeat exactly.
-    const double r = current().sysTime();
-    note("oapiGetSysTime", r);
-    return r;
+    return answer("oapiGetSysTime", current().sysTime());
 }
 
 double oapiGetTimeAcceleration() {
-    const double r = current().timeAcceleration();
-    note("oapiGetTimeAcceleration", r);
-    return r;
+    return answer("oapiGetTimeAcceleration", current().answerTimeAcceleration());
 }
 
 void oapiSetTimeAcceleration(double warp) {
@@ -141,7 +178,11 @@ OBJHANDLE oapiCreateVesselEx(const char* name, const char* classname, const void
         else
             s.log("oapiCreateVesselEx refused \"" + std::string(name) + "\": " + v.error().text());
     }
-    note("oapiCreateVesselEx", made != nullptr, name, classname);
+    note("oapiCreateVesselEx", sim::lazy([&] { return made ? sim::Value(name) : sim::Value(); }),
+         name, classname, sim::lazy([&] {
+             return status ? statusValue(s, *static_cast<const VESSELSTATUS2*>(status))
+                           : sim::Value();
+         }));
     return made;
 }
 
@@ -158,7 +199,16 @@ bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
             more = true;
         }
     }
-    note("oapiReadScenario_nextline", more, more ? line : nullptr);
+    // The answer is the line, or null at the block's end.
+    if (current().calls.enabled) [[unlikely]] {
+        const sim::Value r =
+            answer("oapiReadScenario_nextline", more ? sim::Value(line) : sim::Value());
+        more = reader && r.kind() == sim::Value::Kind::Text;
+        if (more) {
+            reader->current = r.text();
+            line = reader->current.data();
+        }
+    }
     return more;
 }
 
@@ -204,6 +254,5 @@ int Date2Int(const char* date) {
         const int year = digit(7) * 1000 + digit(8) * 100 + digit(9) * 10 + digit(10);
         if (month > 0 && day > 0 && year >= 0) result = (year % 100) * 10000 + month * 100 + day;
     }
-    note("Date2Int", result, date);
-    return result;
+    return answer("Date2Int", result, date);
 }

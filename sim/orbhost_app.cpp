@@ -50,7 +50,14 @@ sim::Status parseTimes(const std::string& list, std::vector<double>& times) {
 constexpr long defaultFrames = 600;          // 10 s at 60 frames per second
 constexpr double scriptTimeLimitS = 3600.0;  // a script that never stops
 
-/// Flies frame by frame until the limits or the script's stop.
+/// The first difference a replay met, as the run's error.
+sim::Status replayed(const sim::Sim& sim) {
+    if (const std::optional<sim::Error>& failure = sim.calls.replayFailure()) return *failure;
+    return sim::Ok{};
+}
+
+/// Flies frame by frame until the limits, the script's stop or a replay's
+/// first difference.
 sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
                 sim::FlightRecorder& recorder, sim::HudSnapshots& snapshots) {
     const bool open = script || o.timeLimitS;
@@ -66,6 +73,7 @@ sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
         if (sim::Status s = snapshots.due(sim); !s) return s;
         sim.frame();
         recorder.afterFrame();
+        if (sim::Status s = replayed(sim); !s) return s;
     }
     return snapshots.due(sim);
 }
@@ -95,8 +103,14 @@ options of run:
                   (trace-NAME.csv), a plot of the flight (flight.png), the
                   final scenario (final.scn), the scenarios the script saves
                   and the host's log (orbhost.log)
-  --record FILE   write every host call the modules make to FILE, one JSON
-                  object a line: frame, vessel, call, arguments, result
+  --record FILE   write every host call the modules make, and every callback
+                  the host makes into them, to FILE, one JSON object a line:
+                  frame, vessel, kind, call, arguments, result (README: the
+                  call log)
+  --replay FILE   answer every query from the call log FILE (one --record
+                  wrote) and check that the run makes the same calls in the
+                  same order with the same arguments; the first call that
+                  differs stops the run with its line in FILE (exit status 1)
   --root DIR      the host folder with Config/, Meshes/, Modules/, Sound/
                   (default: $ORBHOST_ROOT, else ../root beside the program)
   --hud-at T,T..  write a picture of the focus vessel's HUD into the output
@@ -105,6 +119,11 @@ options of run:
   --hud-every S   a HUD picture every S simulated seconds, from the start
   --no-sound      run without the sound add-on (Modules/Plugin/OrbiterSound):
                   the vessels find no add-on and play nothing
+  --cockpit MODE  show the focus vessel's cockpit from the start, MODE
+                  generic, panels or virtual: in the virtual cockpit the
+                  vessel's clbkLoadVC registers its displays; the HUD is
+                  drawn every frame (the script's "camera inside" does the
+                  same later)
 
 exit status: 0 on success, 1 when the scenario or a file it needs is missing
 or malformed (one line file:line: problem on standard error), 2 on bad usage.
@@ -123,8 +142,9 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
             return cmd;
         }
         const bool takesValue = a == "--frames" || a == "--out" || a == "--record" ||
-                                a == "--root" || a == "--script" || a == "--time" ||
-                                a == "--trace-rate" || a == "--hud-at" || a == "--hud-every";
+                                a == "--replay" || a == "--root" || a == "--script" ||
+                                a == "--time" || a == "--trace-rate" || a == "--hud-at" ||
+                                a == "--hud-every" || a == "--cockpit";
         if (takesValue) {
             if (i + 1 >= args.size()) return usage("option " + a + " needs a value");
             const std::string& value = args[++i];
@@ -154,12 +174,23 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
                     return usage("--hud-every takes a number of seconds above 0, not \"" + value +
                                  "\"");
                 cmd.run.hudEveryS = x;
+            } else if (a == "--cockpit") {
+                static const std::map<std::string, int> modes = {{"generic", COCKPIT_GENERIC},
+                                                                 {"panels", COCKPIT_PANELS},
+                                                                 {"virtual", COCKPIT_VIRTUAL}};
+                const auto mode = modes.find(value);
+                if (mode == modes.end())
+                    return usage("--cockpit takes generic, panels or virtual, not \"" + value +
+                                 "\"");
+                cmd.run.cockpit = mode->second;
             } else if (a == "--script") {
                 cmd.run.script = value;
             } else if (a == "--out") {
                 cmd.run.outDir = value;
             } else if (a == "--record") {
                 cmd.run.recordFile = value;
+            } else if (a == "--replay") {
+                cmd.run.replayFile = value;
             } else {
                 cmd.run.root = value;
             }
@@ -202,15 +233,28 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     simOptions.faults = options.faults;
     sim::Sim sim(simOptions);
     sim.calls.enabled = options.recordFile.has_value();
+    if (options.replayFile) {
+        sim::Result<sim::CallLogFile> recording = sim::readCallLog(*options.replayFile);
+        if (!recording) {
+            err << recording.error().text() << "\n";
+            return 1;
+        }
+        sim.calls.replay(std::move(*recording));
+    }
 
     const std::filesystem::path scenario = scenarioPath(options.scenario, options.root);
     if (sim::Status loaded = sim.loadScenario(scenario); !loaded) {
         err << loaded.error().text() << "\n";
         return 1;
     }
+    if (sim::Status s = replayed(sim); !s) {
+        err << s.error().text() << "\n";
+        return 1;
+    }
     for (const sim::Error& e : sim.problems())
         err << e.text() << "\n";
     if (!sim.problems().empty()) return 1;
+    if (options.cockpit) sim.showCockpit(*options.cockpit);
 
     sim::HudSnapshots snapshots(options.outDir, options.hudAtS, options.hudEveryS);
     if (sim::Status s = snapshots.usable(); !s) {
@@ -264,10 +308,16 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         err << s.error().text() << "\n";
         return 1;
     }
+    // The final save is the last the recording holds.
+    sim.calls.finishReplay();
+    if (sim::Status s = replayed(sim); !s) {
+        err << s.error().text() << "\n";
+        return 1;
+    }
     if (options.recordFile) {
         std::string text;
         for (const sim::CallRecord& r : sim.calls.records())
-            text += sim::CallLog::jsonLine(r) + "\n";
+            text += sim::jsonLine(r) + "\n";
         if (sim::Status s = sim::writeTextFile(*options.recordFile, text); !s) {
             err << s.error().text() << "\n";
             return 1;
@@ -303,6 +353,8 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     out << "  final scenario: " << finalScenario.string() << "\n";
     out << "  log: " << logFile.string() << "\n";
     if (options.recordFile) out << "  call log: " << options.recordFile->string() << "\n";
+    if (options.replayFile)
+        out << "  replayed: " << options.replayFile->string() << ", every call as recorded\n";
     // What a vessel created in flight could not load (a released store's
     // module, mesh or sounds): the flight went on without it, the user must
     // mend the installation.

@@ -17,7 +17,9 @@ struct RunOptions {
     std::filesystem::path root;  // host folder tree; empty: found next to the program
     std::filesystem::path outDir = "out";
     std::optional<std::filesystem::path> recordFile;  // call log, JSON lines
-    std::optional<std::filesystem::path> script;      // timed inputs
+    /// A call log to answer from: the run must make the recorded calls.
+    std::optional<std::filesystem::path> replayFile;
+    std::optional<std::filesystem::path> script;  // timed inputs
     /// Frames to run at most; without a limit a run without a script flies
     /// 10 s, a scripted run until its "stop" or the time limit.
     std::optional<long> frames;
@@ -26,6 +28,9 @@ struct RunOptions {
     std::vector<double> hudAtS;        // HUD pictures at these simulated times
     double hudEveryS = 0.0;            // and every so many simulated seconds; 0: none
     bool sound = true;                 // load the sound add-on
+    /// The cockpit shown from the start (COCKPIT_GENERIC ...); none: the
+    /// camera stays outside until the script takes it in.
+    std::optional<int> cockpit;
     sim::Faults faults;  // failures the host meets, for tests; not on the command line
 };
 

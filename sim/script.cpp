@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "pins.h"
 #include "sim.h"
 
 namespace sim {
@@ -62,16 +63,6 @@ const std::map<std::string, DWORD>& keyTable() {
     return table;
 }
 
-const std::map<std::string, int>& navModeTable() {
-    static const std::map<std::string, int> table = {
-        {"KILLROT", NAVMODE_KILLROT},   {"HLEVEL", NAVMODE_HLEVEL},
-        {"PROGRADE", NAVMODE_PROGRADE}, {"RETROGRADE", NAVMODE_RETROGRADE},
-        {"NORMAL", NAVMODE_NORMAL},     {"ANTINORMAL", NAVMODE_ANTINORMAL},
-        {"HOLDALT", NAVMODE_HOLDALT},
-    };
-    return table;
-}
-
 const std::map<std::string, int>& cockpitTable() {
     static const std::map<std::string, int> table = {
         {"generic", COCKPIT_GENERIC}, {"panels", COCKPIT_PANELS}, {"virtual", COCKPIT_VIRTUAL}};
@@ -84,13 +75,6 @@ const std::map<std::string, int>& hudTable() {
                                                      {"surface", HUD_SURFACE},
                                                      {"docking", HUD_DOCKING}};
     return table;
-}
-
-const char* const pinnable[] = {"altitude", "airspeed", "aoa",  "bank",
-                                "pitch",    "heading",  "mass", "contact"};
-
-bool isOneOf(const std::string& word, const auto& list) {
-    return std::find(std::begin(list), std::end(list), word) != std::end(list);
 }
 
 /// What each command takes: its arguments' count and a check of their form.
@@ -127,7 +111,7 @@ std::optional<std::string> checkCommand(const std::vector<std::string>& c) {
         return numeric(1);
     } else if (name == "navmode") {
         if (auto e = needs(2, "a mode name (KILLROT ... HOLDALT) and on or off")) return e;
-        if (!navModeTable().count(upper(c[1]))) return "unknown nav mode \"" + c[1] + "\"";
+        if (!navModeNumber(c[1])) return "unknown nav mode \"" + c[1] + "\"";
         return onOff(2);
     } else if (name == "camera") {
         if (auto e = needs(1, "inside or outside")) return e;
@@ -141,13 +125,9 @@ std::optional<std::string> checkCommand(const std::vector<std::string>& c) {
         return oneOf(1, hudTable(), "HUD mode");
     } else if (name == "focus" || name == "save" || name == "snapshot") {
         return needs(1, name == "focus" ? "a vessel name" : "a file name");
-    } else if (name == "pin") {
-        if (auto e = needs(3, "a vessel, a query and a value")) return e;
-        if (!isOneOf(c[2], pinnable)) return "\"" + c[2] + "\" cannot be pinned";
-        return numeric(3);
-    } else if (name == "unpin") {
-        if (auto e = needs(2, "a vessel and a query")) return e;
-        if (!isOneOf(c[2], pinnable)) return "\"" + c[2] + "\" cannot be pinned";
+    } else if (name == "pin" || name == "unpin") {
+        const Result<PinRequest> pin = parsePin(std::span(c).subspan(1), name == "unpin");
+        if (!pin) return pin.error().message;
     } else if (name == "log") {
         if (n == 0) return std::string("\"log\" takes a text");
     } else if (name == "stop") {
@@ -351,15 +331,23 @@ Status ScriptRunner::execute(Sim& sim, const ScriptLine& line) {
     } else if (name == "navmode") {
         Vessel* v = focusVessel();
         if (!v) return fail("no vessel has the focus for \"navmode\"");
-        const int mode = navModeTable().at(upper(c[1]));
+        const int mode = *navModeNumber(c[1]);
         if (c[2] == "on")
             sim.activateNavmode(*v, mode);
         else
             sim.deactivateNavmode(*v, mode);
     } else if (name == "camera") {
-        sim.cameraInternal = c[1] == "inside";
+        if (c[1] == "inside")
+            sim.showCockpit(sim.cockpitMode);
+        else
+            sim.showOutside();
     } else if (name == "cockpit") {
-        sim.cockpitMode = cockpitTable().at(c[1]);
+        // Outside, the mode is the one the camera will find inside.
+        const int mode = cockpitTable().at(c[1]);
+        if (sim.cockpitShown())
+            sim.showCockpit(mode);
+        else
+            sim.cockpitMode = mode;
     } else if (name == "hud") {
         sim.hudMode = hudTable().at(c[1]);
     } else if (name == "focus") {
@@ -373,19 +361,8 @@ Status ScriptRunner::execute(Sim& sim, const ScriptLine& line) {
         if (!hook) return fail("\"" + name + "\" is not available in this run");
         if (Status s = hook(c[1]); !s) return fail(s.error().text());
     } else if (name == "pin" || name == "unpin") {
-        Vessel* v = sim.find(c[1]);
-        if (!v) return fail("no vessel named \"" + c[1] + "\" to " + name);
-        const std::optional<double> value = name == "pin" ? number(c[3]) : std::optional<double>{};
-        const std::string& q = c[2];
-        if (q == "altitude") v->pins.altitude = value;
-        if (q == "airspeed") v->pins.airspeed = value;
-        if (q == "aoa") v->pins.aoa = value;
-        if (q == "bank") v->pins.bank = value;
-        if (q == "pitch") v->pins.pitch = value;
-        if (q == "heading") v->pins.yaw = value;
-        if (q == "mass") v->pins.mass = value;
-        if (q == "contact")
-            v->pins.groundContact = value ? std::optional<bool>(*value != 0.0) : std::nullopt;
+        const Result<PinRequest> pin = parsePin(std::span(c).subspan(1), name == "unpin");
+        if (Status s = applyPin(sim, *pin); !s) return fail(s.error().message);
     } else if (name == "log") {
         if (hooks_.log) hooks_.log(c.size() > 1 ? c[1] : "");
     } else if (name == "stop") {

@@ -10,9 +10,11 @@
 //
 // Commands: key NAME (a press and release), hold NAME on|off (the direct key
 // state), throttle X, elevator X, aileron X, rudder X, trim X, navmode NAME
-// on|off, camera inside|outside, cockpit generic|panels|virtual, hud
-// none|orbit|surface|docking, focus VESSEL, warp X, save FILE, snapshot FILE,
-// pin VESSEL QUERY VALUE, unpin VESSEL QUERY, log TEXT, stop.
+// on|off, camera inside|outside (inside: the focus vessel's cockpit is shown,
+// its virtual cockpit entered, its HUD drawn every frame), cockpit
+// generic|panels|virtual, hud none|orbit|surface|docking, focus VESSEL, warp
+// X, save FILE, snapshot FILE, pin [VESSEL] PIN VALUE... and unpin [VESSEL]
+// PIN (the pins of pins.h, by their names there), log TEXT, stop.
 #pragma once
 
 #include <filesystem>

@@ -9,6 +9,7 @@
 
 #include "flight_model.h"
 #include "frames.h"
+#include "interface_values.h"
 #include "module_loader.h"
 #include "scenario_stream.h"
 #include "standard_lines.h"
@@ -33,10 +34,6 @@ VESSEL2* callbacks(const Vessel& v) {
 
 }  // namespace
 
-void Sim::noteCallback(const Vessel& v, const char* callback) {
-    if (calls.enabled) calls.record(frame_, v.name.c_str(), callback, nullptr);
-}
-
 Sim::Sim(SimOptions options) : options_(std::move(options)) {
     currentSim = this;
     if (!options_.logFile.empty()) logFile_ = std::fopen(options_.logFile.string().c_str(), "w");
@@ -47,6 +44,7 @@ Sim::Sim(SimOptions options) : options_(std::move(options)) {
 }
 
 Sim::~Sim() {
+    cockpitShown_ = false;  // no cockpit to enter while the vessels go
     while (!vessels_.empty())
         deleteVessel(vessels_.back().get());
     graveyard_.clear();
@@ -90,8 +88,9 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
         Result<ModuleLibrary*> lib = loadModule(*moduleName, *config);
         if (lib) {
             v.module = *lib;
-            noteCallback(v, "ovcInit");
-            v.iface = v.module->ovcInit(&v, v.flightModel);
+            callback(
+                v, "ovcInit", [&] { v.iface = v.module->ovcInit(&v, v.flightModel); }, v.name,
+                v.flightModel);
             if (!v.iface) {
                 problem(Error{config->file.string(), config->line("Module"),
                               "module \"" + *moduleName + "\" did not create vessel \"" + name +
@@ -111,19 +110,16 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
     VESSEL2* cb = callbacks(v);
     ConfigFile cfg;
     cfg.config = &*config;
-    if (cb) {
-        noteCallback(v, "clbkSetClassCaps");
-        cb->clbkSetClassCaps(&cfg);
-    }
+    if (cb) callback(v, "clbkSetClassCaps", [&] { cb->clbkSetClassCaps(&cfg); });
     applyConfig(v, *config);
 
     if (block) {
         loadBlock(v, block->lines);
     } else if (status) {
-        if (cb) {
-            noteCallback(v, "clbkSetStateEx");
-            cb->clbkSetStateEx(status);
-        }
+        if (cb)
+            callback(
+                v, "clbkSetStateEx", [&] { cb->clbkSetStateEx(status); },
+                lazy([&] { return statusValue(*this, *status); }));
         settle(v);
     }
     if (runPostCreation && cb) postCreate(v, *cb);
@@ -140,11 +136,15 @@ void Sim::deleteVessel(Vessel* vessel) {
     vessels_.erase(it);
     owned->deleted = true;
     if (owned->module && owned->iface) {
-        noteCallback(*owned, "ovcExit");
-        owned->module->ovcExit(owned->iface);
+        callback(*owned, "ovcExit", [&] { owned->module->ovcExit(owned->iface); });
     }
     if (owned->module) owned->iface = nullptr;
-    if (focus_ == vessel) focus_ = vessels_.empty() ? nullptr : vessels_.front().get();
+    // A focus pinned to the vessel would name nothing.
+    if (pins.focus == vessel) pins.focus.reset();
+    if (focus_ == vessel) {
+        focus_ = vessels_.empty() ? nullptr : vessels_.front().get();
+        if (cockpitShown_) showCockpit(cockpitMode);
+    }
     // A vessel deleted while a frame runs may still be on the frame's stack.
     if (inFrame_) graveyard_.push_back(std::move(owned));
 }
@@ -356,10 +356,8 @@ void Sim::loadBlock(Vessel& v, const std::vector<std::string>& lines) {
     v.statusThrusters.clear();
     BlockReader reader;
     reader.lines = &lines;
-    if (VESSEL2* cb = callbacks(v)) {
-        noteCallback(v, "clbkLoadStateEx");
-        cb->clbkLoadStateEx(&reader, &vs);
-    }
+    if (VESSEL2* cb = callbacks(v))
+        callback(v, "clbkLoadStateEx", [&] { cb->clbkLoadStateEx(&reader, &vs); });
     applyStatus(v, vs);
     settle(v);
 }
@@ -372,10 +370,8 @@ std::string Sim::vesselBlock(Vessel& v) {
 std::string Sim::vesselBlock(Vessel& v, int& decimals) {
     BlockWriter writer;
     writer.decimals = decimals;
-    if (VESSEL2* cb = callbacks(v)) {
-        noteCallback(v, "clbkSaveState");
-        cb->clbkSaveState(&writer);
-    }
+    if (VESSEL2* cb = callbacks(v))
+        callback(v, "clbkSaveState", [&] { cb->clbkSaveState(&writer); });
     decimals = writer.decimals;
     return writer.text;
 }
@@ -426,21 +422,22 @@ void Sim::frame() {
         applyControls(v);
     }
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
-        if (VESSEL2* cb = callbacks(*vessels_[i])) {
-            noteCallback(*vessels_[i], "clbkPreStep");
-            cb->clbkPreStep(simTime_, dt, mjd());
-        }
+        if (VESSEL2* cb = callbacks(*vessels_[i]))
+            callback(
+                *vessels_[i], "clbkPreStep", [&] { cb->clbkPreStep(simTime_, dt, mjd()); },
+                simTime_, dt, mjd());
     }
     // Forces added in the last post-steps and in these pre-steps act now.
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i)
         advanceFlight(*vessels_[i], planetFrame_, dt);
     setTime(simTime_ + dt);
     for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
-        if (VESSEL2* cb = callbacks(*vessels_[i])) {
-            noteCallback(*vessels_[i], "clbkPostStep");
-            cb->clbkPostStep(simTime_, dt, mjd());
-        }
+        if (VESSEL2* cb = callbacks(*vessels_[i]))
+            callback(
+                *vessels_[i], "clbkPostStep", [&] { cb->clbkPostStep(simTime_, dt, mjd()); },
+                simTime_, dt, mjd());
     }
+    drawShownHud();
     deliverKeys();
     inFrame_ = false;
     graveyard_.clear();
@@ -460,14 +457,51 @@ void Sim::setTime(double simTimeS) {
     if (planet_) planetFrame_ = planet_->frameAt(startMjd_, simTime_);
 }
 
+void Sim::drawShownHud() {
+    if (!cockpitShown_ || !focus_) return;
+    hudPad_.reset();
+    hudDrawnMode_ = hudMode;
+    hudDrawn_ = drawHudOn(*focus_, hudPaint_, hudPad_);
+    hudFrame_ = frame_;
+}
+
+std::optional<HudFrame> Sim::latestHud() const {
+    if (hudFrame_ != frame_) return std::nullopt;
+    HudFrame hud;
+    hud.paint = hudPaint_;
+    hud.mode = hudDrawnMode_;
+    hud.drawn = hudDrawn_;
+    hud.ops.assign(hudPad_.ops().begin(), hudPad_.ops().end());
+    return hud;
+}
+
+int Sim::showCockpit(int mode) {
+    cameraInternal = true;
+    cockpitShown_ = true;
+    hudPad_.reserve(hudOpsReserved, hudTextReserved);
+    int shown = mode >= COCKPIT_GENERIC && mode <= COCKPIT_VIRTUAL ? mode : COCKPIT_GENERIC;
+    for (int tried = 0; tried < 3; ++tried, shown = shown % 3 + 1) {
+        vc = {};  // a vessel that refused its virtual cockpit keeps no displays
+        if (shown == COCKPIT_GENERIC) break;
+        if (shown == COCKPIT_VIRTUAL && focus_ && loadVirtualCockpit(*focus_)) break;
+    }
+    cockpitMode = shown;
+    return shown;
+}
+
+void Sim::showOutside() {
+    cameraInternal = false;
+    cockpitShown_ = false;
+    vc = {};
+}
+
 void Sim::run(long frames) {
     for (long i = 0; i < frames; ++i)
         frame();
 }
 
 void Sim::postCreate(Vessel& v, VESSEL2& cb) {
-    noteCallback(v, "clbkPostCreation");
-    cb.clbkPostCreation();
+    callback(v, "clbkPostCreation", [&] { cb.clbkPostCreation(); });
 }
 
 void Sim::setTimeAcceleration(double warp) {
@@ -479,10 +513,21 @@ void Sim::setFocus(Vessel* vessel) {
     if (vessel == focus_) return;
     Vessel* old = focus_;
     focus_ = vessel;
+    // As in the simulator, the cockpit changes with the focus, before the
+    // vessels hear of it.
+    if (cockpitShown_) showCockpit(cockpitMode);
+    const auto newName = lazy([&] { return vessel ? Value(vessel->name) : Value(); });
+    const auto oldName = lazy([&] { return old ? Value(old->name) : Value(); });
     if (old)
-        if (VESSEL2* cb = callbacks(*old)) cb->clbkFocusChanged(false, vessel, old);
+        if (VESSEL2* cb = callbacks(*old))
+            callback(
+                *old, "clbkFocusChanged", [&] { cb->clbkFocusChanged(false, vessel, old); }, false,
+                newName, oldName);
     if (vessel)
-        if (VESSEL2* cb = callbacks(*vessel)) cb->clbkFocusChanged(true, vessel, old);
+        if (VESSEL2* cb = callbacks(*vessel))
+            callback(
+                *vessel, "clbkFocusChanged", [&] { cb->clbkFocusChanged(true, vessel, old); }, true,
+                newName, oldName);
 }
 
 // ---- nav modes -----------------------------------------------------------------------
@@ -526,20 +571,22 @@ void Sim::holdKey(DWORD key, bool held) {
 
 void Sim::deliverKeys() {
     VESSEL2* cb = focus_ ? callbacks(*focus_) : nullptr;
-    if (cb) {
-        noteCallback(*focus_, "clbkConsumeDirectKey");
-        cb->clbkConsumeDirectKey(keyState_.data());
-    }
+    if (cb)
+        callback(
+            *focus_, "clbkConsumeDirectKey",
+            [&] { return cb->clbkConsumeDirectKey(keyState_.data()); }, lazy([&] {
+                return heldKeysValue(keyState_.data(), static_cast<int>(keyState_.size()));
+            }));
     // The events are taken off the queue first: a key callback may queue more.
     std::vector<KeyEvent> events;
     events.swap(keyQueue_);
     for (const KeyEvent& e : events) {
         cb = focus_ ? callbacks(*focus_) : nullptr;
         if (!cb) continue;
-        const std::size_t record = calls.records().size();
-        noteCallback(*focus_, "clbkConsumeBufferedKey");
-        const int taken = cb->clbkConsumeBufferedKey(e.key, e.down, keyState_.data());
-        if (calls.enabled) calls.setResult(record, jsonValue(taken));
+        callback(
+            *focus_, "clbkConsumeBufferedKey",
+            [&] { return cb->clbkConsumeBufferedKey(e.key, e.down, keyState_.data()); }, e.key,
+            e.down);
     }
 }
 

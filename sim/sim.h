@@ -8,12 +8,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "call_log.h"
 #include "error.h"
 #include "faults.h"
 #include "files.h"
+#include "hud.h"
+#include "interface_values.h"
 #include "mesh.h"
 #include "planet.h"
 #include "vessel.h"
@@ -116,6 +119,11 @@ public:
     void setTimeAcceleration(double warp);  // limited to 0.1 .. 100000
     Vessel* focus() const { return focus_; }
     void setFocus(Vessel* vessel);
+    /// What the queries of the simulation answer when a test or script pins them.
+    SimPins pins;
+    double answerTimeAcceleration() const { return pins.timeAcceleration.value_or(timeAccel_); }
+    Vessel* answerFocus() const { return pins.focus.value_or(focus_); }
+    // What oapiCameraInternal, oapiCockpitMode and oapiGetHUDMode answer.
     bool cameraInternal = true;
     int cockpitMode = COCKPIT_VIRTUAL;
     int hudMode = HUD_SURFACE;
@@ -125,12 +133,31 @@ public:
         std::optional<VCHUDSPEC> hud;
     } vc;
 
+    // ---- the view ----
+    /// Shows the focus vessel's cockpit, as the simulator does when the user
+    /// enters it or switches its mode: the mode asked for, else the next ones
+    /// in turn (generic, panels, virtual, generic ...) until the vessel has
+    /// one. The interface knows no panels, and every vessel has the generic
+    /// cockpit. The virtual cockpit is entered through the vessel's
+    /// clbkLoadVC, which registers its displays, and entered anew when the
+    /// focus changes. While a cockpit is shown, the focus vessel's HUD is
+    /// drawn in every frame after the post-steps, as long as the HUD is on.
+    /// Returns the mode shown.
+    int showCockpit(int mode);
+    /// Puts the camera outside: no cockpit is shown, no HUD drawn.
+    void showOutside();
+    bool cockpitShown() const { return cockpitShown_; }
+    /// The HUD the latest frame drew, if it drew one.
+    std::optional<HudFrame> latestHud() const;
+
     /// Nav modes as the simulator runs them; see the .cpp for the rules.
     bool activateNavmode(Vessel& vessel, int mode);
     bool deactivateNavmode(Vessel& vessel, int mode);
 
     /// The reference body every vessel moves about.
     OBJHANDLE referenceBody() { return &earth_; }
+    bool isReferenceBody(OBJHANDLE object) const { return object == &earth_; }
+    const std::string& referenceBodyName() const { return earth_.name; }
     /// Sets a vessel's state from a status record (version 2).
     void applyStatus(Vessel& vessel, const VESSELSTATUS2& status);
 
@@ -173,6 +200,46 @@ public:
     void problem(const Error& error);
 
     CallLog calls;
+    /// The vessel whose callback runs: the calls a module makes there that
+    /// concern no vessel of their own (the oapi functions, the sound add-on,
+    /// the HUD's sketchpad) are recorded as that vessel's. Null outside callbacks.
+    const Vessel* caller() const { return caller_; }
+    /// The name the call log gives the calls of no vessel of their own.
+    const char* callerName() const { return caller_ ? caller_->name.c_str() : ""; }
+
+    /// Calls a callback of a vessel's module, `call` calling it, with the
+    /// callback, its arguments and what it returned in the call log around
+    /// the calls the module makes meanwhile.
+    template <class F, class... Args>
+    auto callback(const Vessel& vessel, const char* name, F&& call, const Args&... args) {
+        calls.callback(frame_, vessel.name.c_str(), name, args...);
+        const Vessel* outer = caller_;
+        caller_ = &vessel;
+        if constexpr (std::is_void_v<decltype(call())>) {
+            call();
+            caller_ = outer;
+        } else {
+            const auto result = call();
+            caller_ = outer;
+            calls.returned(frame_, vessel.name.c_str(), name, result);
+            return result;
+        }
+    }
+
+    /// Calls an airfoil's coefficient function, module code that the flight
+    /// model runs in its update: in the call log a callback with the airfoil,
+    /// the angle, Mach and Reynolds number, and its return the coefficients
+    /// of lift, moment and drag.
+    void airfoilCoefficients(const Vessel& vessel, const Airfoil& airfoil, double angle,
+                             double mach, double reynolds, double& cl, double& cm, double& cd) {
+        callback(
+            vessel, "AirfoilCoeffFunc",
+            [&] { airfoil.coeff(angle, mach, reynolds, &cl, &cm, &cd); },
+            HandleRef{"airfoil", airfoil.id}, angle, mach, reynolds);
+        calls.returned(frame_, vessel.name.c_str(), "AirfoilCoeffFunc", lazy([&] {
+                           return Value(Value::List{cl, cm, cd});
+                       }));
+    }
 
 private:
     Result<Vessel*> createVessel(const std::string& name, const std::string& className,
@@ -182,8 +249,6 @@ private:
     void settle(Vessel& vessel);
     void setTime(double simTimeS);
     void postCreate(Vessel& vessel, VESSEL2& callbacks);
-    /// Records a callback the host makes into a module, in the call log.
-    void noteCallback(const Vessel& vessel, const char* callback);
     Result<ModuleLibrary*> loadModule(const std::string& name, const ClassConfig& config);
     void unloadModules();
     void loadSoundAddon();
@@ -191,6 +256,7 @@ private:
     /// The config's touchdown points: a CollisionHull file's, then the three
     /// of TouchdownPoints (the simulator's default springs).
     void applyConfigTouchdown(Vessel& vessel, const ClassConfig& config);
+    void drawShownHud();
     void deliverKeys();
 
     SimOptions options_;
@@ -210,6 +276,7 @@ private:
     void* soundAddon_ = nullptr;
     std::FILE* logFile_ = nullptr;
     Vessel* focus_ = nullptr;
+    const Vessel* caller_ = nullptr;
     long frame_ = 0;
     double simTime_ = 0.0;
     double startMjd_ = 51544.5;  // the date at simulated time 0
@@ -224,6 +291,17 @@ private:
     std::vector<KeyEvent> keyQueue_;
     bool inFrame_ = false;
     Scenario loaded_;  // environment of the loaded scenario, written back on save
+    bool cockpitShown_ = false;
+    // The HUD drawn in each frame while a cockpit is shown, on a pad kept
+    // from frame to frame so that drawing allocates nothing.
+    RecordingSketchpad hudPad_{hudPen.color};
+    // Room made once a cockpit is shown: more than any HUD of ours draws,
+    // texts as long as the aircraft's buffer holds.
+    static constexpr std::size_t hudOpsReserved = 128, hudTextReserved = 256;
+    HUDPAINTSPEC hudPaint_ = hudPaint(hudSurfacePx, hudSurfacePx);
+    std::optional<bool> hudDrawn_;
+    int hudDrawnMode_ = HUD_NONE;
+    long hudFrame_ = -1;  // the frame that drew it
 };
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 #include "flight_model.h"
 #include "host_interface.h"
 #include "mesh.h"
+#include "pins.h"
 #include "planet.h"
 
 struct HostObject {
@@ -129,14 +130,6 @@ struct TouchdownSpring {
 /// The springs of points given with no values of their own (a class
 /// config's points, the points before any call).
 inline constexpr TouchdownSpring defaultTouchdownSpring{1e6, 1e5, 0.5, 0.1};
-
-/// Queries a test (or a script) can pin to a value; an unset pin answers from
-/// the vessel's state.
-struct Pins {
-    std::optional<double> airspeed, altitude, aoa, bank, pitch, yaw, mass, mach;
-    std::optional<bool> groundContact;
-    std::optional<VECTOR3> shipAirspeed, horizonAirspeed, force;
-};
 
 /// Position and motion relative to the reference body, in the simulator's
 /// frames and senses, as scenario lines and status records give them.
@@ -276,19 +269,41 @@ public:
     double answerAoa() const { return pins.aoa ? *pins.aoa : angleOfAttack(); }
     double answerBank() const { return pins.bank ? *pins.bank : bank(); }
     double answerPitch() const { return pins.pitch ? *pins.pitch : pitch(); }
-    double answerHeading() const { return pins.yaw ? *pins.yaw : heading(); }
+    double answerHeading() const { return pins.heading ? *pins.heading : heading(); }
     double answerMass() const { return pins.mass ? *pins.mass : totalMass(); }
     double answerMach() const { return pins.mach ? *pins.mach : machNumber(); }
-    bool answerGroundContact() const {
-        return pins.groundContact ? *pins.groundContact : groundContact();
-    }
+    bool answerGroundContact() const { return pins.contact ? *pins.contact : groundContact(); }
     VECTOR3 answerShipAirspeed() const {
         return pins.shipAirspeed ? *pins.shipAirspeed : shipAirspeed();
     }
     VECTOR3 answerHorizonAirspeed() const {
-        return pins.horizonAirspeed ? *pins.horizonAirspeed : horizonAirspeed();
+        VECTOR3 v = pins.horizonAirspeed ? *pins.horizonAirspeed : horizonAirspeed();
+        if (pins.vspeed) v.y = *pins.vspeed;
+        return v;
     }
     VECTOR3 answerForce() const { return pins.force.value_or(lastForce); }
+    double answerThrusterLevel(const Thruster& t) const {
+        return pins.thrusterLevel.at(static_cast<std::size_t>(t.id)).value_or(t.level);
+    }
+    double answerPropellantMass(const Propellant& p) const {
+        return pins.propellantMass.at(static_cast<std::size_t>(p.id)).value_or(p.mass);
+    }
+    /// Of the default resource, the first created.
+    double answerFuelMass() const {
+        if (pins.fuelMass) return *pins.fuelMass;
+        return propellants.empty() ? 0.0 : propellants.front()->mass;
+    }
+    double answerControlSurfaceLevel(AIRCTRL_TYPE type) const {
+        if (const std::optional<double> pin =
+                pins.controlSurfaceLevel.at(static_cast<std::size_t>(type)))
+            return *pin;
+        const ControlSurface* c = controlSurface(type);
+        return c ? c->level : 0.0;
+    }
+    bool answerNavmode(int mode) const {
+        if (mode <= 0 || mode >= static_cast<int>(navModes.size())) return false;
+        return pins.navmode.at(static_cast<std::size_t>(mode)).value_or(navModes[mode]);
+    }
 
     // Lookups that validate a handle against this vessel.
     Thruster* thruster(THRUSTER_HANDLE h) const;

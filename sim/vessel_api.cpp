@@ -7,6 +7,7 @@
 
 #include "frames.h"
 #include "hud.h"
+#include "interface_values.h"
 #include "scenario_stream.h"
 #include "sim.h"
 #include "standard_lines.h"
@@ -33,6 +34,9 @@ template <class T>
 bool isNan(const T&) {
     return false;
 }
+bool isFinite(const VECTOR3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 /// `what` names the call: "SetAnimation for" animation 7, which does not exist.
 [[gnu::cold, gnu::noinline]] void noSuchAnimation(const Vessel& v, const char* what, UINT anim) {
@@ -44,13 +48,23 @@ bool isNan(const T&) {
     v.sim.misuse(&v, std::string(call) + " was passed a NaN");
 }
 
-/// Records a call and reports NaN arguments, which a real simulator would
-/// carry into its state without complaint.
+/// Records a call whose result is the host's own (none, or a handle it made)
+/// and reports NaN arguments, which a real simulator would carry into its
+/// state without complaint.
 template <class R, class... A>
 void note(const Vessel& v, const char* call, const R& result, const A&... args) {
     if ((isNan(args) || ...)) [[unlikely]]
         reportNan(v, call);
     v.sim.calls.record(v.sim.frameCount(), v.name.c_str(), call, result, args...);
+}
+
+/// The same for a call whose result the module is given as the host's
+/// answer: returns the answer, which a replayed run takes from its recording.
+template <class R, class... A>
+R answer(const Vessel& v, const char* call, R result, const A&... args) {
+    if ((isNan(args) || ...)) [[unlikely]]
+        reportNan(v, call);
+    return v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), call, result, args...);
 }
 
 template <class T>
@@ -128,15 +142,18 @@ VESSEL::VESSEL(OBJHANDLE hVessel, int fmodel)
 VESSEL::~VESSEL() = default;
 
 char* VESSEL::GetName() const {
-    return self(hVessel).name.data();
+    Vessel& v = self(hVessel);
+    note(v, "GetName", v.name);
+    return v.name.data();
 }
 char* VESSEL::GetClassName() const {
-    return self(hVessel).className.data();
+    Vessel& v = self(hVessel);
+    note(v, "GetClassName", v.className);
+    return v.className.data();
 }
 
 int VESSEL::GetFlightModel() const {
-    note(self(hVessel), "GetFlightModel", static_cast<int>(flightmodel));
-    return flightmodel;
+    return answer(self(hVessel), "GetFlightModel", static_cast<int>(flightmodel));
 }
 
 void VESSEL::SetSize(double size) const {
@@ -214,8 +231,9 @@ void VESSEL::SetCameraOffset(const VECTOR3& co) const {
 void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const {
     Vessel& v = self(hVessel);
     // As with levels and forces, a NaN is reported and not taken: points
-    // nowhere would drop the vessel through the ground.
-    if (!isNan(pt1) && !isNan(pt2) && !isNan(pt3)) v.setTouchdownPoints({pt1, pt2, pt3});
+    // nowhere would drop the vessel through the ground. Points at infinity
+    // are not taken either, as the ground's loads on them would be no number.
+    if (isFinite(pt1) && isFinite(pt2) && isFinite(pt3)) v.setTouchdownPoints({pt1, pt2, pt3});
     note(v, "SetTouchdownPoints", nullptr, pt1, pt2, pt3);
 }
 
@@ -230,14 +248,16 @@ void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
         const TOUCHDOWNVTX& p = tdvtx[i];
         return sim::TouchdownSpring{p.stiffness, p.damping, p.mu, p.mu_lng};
     };
-    // A NaN anywhere is reported (by the record) and the points are not taken.
-    bool nan = false;
+    // A NaN anywhere is reported (by the record) and the points are not
+    // taken, nor are points with an infinity: an infinitely stiff spring
+    // or a point at infinity would make the ground's loads no number.
+    bool finite = true;
     for (int i = 0; i < 3; ++i) {
         const TOUCHDOWNVTX& p = tdvtx[i];
-        nan = nan || isNan(p.pos) || std::isnan(p.stiffness) || std::isnan(p.damping) ||
-              std::isnan(p.mu) || std::isnan(p.mu_lng);
+        finite = finite && isFinite(p.pos) && std::isfinite(p.stiffness) &&
+                 std::isfinite(p.damping) && std::isfinite(p.mu) && std::isfinite(p.mu_lng);
     }
-    if (!nan)
+    if (finite)
         v.setTouchdownPoints({tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos},
                              {spring(0), spring(1), spring(2)});
     // The positions first, then each point's stiffness, damping, mu and mu_lng.
@@ -331,16 +351,16 @@ THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP
     auto group = std::make_unique<sim::ThrusterGroup>();
     group->id = static_cast<int>(v.groups.size());
     group->type = thgt;
-    std::string members;
-    for (int i = 0; i < nth; ++i) {
-        if (sim::Thruster* t = v.thruster(th[i])) {
-            group->thrusters.push_back(t);
-            members += (members.empty() ? "" : " ") + std::to_string(t->id);
-        }
-    }
+    for (int i = 0; i < nth; ++i)
+        if (sim::Thruster* t = v.thruster(th[i])) group->thrusters.push_back(t);
     sim::ThrusterGroup* made = group.get();
     v.groups.push_back(std::move(group));
-    note(v, "CreateThrusterGroup", handleRef("thruster group", made), std::string_view(members),
+    note(v, "CreateThrusterGroup", handleRef("thruster group", made), sim::lazy([&] {
+             sim::Value::List members;
+             for (const sim::Thruster* t : made->thrusters)
+                 members.push_back(handleRef("thruster", t));
+             return sim::Value(std::move(members));
+         }),
          nth, static_cast<int>(thgt));
     return made;
 }
@@ -367,7 +387,8 @@ PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
     stream->params = pss ? *pss : PARTICLESTREAMSPEC{};
     sim::ParticleStream* made = stream.get();
     v.streams.push_back(std::move(stream));
-    note(v, "AddExhaustStream", handleRef("particle stream", made), handleRef("thruster", t), pos);
+    note(v, "AddExhaustStream", handleRef("particle stream", made), handleRef("thruster", t), pos,
+         sim::lazy([&] { return pss ? particleStreamValue(v.sim, *pss) : sim::Value(); }));
     return made;
 }
 
@@ -375,7 +396,8 @@ void VESSEL::AddBeacon(BEACONLIGHTSPEC* bs) {
     Vessel& v = self(hVessel);
     if (bs && (!bs->pos || !bs->col)) v.sim.misuse(&v, "AddBeacon with a null position or colour");
     if (bs) v.beacons.push_back(bs);
-    note(v, "AddBeacon", nullptr, bs ? static_cast<int>(v.beacons.size() - 1) : -1);
+    note(v, "AddBeacon", nullptr,
+         sim::lazy([&] { return bs ? sim::beaconValue(*bs) : sim::Value(); }));
 }
 
 // ---- meshes ---------------------------------------------------------------------
@@ -410,8 +432,7 @@ bool VESSEL::DelMesh(UINT idx, bool retain_anim) const {
     Vessel& v = self(hVessel);
     const bool ok = idx < v.meshes.size() && v.meshes[idx].used;
     if (ok) v.meshes[idx] = sim::MeshSlot{};
-    note(v, "DelMesh", ok, idx, retain_anim);
-    return ok;
+    return answer(v, "DelMesh", ok, idx, retain_anim);
 }
 
 void VESSEL::SetMeshVisibilityMode(UINT meshidx, WORD mode) const {
@@ -428,147 +449,112 @@ void VESSEL::SetMeshVisibilityMode(UINT meshidx, WORD mode) const {
 
 double VESSEL::GetAirspeed() const {
     const Vessel& v = self(hVessel);
-    const double r = v.answerAirspeed();
-    note(v, "GetAirspeed", r);
-    return r;
+    return answer(v, "GetAirspeed", v.answerAirspeed());
 }
 
 double VESSEL::GetAltitude() const {
     const Vessel& v = self(hVessel);
-    const double r = v.answerAltitude();
-    note(v, "GetAltitude", r);
-    return r;
+    return answer(v, "GetAltitude", v.answerAltitude());
 }
 
 double VESSEL::GetAOA() const {
     const Vessel& v = self(hVessel);
-    const double r = v.answerAoa();
-    note(v, "GetAOA", r);
-    return r;
+    return answer(v, "GetAOA", v.answerAoa());
 }
 
 double VESSEL::GetBank() const {
     const Vessel& v = self(hVessel);
-    const double r = v.answerBank();
-    note(v, "GetBank", r);
-    return r;
+    return answer(v, "GetBank", v.answerBank());
 }
 
 double VESSEL::GetPitch() const {
     const Vessel& v = self(hVessel);
-    const double r = v.answerPitch();
-    note(v, "GetPitch", r);
-    return r;
+    return answer(v, "GetPitch", v.answerPitch());
 }
 
 double VESSEL::GetYaw() const {
     const Vessel& v = self(hVessel);
-    const double r = v.answerHeading();
-    note(v, "GetYaw", r);
-    return r;
+    return answer(v, "GetYaw", v.answerHeading());
 }
 
 double VESSEL::GetMass() const {
     const Vessel& v = self(hVessel);
-    const double r = v.answerMass();
-    note(v, "GetMass", r);
-    return r;
+    return answer(v, "GetMass", v.answerMass());
 }
 
 double VESSEL::GetMachNumber() const {
     const Vessel& v = self(hVessel);
-    const double r = v.answerMach();
-    note(v, "GetMachNumber", r);
-    return r;
+    return answer(v, "GetMachNumber", v.answerMach());
 }
 
 bool VESSEL::GetForceVector(VECTOR3& F) const {
     const Vessel& v = self(hVessel);
-    F = v.answerForce();
-    note(v, "GetForceVector", F);
+    F = answer(v, "GetForceVector", v.answerForce());
     return true;
 }
 
 bool VESSEL::GetShipAirspeedVector(VECTOR3& speed) const {
     const Vessel& v = self(hVessel);
-    speed = v.answerShipAirspeed();
-    note(v, "GetShipAirspeedVector", speed);
+    speed = answer(v, "GetShipAirspeedVector", v.answerShipAirspeed());
     return true;
 }
 
 bool VESSEL::GetHorizonAirspeedVector(VECTOR3& speed) const {
     const Vessel& v = self(hVessel);
-    speed = v.answerHorizonAirspeed();
-    note(v, "GetHorizonAirspeedVector", speed);
+    speed = answer(v, "GetHorizonAirspeedVector", v.answerHorizonAirspeed());
     return true;
 }
 
 bool VESSEL::GroundContact() const {
     const Vessel& v = self(hVessel);
-    const bool r = v.answerGroundContact();
-    note(v, "GroundContact", r);
-    return r;
+    return answer(v, "GroundContact", v.answerGroundContact());
 }
 
 double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
     const Vessel& v = self(hVessel);
     const sim::Thruster* t = v.thruster(th);
-    const double r = t ? t->level : 0.0;
-    note(v, "GetThrusterLevel", r, handleRef("thruster", t));
-    return r;
+    return answer(v, "GetThrusterLevel", t ? v.answerThrusterLevel(*t) : 0.0,
+                  handleRef("thruster", t));
 }
 
 double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
     const Vessel& v = self(hVessel);
     const sim::Thruster* t = v.thruster(th);
-    const double r = t ? t->max0 : 0.0;
-    note(v, "GetThrusterMax0", r, handleRef("thruster", t));
-    return r;
+    return answer(v, "GetThrusterMax0", t ? t->max0 : 0.0, handleRef("thruster", t));
 }
 
 double VESSEL::GetFuelMass() const {
     const Vessel& v = self(hVessel);
-    const double r = v.propellants.empty() ? 0.0 : v.propellants.front()->mass;
-    note(v, "GetFuelMass", r);
-    return r;
+    return answer(v, "GetFuelMass", v.answerFuelMass());
 }
 
 double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
     const Vessel& v = self(hVessel);
     const sim::Propellant* p = v.propellant(ph);
-    const double r = p ? p->mass : 0.0;
-    note(v, "GetPropellantMass", r, handleRef("propellant", p));
-    return r;
+    return answer(v, "GetPropellantMass", p ? v.answerPropellantMass(*p) : 0.0,
+                  handleRef("propellant", p));
 }
 
 double VESSEL::GetPropellantMaxMass(PROPELLANT_HANDLE ph) const {
     const Vessel& v = self(hVessel);
     const sim::Propellant* p = v.propellant(ph);
-    const double r = p ? p->maxMass : 0.0;
-    note(v, "GetPropellantMaxMass", r, handleRef("propellant", p));
-    return r;
+    return answer(v, "GetPropellantMaxMass", p ? p->maxMass : 0.0, handleRef("propellant", p));
 }
 
 DWORD VESSEL::GetPropellantCount() const {
     const Vessel& v = self(hVessel);
-    const DWORD r = static_cast<DWORD>(v.propellants.size());
-    note(v, "GetPropellantCount", static_cast<unsigned>(r));
-    return r;
+    return answer(v, "GetPropellantCount", static_cast<unsigned>(v.propellants.size()));
 }
 
 double VESSEL::GetControlSurfaceLevel(AIRCTRL_TYPE type) const {
     const Vessel& v = self(hVessel);
-    const sim::ControlSurface* c = v.controlSurface(type);
-    const double r = c ? c->level : 0.0;
-    note(v, "GetControlSurfaceLevel", r, static_cast<int>(type));
-    return r;
+    return answer(v, "GetControlSurfaceLevel", v.answerControlSurfaceLevel(type),
+                  static_cast<int>(type));
 }
 
 bool VESSEL::GetNavmodeState(int mode) {
     const Vessel& v = self(hVessel);
-    const bool r = mode > 0 && mode < static_cast<int>(v.navModes.size()) && v.navModes[mode];
-    note(v, "GetNavmodeState", r, mode);
-    return r;
+    return answer(v, "GetNavmodeState", v.answerNavmode(mode), mode);
 }
 
 // ---- commands ---------------------------------------------------------------------
@@ -644,15 +630,13 @@ void VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {
 bool VESSEL::ActivateNavmode(int mode) {
     Vessel& v = self(hVessel);
     const bool r = v.sim.activateNavmode(v, mode);
-    note(v, "ActivateNavmode", r, mode);
-    return r;
+    return answer(v, "ActivateNavmode", r, mode);
 }
 
 bool VESSEL::DeactivateNavmode(int mode) {
     Vessel& v = self(hVessel);
     const bool r = v.sim.deactivateNavmode(v, mode);
-    note(v, "DeactivateNavmode", r, mode);
-    return r;
+    return answer(v, "DeactivateNavmode", r, mode);
 }
 
 void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
@@ -683,7 +667,9 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
             noSuchAnimation(v, "AddAnimationComponent for", anim);
         else
             v.sim.misuse(&v, "AddAnimationComponent without a transform");
-        note(v, "AddAnimationComponent", sim::HandleRef{"component", -1}, anim, state0, state1);
+        note(v, "AddAnimationComponent", sim::HandleRef{"component", -1}, anim, state0, state1,
+             sim::lazy([&] { return trans ? sim::transformValue(*trans) : sim::Value(); }),
+             handleRef("component", v.component(parent)));
         return nullptr;
     }
     auto c = std::make_unique<sim::AnimationComponent>();
@@ -698,6 +684,7 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
     v.animations[anim].components.push_back(made);
     checkGroups(v, *made);
     note(v, "AddAnimationComponent", handleRef("component", made), anim, state0, state1,
+         sim::lazy([&] { return sim::transformValue(*trans); }),
          handleRef("component", made->parent));
     return made;
 }
@@ -709,8 +696,7 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
         v.animations[anim].state = state;
     else
         noSuchAnimation(v, "SetAnimation for", anim);
-    note(v, "SetAnimation", ok, anim, state);
-    return ok;
+    return answer(v, "SetAnimation", ok, anim, state);
 }
 
 // ---- scenario, status, frames ---------------------------------------------------------
@@ -736,7 +722,7 @@ void VESSEL::GetStatusEx(void* status) const {
     auto* s = static_cast<VESSELSTATUS2*>(status);
     if (!s || s->version != 2) {
         v.sim.misuse(&v, "GetStatusEx needs a status record of version 2");
-        note(v, "GetStatusEx", false);
+        note(v, "GetStatusEx", nullptr);
         return;
     }
     const sim::VesselState& st = v.state;
@@ -753,7 +739,13 @@ void VESSEL::GetStatusEx(void* status) const {
     s->surf_lng = st.surfLng;
     s->surf_lat = st.surfLat;
     s->surf_hdg = st.surfHdg;
-    note(v, "GetStatusEx", true);
+    // The answer is the record as filled; a replayed run fills it as recorded.
+    if (v.sim.calls.enabled) [[unlikely]] {
+        sim::Value filled = statusValue(v.sim, *s);
+        filled = v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), "GetStatusEx", filled);
+        if (!sim::takeStatus(filled, *s))
+            v.sim.misuse(&v, "GetStatusEx: the replayed answer is no status record");
+    }
 }
 
 void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
@@ -788,12 +780,18 @@ VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) {
 
 void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
 
+// The bodies the host gives the callbacks are recorded by their class's name,
+// whether a module calls them or the vessel has none of its own.
+
 void VESSEL2::clbkSaveState(FILEHANDLE scn) {
+    Vessel& v = self(hVessel);
+    note(v, "VESSEL2::clbkSaveState", nullptr);
     if (auto* out = dynamic_cast<sim::BlockWriter*>(static_cast<sim::HostFile*>(scn)))
-        out->decimals = sim::writeStandardLines(self(hVessel), out->text);
+        out->decimals = sim::writeStandardLines(v, out->text);
 }
 
 void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {
+    note(self(hVessel), "VESSEL2::clbkLoadStateEx", nullptr);
     char* line = nullptr;
     while (oapiReadScenario_nextline(scn, line))
         ParseScenarioLineEx(line, status);
@@ -801,7 +799,9 @@ void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {
 
 void VESSEL2::clbkSetStateEx(const void* status) {
     Vessel& v = self(hVessel);
-    v.sim.applyStatus(v, *static_cast<const VESSELSTATUS2*>(status));
+    const auto& s = *static_cast<const VESSELSTATUS2*>(status);
+    note(v, "VESSEL2::clbkSetStateEx", nullptr, sim::lazy([&] { return statusValue(v.sim, s); }));
+    v.sim.applyStatus(v, s);
 }
 
 void VESSEL2::clbkPostCreation() {}
@@ -826,7 +826,9 @@ VESSEL3::VESSEL3(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) {
     version = 2;
 }
 
-bool VESSEL3::clbkDrawHUD(int, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
-    if (hps && skp) sim::drawDefaultHud(self(hVessel), *hps, *skp);
-    return true;
+bool VESSEL3::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
+    const Vessel& v = self(hVessel);
+    if (hps && skp) sim::drawDefaultHud(v, *hps, *skp);
+    return answer(v, "VESSEL3::clbkDrawHUD", true, mode,
+                  sim::lazy([&] { return hps ? sim::paintValue(*hps) : sim::Value(); }));
 }

@@ -127,7 +127,7 @@ protected:
     int animationSetsThisFrame(UINT animation) const {
         int n = 0;
         for (const sim::CallRecord* r : callsThisFrame("SetAnimation"))
-            if (r->args.at(0) == sim::jsonValue(animation)) ++n;
+            if (r->args.at(0) == sim::Value(animation)) ++n;
         return n;
     }
 
@@ -152,7 +152,7 @@ private:
     }
 
     void pin(bool ground, double airspeedMps, double altitudeM, double verticalSpeedMps) {
-        q9.pins.groundContact = ground;
+        q9.pins.contact = ground;
         q9.pins.airspeed = airspeedMps;
         q9.pins.altitude = altitudeM;
         q9.pins.pitch = 0.0;
@@ -250,8 +250,8 @@ struct ParamName {
 
 /// Touchdown points as text, for messages that say which point differs.
 inline std::string describe(const sim::TouchdownPoints& p) {
-    return "nose " + sim::jsonValue(p.front) + ", left " + sim::jsonValue(p.left) + ", right " +
-           sim::jsonValue(p.right);
+    return "nose " + sim::Value(p.front).json() + ", left " + sim::Value(p.left).json() +
+           ", right " + sim::Value(p.right).json();
 }
 
 inline void expectTouchdown(const sim::TouchdownPoints& actual,

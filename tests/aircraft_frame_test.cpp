@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "aircraft_fixture.h"
+#include "expected_calls.h"
 
 namespace {
 
@@ -29,14 +30,10 @@ protected:
         return *m;
     }
 
-    std::vector<std::string> callsNamed(const char* call) const {
-        std::vector<std::string> out;
-        for (const sim::CallRecord* r : sim.calls.named(call)) {
-            std::string line = r->call + "(";
-            for (std::size_t i = 0; i < r->args.size(); ++i)
-                line += (i ? ", " : "") + r->args[i];
-            out.push_back(line + ") -> " + r->result);
-        }
+    std::vector<test::Call> callsNamed(const char* call) const {
+        std::vector<test::Call> out;
+        for (const sim::CallRecord* r : sim.calls.named(call))
+            out.push_back(test::callOf(*r));
         return out;
     }
 };
@@ -62,18 +59,17 @@ TEST_P(AircraftModule, ReportsTheInterfaceVersionItTargetsComputingItOnce) {
     const sim::ModuleLibrary& m = module();
     EXPECT_EQ(m.getModuleVersion(), 100830);
     EXPECT_EQ(m.getModuleVersion(), 100830);
-    EXPECT_EQ(
-        callsNamed("Date2Int"),
-        std::vector<std::string>{"Date2Int(" + sim::jsonValue("Aug 30 2010") + ") -> 100830"});
+    EXPECT_EQ(callsNamed("Date2Int"),
+              std::vector<test::Call>{test::call("Date2Int", 100830, "Aug 30 2010")});
 }
 
 TEST_P(AircraftModule, ConstructorLoadsTheFiveTemplateMeshesBeforeBuildingAnimations) {
     create("Q9", GetParam().className);
-    std::vector<std::string> expected;
+    std::vector<test::Call> expected;
     for (const char* mesh :
          {"TXV\\T-Q9B-Vantor-v2", "TXV\\T-Q9B-Vantor-v2-Cpit", "TXV\\T-Q9B-Vantor-v2-Cpit_n",
           "P58\\P-Q9-Kessling1", "P58\\P-Q9-Kessling2"})
-        expected.push_back("oapiLoadMeshGlobal(" + sim::jsonValue(mesh) + ") -> true");
+        expected.push_back(test::call("oapiLoadMeshGlobal", mesh, mesh));
     EXPECT_EQ(callsNamed("oapiLoadMeshGlobal"), expected);
 
     const auto& records = sim.calls.records();

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "aircraft_fixture.h"
-#include "call_text.h"
+#include "expected_calls.h"
+#include "interface_values.h"
 
 namespace {
 
@@ -24,18 +25,58 @@ constexpr UINT animAileronLeft = test::anim::aileronLeft;
 constexpr UINT animAileronRight = test::anim::aileronRight;
 constexpr UINT animFlaps = test::anim::flaps;
 
-/// The records of the module's clbkSetClassCaps, as text.
-std::vector<std::string> classCapsCalls(const sim::Sim& sim) {
-    std::vector<std::string> out;
+/// The calls of the module's clbkSetClassCaps.
+std::vector<test::Call> classCapsCalls(const sim::Sim& sim) {
+    std::vector<test::Call> out;
     bool inside = false;
     for (const sim::CallRecord& r : sim.calls.records()) {
-        if (r.call.starts_with("clbk")) {
-            inside = r.call == "clbkSetClassCaps";
+        if (r.kind != sim::CallKind::Call) {
+            inside = r.kind == sim::CallKind::Callback && r.call == "clbkSetClassCaps";
             continue;
         }
-        if (inside) out.push_back(test::callText(r));
+        if (inside) out.push_back(test::callOf(r));
     }
     return out;
+}
+
+/// A beacon as the aircraft specifies it, at one of its two places.
+sim::Value beaconSpec(double z) {
+    return sim::Value(sim::Value::Record{{"shape", BEACONSHAPE_STAR},
+                                         {"pos", VECTOR3{0.0, 0.4366796, z}},
+                                         {"col", VECTOR3{0.988, 0.133, 0.133}},
+                                         {"size", 0.12},
+                                         {"falloff", 0.6},
+                                         {"period", 1.13},
+                                         {"duration", 0.05},
+                                         {"tofs", 0.6},
+                                         {"active", false}});
+}
+const double beaconZ[] = {-0.3422628, -0.333};
+
+/// The tyre smoke of both main wheels.
+const sim::Value smokeSpec(sim::Value::Record{{"flags", 0u},
+                                              {"srcsize", 0.01},
+                                              {"srcrate", 20.0},
+                                              {"v0", 1.0},
+                                              {"srcspread", 0.1},
+                                              {"lifetime", 2.2},
+                                              {"growthrate", 4.0},
+                                              {"atmslowdown", 0.5},
+                                              {"ltype", PARTICLESTREAMSPEC::DIFFUSE},
+                                              {"levelmap", PARTICLESTREAMSPEC::LVL_SQRT},
+                                              {"lmin", 0.0},
+                                              {"lmax", 1.0},
+                                              {"atmsmap", PARTICLESTREAMSPEC::ATM_PLOG},
+                                              {"amin", 0.00001},
+                                              {"amax", 0.1},
+                                              {"tex", nullptr}});
+
+/// Thruster handles, as a thruster group lists its members.
+sim::Value thrusters(std::initializer_list<int> ids) {
+    sim::Value::List members;
+    for (const int id : ids)
+        members.push_back(handle("thruster", id));
+    return sim::Value(std::move(members));
 }
 
 /// What each build's class definition sets apart: its empty mass, the
@@ -52,7 +93,7 @@ struct BuildValues {
 const test::ByBuild<BuildValues> buildValues{{4750.0, 500000.0, 2, 27550.0},
                                              {12000.0, 100000.0, 0, 32000.0}};
 
-std::vector<std::string> expectedClassCaps(const test::AircraftBuild& build) {
+std::vector<test::Call> expectedClassCaps(const test::AircraftBuild& build) {
     const BuildValues& values = buildValues[build];
     const VECTOR3 none{0.0, 0.0, 0.0};
     const VECTOR3 forward{0.0, 0.0, 1.0};
@@ -70,7 +111,7 @@ std::vector<std::string> expectedClassCaps(const test::AircraftBuild& build) {
         return call("CreateControlSurface", handle("control surface", id), static_cast<int>(type),
                     area, dCl, ref, axis, anim);
     };
-    std::vector<std::string> calls = {
+    std::vector<test::Call> calls = {
         call("SetSize", nullptr, 8.0),
         call("SetEmptyMass", nullptr, values.emptyMassKg),
         call("SetCW", nullptr, 0.3, 0.3, 0.6, 0.9),
@@ -107,30 +148,30 @@ std::vector<std::string> expectedClassCaps(const test::AircraftBuild& build) {
     for (int tank = 1; tank <= values.dropTanks; ++tank)
         calls.push_back(
             call("CreatePropellantResource", handle("propellant", tank), 1400.0, -1.0, 1.0));
-    const std::vector<std::string> afterTheTanks = {
-        call("oapiRegisterExhaustTexture", true, "Exhaust"),
+    const std::vector<test::Call> afterTheTanks = {
+        call("oapiRegisterExhaustTexture", "Exhaust", "Exhaust"),
         createThruster(0, {0.0, 0.0, -5.0}, forward),
         createThruster(1, {0.0, 0.0, -5.0}, forward),
         createThruster(2, {0.0, -1.0, -5.5}, up),
         createThruster(3, {0.0, -1.0, 5.5}, up),
-        call("CreateThrusterGroup", handle("thruster group", 0), std::string_view("0"), 1,
+        call("CreateThrusterGroup", handle("thruster group", 0), thrusters({0}), 1,
              static_cast<int>(THGROUP_MAIN)),
-        call("CreateThrusterGroup", handle("thruster group", 1), std::string_view("1"), 1,
+        call("CreateThrusterGroup", handle("thruster group", 1), thrusters({1}), 1,
              static_cast<int>(THGROUP_USER)),
-        call("CreateThrusterGroup", handle("thruster group", 2), std::string_view("2 3"), 2,
+        call("CreateThrusterGroup", handle("thruster group", 2), thrusters({2, 3}), 2,
              static_cast<int>(THGROUP_HOVER)),
         call("AddExhaust", 0u, thruster(1), 2.4, 0.55, VECTOR3{0.0, -0.1770326, -5.818468},
              VECTOR3{0.0, 0.0, -1.0}, "Exhaust"),
         createThruster(4, {-1.0, 0.0, 0.0}, forward),
         createThruster(5, {1.0, 0.0, 0.0}, forward),
-        call("CreateThrusterGroup", handle("thruster group", 3), std::string_view("4 5"), 2,
+        call("CreateThrusterGroup", handle("thruster group", 3), thrusters({4, 5}), 2,
              static_cast<int>(THGROUP_RETRO)),
         call("AddExhaustStream", handle("particle stream", 0), thruster(4),
-             VECTOR3{-1.285973, -1.929382, -0.5808983}),
+             VECTOR3{-1.285973, -1.929382, -0.5808983}, smokeSpec),
         call("AddExhaustStream", handle("particle stream", 1), thruster(5),
-             VECTOR3{1.285973, -1.929382, -0.5808983}),
-        call("AddBeacon", nullptr, 0),
-        call("AddBeacon", nullptr, 1),
+             VECTOR3{1.285973, -1.929382, -0.5808983}, smokeSpec),
+        call("AddBeacon", nullptr, beaconSpec(beaconZ[0])),
+        call("AddBeacon", nullptr, beaconSpec(beaconZ[1])),
         call("AddMesh", 0u, "TXV\\T-Q9B-Vantor-v2", none),
         call("AddMesh", 1u, "TXV\\T-Q9B-Vantor-v2-Cpit", VECTOR3{0.0, 0.2, 4.9}),
         call("AddMesh", 2u, "P58\\P-Q9-Kessling1", VECTOR3{-2.860632, -1.121, -0.818909}),
@@ -149,59 +190,26 @@ INSTANTIATE_TEST_SUITE_P(Builds, ClassDefinition, test::eachBuild(), test::Param
 TEST_P(ClassDefinition, MakesEveryCallInOrderWithTheAircraftsValues) {
     sim.calls.enabled = true;
     create("Q9", GetParam().className);
-    const std::vector<std::string> expected = expectedClassCaps(GetParam());
-    const std::vector<std::string> actual = classCapsCalls(sim);
+    const std::vector<test::Call> expected = expectedClassCaps(GetParam());
+    const std::vector<test::Call> actual = classCapsCalls(sim);
     EXPECT_EQ(actual, expected) << "clbkSetClassCaps made:" << test::lines(actual)
                                 << "\nexpected:" << test::lines(expected);
 }
 
-// What the call log cannot show: the records the host keeps pointers to or
-// copies, read as the host reads them.
+// What the host keeps of the records it was given: the beacons read through
+// their pointers, each with a position of its own, and its copy of the smoke.
 TEST_P(ClassDefinition, BeaconsAndSmokeHoldTheirSpecifications) {
     sim::Vessel& q9 = create("Q9", GetParam().className);
 
     ASSERT_EQ(q9.beacons.size(), 2u);
-    const double beaconZ[] = {-0.3422628, -0.333};
-    for (std::size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE("beacon " + std::to_string(i + 1));
-        const BEACONLIGHTSPEC& b = *q9.beacons[i];
-        EXPECT_EQ(b.shape, BEACONSHAPE_STAR);
-        EXPECT_EQ(b.pos->x, 0.0);
-        EXPECT_EQ(b.pos->y, 0.4366796);
-        EXPECT_EQ(b.pos->z, beaconZ[i]);
-        EXPECT_EQ(b.col->x, 0.988);
-        EXPECT_EQ(b.col->y, 0.133);
-        EXPECT_EQ(b.col->z, 0.133);
-        EXPECT_EQ(b.size, 0.12);
-        EXPECT_EQ(b.falloff, 0.6);
-        EXPECT_EQ(b.period, 1.13);
-        EXPECT_EQ(b.duration, 0.05);
-        EXPECT_EQ(b.tofs, 0.6);
-        EXPECT_FALSE(b.active);
-    }
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(sim::beaconValue(*q9.beacons[i]), beaconSpec(beaconZ[i])) << "beacon " << i + 1;
     EXPECT_NE(q9.beacons[0]->pos, q9.beacons[1]->pos) << "each beacon has its own position";
 
     ASSERT_EQ(q9.streams.size(), 2u);
-    for (const auto& stream : q9.streams) {
-        SCOPED_TRACE("smoke stream " + std::to_string(stream->id));
-        const PARTICLESTREAMSPEC& s = stream->params;
-        EXPECT_EQ(s.flags, 0u);
-        EXPECT_EQ(s.srcsize, 0.01);
-        EXPECT_EQ(s.srcrate, 20.0);
-        EXPECT_EQ(s.v0, 1.0);
-        EXPECT_EQ(s.srcspread, 0.1);
-        EXPECT_EQ(s.lifetime, 2.2);
-        EXPECT_EQ(s.growthrate, 4.0);
-        EXPECT_EQ(s.atmslowdown, 0.5);
-        EXPECT_EQ(s.ltype, PARTICLESTREAMSPEC::DIFFUSE);
-        EXPECT_EQ(s.levelmap, PARTICLESTREAMSPEC::LVL_SQRT);
-        EXPECT_EQ(s.lmin, 0.0);
-        EXPECT_EQ(s.lmax, 1.0);
-        EXPECT_EQ(s.atmsmap, PARTICLESTREAMSPEC::ATM_PLOG);
-        EXPECT_EQ(s.amin, 0.00001);
-        EXPECT_EQ(s.amax, 0.1);
-        EXPECT_EQ(s.tex, nullptr);
-    }
+    for (const auto& stream : q9.streams)
+        EXPECT_EQ(sim::particleStreamValue(sim, stream->params), smokeSpec)
+            << "smoke stream " << stream->id;
 
     ASSERT_EQ(q9.airfoils.size(), 2u);
     EXPECT_NE(q9.airfoils[0]->coeff, q9.airfoils[1]->coeff) << "wing and fin share a function";

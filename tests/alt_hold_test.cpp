@@ -4,27 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "aircraft_fixture.h"
+#include "expected_calls.h"
 #include "frames.h"
 
 namespace {
 
 constexpr double fullTrim = 10.9 / 15.0;  // the law's limit as a trim level
 
-/// A JSON number of the call log with six significant digits; other values as they are.
-std::string shortNumber(const std::string& json) {
-    char* end = nullptr;
-    const double v = std::strtod(json.c_str(), &end);
-    if (json.empty() || end != json.c_str() + json.size()) return json;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
+/// A call's value with reals rounded to six decimals, so that a table can
+/// name them as the law writes them.
+sim::Value rounded(const sim::Value& v) {
+    if (v.kind() != sim::Value::Kind::Real) return v;
+    return sim::Value(std::round(v.real() * 1e6) / 1e6);
 }
+
+using test::call;
+using test::Call;
 
 class AltHold : public test::HostTest, public ::testing::WithParamInterface<test::AircraftBuild> {
 protected:
@@ -44,28 +44,28 @@ protected:
         hover(1).level = level;
     }
 
+    sim::Value hoverHandle(int i) const { return sim::HandleRef{"thruster", hover(i).id}; }
+
     /// The calls of one frame that concern the hold: nav-mode requests and
     /// queries, elevator-trim settings and hover-thruster levels, in order.
-    std::vector<std::string> holdCallsOfFrame() {
+    std::vector<Call> holdCallsOfFrame() {
         sim.calls.enabled = true;
         sim.calls.clear();
         sim.frame();
         sim.calls.enabled = false;
-        const std::string trimType = sim::jsonValue(static_cast<int>(AIRCTRL_ELEVATORTRIM));
-        const std::string hover0 = sim::jsonValue(sim::HandleRef{"thruster", hover(0).id});
-        const std::string hover1 = sim::jsonValue(sim::HandleRef{"thruster", hover(1).id});
-        std::vector<std::string> out;
+        const sim::Value trimType = static_cast<int>(AIRCTRL_ELEVATORTRIM);
+        std::vector<Call> out;
         for (const sim::CallRecord& r : sim.calls.records()) {
-            if (r.vessel != q9.name) continue;
+            if (r.vessel != q9.name || r.kind != sim::CallKind::Call) continue;
             const bool mine = r.call == "DeactivateNavmode" || r.call == "GetNavmodeState" ||
                               (r.call == "SetControlSurfaceLevel" && r.args.at(0) == trimType) ||
                               (r.call == "SetThrusterLevel" &&
-                               (r.args.at(0) == hover0 || r.args.at(0) == hover1));
+                               (r.args.at(0) == hoverHandle(0) || r.args.at(0) == hoverHandle(1)));
             if (!mine) continue;
-            std::string line = r.call + "(";
-            for (std::size_t i = 0; i < r.args.size(); ++i)
-                line += (i ? ", " : "") + shortNumber(r.args[i]);
-            out.push_back(line + ") -> " + r.result);
+            Call c = test::callOf(r);
+            for (sim::Value& a : c.args)
+                a = rounded(a);
+            out.push_back(std::move(c));
         }
         return out;
     }
@@ -110,16 +110,14 @@ TEST_P(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameSt
     setHover(0.6);  // as the host's hold left them
 
     q9.pins.airspeed = 99.9;
-    const std::string hover0 = sim::jsonValue(sim::HandleRef{"thruster", hover(0).id});
-    const std::string hover1 = sim::jsonValue(sim::HandleRef{"thruster", hover(1).id});
-    EXPECT_EQ(holdCallsOfFrame(), (std::vector<std::string>{
-                                      "DeactivateNavmode(7) -> true",
-                                      "GetNavmodeState(7) -> false",
-                                      "GetNavmodeState(7) -> false",
-                                      "GetNavmodeState(7) -> false",
-                                      "SetControlSurfaceLevel(4, 0) -> null",
-                                      "SetThrusterLevel(" + hover0 + ", 0) -> null",
-                                      "SetThrusterLevel(" + hover1 + ", 0) -> null",
+    EXPECT_EQ(holdCallsOfFrame(), (std::vector<Call>{
+                                      call("DeactivateNavmode", true, 7),
+                                      call("GetNavmodeState", false, 7),
+                                      call("GetNavmodeState", false, 7),
+                                      call("GetNavmodeState", false, 7),
+                                      call("SetControlSurfaceLevel", nullptr, 4, 0.0),
+                                      call("SetThrusterLevel", nullptr, hoverHandle(0), 0.0),
+                                      call("SetThrusterLevel", nullptr, hoverHandle(1), 0.0),
                                   }))
         << "each test of the mode asks the host; the clean-up follows the release at once";
     EXPECT_FALSE(holding());
@@ -130,11 +128,11 @@ TEST_P(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameSt
     // The clean-up runs once: what is set afterwards stays.
     trim().level = 0.3;
     setHover(0.4);
-    EXPECT_EQ(holdCallsOfFrame(), (std::vector<std::string>{
-                                      "DeactivateNavmode(7) -> false",
-                                      "GetNavmodeState(7) -> false",
-                                      "GetNavmodeState(7) -> false",
-                                      "GetNavmodeState(7) -> false",
+    EXPECT_EQ(holdCallsOfFrame(), (std::vector<Call>{
+                                      call("DeactivateNavmode", false, 7),
+                                      call("GetNavmodeState", false, 7),
+                                      call("GetNavmodeState", false, 7),
+                                      call("GetNavmodeState", false, 7),
                                   }));
     EXPECT_EQ(trim().level, 0.3);
     EXPECT_EQ(hover(0).level, 0.4);
@@ -162,11 +160,11 @@ TEST_P(AltHold, ModeSwitchedOffThroughTheHostIsCleanedUpInTheNextStep) {
 TEST_P(AltHold, ExactlyAtReleaseSpeedTheModeStaysActive) {
     q9.pins.airspeed = 100.0;
     sim.activateNavmode(q9, NAVMODE_HOLDALT);
-    EXPECT_EQ(holdCallsOfFrame(), (std::vector<std::string>{
-                                      "GetNavmodeState(7) -> true",
-                                      "GetNavmodeState(7) -> true",
-                                      "SetControlSurfaceLevel(4, -0.275) -> null",
-                                      "GetNavmodeState(7) -> true",
+    EXPECT_EQ(holdCallsOfFrame(), (std::vector<Call>{
+                                      call("GetNavmodeState", true, 7),
+                                      call("GetNavmodeState", true, 7),
+                                      call("SetControlSurfaceLevel", nullptr, 4, -0.275),
+                                      call("GetNavmodeState", true, 7),
                                   }));
     EXPECT_TRUE(holding());
     EXPECT_NEAR(trim().level, -0.275, 1e-9);
@@ -179,9 +177,9 @@ TEST_P(AltHold, ModeNeverActivatedLeavesTrimAndHoverAlone) {
     for (const double airspeedMps : {150.0, 50.0}) {
         q9.pins.airspeed = airspeedMps;
         for (int step = 0; step < 3; ++step) {
-            std::vector<std::string> expected(3, "GetNavmodeState(7) -> false");
+            std::vector<Call> expected(3, call("GetNavmodeState", false, 7));
             if (airspeedMps < 100.0)
-                expected.insert(expected.begin(), "DeactivateNavmode(7) -> false");
+                expected.insert(expected.begin(), call("DeactivateNavmode", false, 7));
             EXPECT_EQ(holdCallsOfFrame(), expected) << "at " << airspeedMps << " m/s";
         }
     }

@@ -1,5 +1,6 @@
 // The aircraft's animation set as the host sees it right after the vessel is
 // created: animations, components, their transforms and parent links.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,6 +214,50 @@ TEST_P(AircraftAnimations, ComponentsCarryTheirTransformsSubRangesAndParents) {
             case MGROUP_TRANSFORM::NULLTRANSFORM:
                 ADD_FAILURE() << "a null transform";
         }
+    }
+}
+
+/// A component's transform as the call log records it.
+sim::Value recordedTransform(const ExpectedComponent& e) {
+    constexpr double degToRad = 0.017453292519943295;
+    sim::Value::List groups;
+    for (const UINT g : e.groups)
+        groups.emplace_back(g);
+    sim::Value::Record r = {{"type", ""}, {"mesh", e.mesh}, {"grp", groups}};
+    switch (e.type) {
+        case MGROUP_TRANSFORM::ROTATE:
+            r[0].value = "rotate";
+            r.push_back({"ref", e.ref});
+            r.push_back({"axis", e.vector});
+            r.push_back({"angle", static_cast<double>(static_cast<float>(e.angleDeg * degToRad))});
+            break;
+        case MGROUP_TRANSFORM::TRANSLATE:
+            r[0].value = "translate";
+            r.push_back({"shift", e.vector});
+            break;
+        default:
+            r[0].value = "scale";
+            r.push_back({"ref", e.ref});
+            r.push_back({"scale", e.vector});
+    }
+    return sim::Value(std::move(r));
+}
+
+// The log holds each component as the module added it, its transform with it.
+TEST_P(AircraftAnimations, CallLogRecordsEachComponentWithItsTransform) {
+    sim.calls.enabled = true;
+    create("Q9b", GetParam().className);
+    const auto added = sim.calls.named("AddAnimationComponent");
+    ASSERT_EQ(added.size(), std::size(expectedComponents));
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const ExpectedComponent& e = expectedComponents[i];
+        const sim::Value parent =
+            e.parent ? sim::Value(sim::HandleRef{"component", e.parent - 1}) : sim::Value();
+        const sim::Value transform = recordedTransform(e);
+        EXPECT_THAT(added[i]->args,
+                    ::testing::ElementsAre(e.animation, e.state0, e.state1, transform, parent))
+            << "component " << i + 1;
+        EXPECT_EQ(added[i]->result, sim::Value(sim::HandleRef{"component", static_cast<int>(i)}));
     }
 }
 

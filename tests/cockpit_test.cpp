@@ -5,13 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 #include "aircraft_fixture.h"
+#include "expected_calls.h"
 #include "hud_fixture.h"
 #include "hud_render.h"
+#include "interface_values.h"
 
 namespace {
 
@@ -71,10 +74,72 @@ TEST_P(CockpitTest, EnteringTheVirtualCockpitSetsUpTheCameraAndRegistersTwoDispl
 
     std::vector<std::string> calls;
     for (const sim::CallRecord& r : sim.calls.records())
-        calls.push_back(r.call);
-    EXPECT_THAT(calls, ElementsAre("clbkLoadVC", "SetCameraOffset", "SetCameraDefaultDirection",
-                                   "SetCameraRotationRange", "oapiVCRegisterMFD",
-                                   "oapiVCRegisterMFD", "oapiVCRegisterHUD"));
+        calls.push_back(sim::kindName(r.kind) + (" " + r.call));
+    EXPECT_THAT(calls, ElementsAre("callback clbkLoadVC", "call SetCameraOffset",
+                                   "call SetCameraDefaultDirection", "call SetCameraRotationRange",
+                                   "call oapiVCRegisterMFD", "call oapiVCRegisterMFD",
+                                   "call oapiVCRegisterHUD", "return clbkLoadVC"));
+}
+
+/// How often the log holds a callback of one name.
+long callbacksNamed(const sim::Sim& sim, const char* name) {
+    return std::count_if(sim.calls.records().begin(), sim.calls.records().end(),
+                         [&](const sim::CallRecord& r) {
+                             return r.kind == sim::CallKind::Callback && r.call == name;
+                         });
+}
+
+// The host shows the cockpit as the simulator switches to it: the virtual
+// cockpit through the vessel's clbkLoadVC, the panels the interface lacks
+// falling through to it, and from then on the HUD drawn in every frame.
+TEST_P(CockpitTest, ShownCockpitEntersTheVirtualCockpitAndDrawsTheHudEveryFrame) {
+    sim.calls.enabled = true;
+    sim.run(2);
+    EXPECT_EQ(callbacksNamed(sim, "clbkDrawHUD"), 0) << "no cockpit shown, no HUD drawn";
+    EXPECT_FALSE(sim.latestHud());
+
+    EXPECT_EQ(sim.showCockpit(COCKPIT_PANELS), COCKPIT_VIRTUAL) << "no panels: on to the next";
+    EXPECT_EQ(callbacksNamed(sim, "clbkLoadVC"), 1);
+    ASSERT_TRUE(sim.vc.hud.has_value()) << "the displays are registered";
+    EXPECT_EQ(sim.vc.mfds.size(), 2u);
+    sim.run(3);
+    EXPECT_EQ(callbacksNamed(sim, "clbkDrawHUD"), 3);
+    const std::optional<sim::HudFrame> hud = sim.latestHud();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->drawn, true);
+    EXPECT_EQ(test::textsOf(own(*hud)).size(), 7u) << "the surface HUD's texts";
+
+    sim.hudMode = HUD_NONE;
+    sim.run(2);
+    EXPECT_EQ(callbacksNamed(sim, "clbkDrawHUD"), 3) << "the HUD is off";
+    sim.hudMode = HUD_SURFACE;
+    sim.showOutside();
+    EXPECT_FALSE(sim.cameraInternal);
+    EXPECT_FALSE(sim.vc.hud.has_value());
+    sim.run(2);
+    EXPECT_EQ(callbacksNamed(sim, "clbkDrawHUD"), 3) << "the camera is outside";
+    EXPECT_EQ(sim.showCockpit(COCKPIT_GENERIC), COCKPIT_GENERIC);
+    EXPECT_EQ(callbacksNamed(sim, "clbkLoadVC"), 1) << "the generic cockpit loads nothing";
+    sim.run(1);
+    ASSERT_TRUE(sim.latestHud());
+    EXPECT_EQ(sim.latestHud()->drawn, false)
+        << "outside its virtual cockpit the aircraft draws none";
+}
+
+// A vessel without a virtual cockpit (the missile) leaves the generic one;
+// the focus coming back enters the aircraft's virtual cockpit again.
+TEST_P(CockpitTest, FocusChangeEntersTheNewFocusVesselsCockpit) {
+    sim.calls.enabled = true;
+    ASSERT_EQ(sim.showCockpit(COCKPIT_VIRTUAL), COCKPIT_VIRTUAL);
+    sim::Vessel& missile = create("M1", "TXV\\T-Q9-Kessling1");
+    sim.setFocus(&missile);
+    EXPECT_EQ(sim.cockpitMode, COCKPIT_GENERIC);
+    EXPECT_FALSE(sim.vc.hud.has_value()) << "the aircraft's displays went with its cockpit";
+    sim.cockpitMode = COCKPIT_VIRTUAL;
+    sim.setFocus(&q9);
+    EXPECT_EQ(sim.cockpitMode, COCKPIT_VIRTUAL);
+    EXPECT_TRUE(sim.vc.hud.has_value());
+    EXPECT_EQ(callbacksNamed(sim, "clbkLoadVC"), 3);
 }
 
 TEST_P(CockpitTest, OnlyTheVirtualCockpitDrawsAHudAndTheCockpitModeIsAskedFirst) {
@@ -100,9 +165,59 @@ TEST_P(CockpitTest, OnlyTheVirtualCockpitDrawsAHudAndTheCockpitModeIsAskedFirst)
             EXPECT_EQ(test::ellipsesOf(own(frame)).size(), 3u);
         } else {
             EXPECT_THAT(frame.ops, IsEmpty()) << "nothing drawn, not even the host's elements";
-            EXPECT_EQ(sim.calls.records().size(), 2u) << "no call after the cockpit mode";
+            ASSERT_EQ(sim.calls.records().size(), 3u) << "no call after the cockpit mode";
+            EXPECT_EQ(sim.calls.records()[2].kind, sim::CallKind::Return);
+            EXPECT_EQ(sim.calls.records()[2].result, sim::Value(false));
         }
     }
+}
+
+// The log shows what the HUD callback was handed and every operation the
+// module drew, in order: the host's own elements, drawn by the base class,
+// stand as that one call.
+TEST_P(CockpitTest, HudDrawingIsInTheCallLogOperationByOperation) {
+    sim.hudMode = HUD_SURFACE;
+    sim.calls.enabled = true;
+    const HUDPAINTSPEC paint = sim::hudPaint(256, 256);
+    const sim::HudFrame frame = sim::drawHud(q9, paint);
+    const std::vector<sim::DrawOp> ops = own(frame);
+
+    const auto& records = sim.calls.records();
+    ASSERT_GE(records.size(), 2u);
+    const sim::CallRecord& callback = records.front();
+    EXPECT_EQ(callback.kind, sim::CallKind::Callback);
+    EXPECT_EQ(callback.call, "clbkDrawHUD");
+    ASSERT_EQ(callback.args.size(), 3u);
+    EXPECT_EQ(callback.args[0], sim::Value(HUD_SURFACE));
+    EXPECT_EQ(callback.args[1], sim::paintValue(paint));
+    const sim::Value& pad = callback.args[2];
+    EXPECT_EQ(pad["font"]["face"].text(), "DejaVu Sans Mono");
+    EXPECT_EQ(pad["font"]["height"].real(), 10.0);
+    EXPECT_EQ(pad["pen"]["color"], sim::Value(sim::hudColor));
+    EXPECT_EQ(pad["pen"]["width"], sim::Value(1));
+    EXPECT_EQ(pad["textColor"], sim::Value(sim::hudColor));
+    EXPECT_EQ(records.back().kind, sim::CallKind::Return);
+    EXPECT_EQ(records.back().result, sim::Value(true));
+
+    std::vector<test::Call> drawn, base;
+    for (const sim::CallRecord& r : records) {
+        EXPECT_EQ(r.vessel, q9.name) << r.call;
+        if (r.call.starts_with("Sketchpad::")) drawn.push_back(test::callOf(r));
+        if (r.call == "VESSEL3::clbkDrawHUD") base.push_back(test::callOf(r));
+    }
+    EXPECT_EQ(base, std::vector{test::call("VESSEL3::clbkDrawHUD", true, HUD_SURFACE,
+                                           sim::paintValue(paint))});
+    std::vector<test::Call> expected;
+    for (const sim::DrawOp& op : ops) {
+        if (op.kind == sim::DrawOp::Kind::Text)
+            expected.push_back(
+                test::call("Sketchpad::Text", true, op.x0, op.y0, op.text, op.count));
+        else
+            expected.push_back(
+                test::call("Sketchpad::Ellipse", nullptr, op.x0, op.y0, op.x1, op.y1));
+    }
+    ASSERT_EQ(ops.size(), 10u) << "seven texts and the gear symbol's three circles";
+    EXPECT_EQ(drawn, expected) << "drawn:" << test::lines(drawn);
 }
 
 TEST_P(CockpitTest, OrbitAndDockingHudsShowTheGearSymbolButNoText) {
@@ -149,7 +264,7 @@ TEST_P(CockpitTest, HoldAltitudeReplacesTheVerticalSpeed) {
 
 TEST_P(CockpitTest, GearSymbolOnlyWhileTheGearIsDownAndLocked) {
     sim.hudMode = HUD_SURFACE;
-    q9.pins.groundContact = false;  // the gear moves only in the air
+    q9.pins.contact = false;  // the gear moves only in the air
     q9.pins.altitude = 100.0;
     q9.pins.horizonAirspeed = VECTOR3{0.0, -1.0, 120.0};  // sinking
     const auto symbolAndWarning = [&] {
@@ -257,7 +372,7 @@ TEST_P(CockpitTest, RenderedSurfaceHudMatchesTheReferencePicture) {
     q9.pins.horizonAirspeed = VECTOR3{0.0, 1.5, 100.0};
     q9.pins.pitch = 5.0 * degToRad;
     q9.pins.bank = 10.0 * degToRad;
-    q9.pins.yaw = 330.0 * degToRad;
+    q9.pins.heading = 330.0 * degToRad;
     q9.group(THGROUP_MAIN)->thrusters.at(0)->level = 0.8;
     q9.controlSurface(AIRCTRL_ELEVATORTRIM)->level = -0.1;
 

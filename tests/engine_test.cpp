@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "aircraft_fixture.h"
-#include "call_text.h"
+#include "expected_calls.h"
 
 namespace {
 
@@ -28,21 +28,21 @@ protected:
     void setMainLevel(double level) { q9.thrusters.at(test::thruster::main)->level = level; }
 
     /// The latest frame's calls of the given names, of this vessel and of none.
-    std::vector<std::string> callsThisFrame(std::initializer_list<std::string_view> names) const {
+    std::vector<test::Call> callsThisFrame(std::initializer_list<std::string_view> names) const {
         return test::frameCalls(sim, q9.name, sim.frameCount(), names);
     }
 
     /// The latest frame's writes of the flight regime; the afterburner's
     /// maximum, which the next section sets, is left out.
-    std::vector<std::string> regimeWrites() const {
-        std::vector<std::string> out;
-        const std::string boost = sim::jsonValue(handle("thruster", boostThruster));
+    std::vector<test::Call> regimeWrites() const {
+        std::vector<test::Call> out;
+        const sim::Value boost = handle("thruster", boostThruster);
         for (const sim::CallRecord& r : sim.calls.records()) {
             if (r.frame != sim.frameCount() || r.vessel != q9.name) continue;
             const bool regime = r.call == "SetEmptyMass" || r.call == "SetSurfaceFrictionCoeff" ||
                                 r.call == "SetCW" || r.call == "SetThrusterMax0";
             if (regime && !(r.call == "SetThrusterMax0" && r.args.at(0) == boost))
-                out.push_back(test::callText(r));
+                out.push_back(test::callOf(r));
         }
         return out;
     }
@@ -56,11 +56,11 @@ struct Limits {
 };
 const test::ByBuild<Limits> limits{{300.0, 12880.0}, {700.0, 17000.0}};
 
-const std::vector<std::string> limitWrites = {
+const std::vector<test::Call> limitWrites = {
     call("SetCW", nullptr, 999.0, 999.0, 999.0, 999.0),
     call("SetThrusterMax0", nullptr, handle("thruster", 0), 0.0),
 };
-const std::vector<std::string> normalWrites = {
+const std::vector<test::Call> normalWrites = {
     call("SetEmptyMass", nullptr, 4750.0),
     call("SetSurfaceFrictionCoeff", nullptr, 0.1, 0.5),
     call("SetCW", nullptr, 0.3, 0.3, 0.67, 0.92),
@@ -77,24 +77,24 @@ TEST_P(Engine, CapsTimeAccelerationAtTenInTheNextStep) {
         sim.setTimeAcceleration(c.warp);
         step();
         EXPECT_EQ(sim.timeAcceleration(), c.after) << "from " << c.warp;
-        const std::vector<std::string> expected =
+        const std::vector<test::Call> expected =
             c.warp > 10.0 ? std::vector{call("oapiSetTimeAcceleration", nullptr, 10.0)}
-                          : std::vector<std::string>{};
+                          : std::vector<test::Call>{};
         EXPECT_EQ(callsThisFrame({"oapiSetTimeAcceleration"}), expected) << "from " << c.warp;
     }
 }
 
 TEST_P(Engine, LimitsCutTheThrustFromTheirBoundsAndTheNormalRegimeHoldsJustBelow) {
-    const std::vector<std::string>& limit = limitWrites;
-    const std::vector<std::string>& normal = normalWrites;
-    std::vector<std::string> bothLimits = limit;
+    const std::vector<test::Call>& limit = limitWrites;
+    const std::vector<test::Call>& normal = normalWrites;
+    std::vector<test::Call> bothLimits = limit;
     bothLimits.insert(bothLimits.end(), limit.begin(), limit.end());
     // Beyond both limits of the build with drop tanks, below those of the other.
-    const test::ByBuild<std::vector<std::string>> at350MpsAnd13000M{bothLimits, normal};
+    const test::ByBuild<std::vector<test::Call>> at350MpsAnd13000M{bothLimits, normal};
     struct Case {
         const char* what;
         double airspeedMps, altitudeM;
-        const std::vector<std::string>& writes;
+        const std::vector<test::Call>& writes;
     };
     const Limits& at = limits[build];
     const Case cases[] = {
@@ -108,7 +108,7 @@ TEST_P(Engine, LimitsCutTheThrustFromTheirBoundsAndTheNormalRegimeHoldsJustBelow
     for (const Case& c : cases) {
         fly(c.airspeedMps, c.altitudeM);
         step();
-        const std::vector<std::string> writes = regimeWrites();
+        const std::vector<test::Call> writes = regimeWrites();
         EXPECT_EQ(writes, c.writes) << c.what << ", the regime wrote:" << test::lines(writes);
     }
     // What was last written is in force.
@@ -132,14 +132,13 @@ TEST_P(Engine, IdleFloorRaisesTheMainLevelToFiveThousandthsWhateverTheEngineKeyS
         setMainLevel(c.level);
         step();
         EXPECT_EQ(thrusterLevel(test::thruster::main), c.after) << c.what;
-        const std::vector<std::string> raise =
+        const std::vector<test::Call> raise =
             c.level < 0.005
                 ? std::vector{call("SetThrusterLevel", nullptr, handle("thruster", 0), 0.005)}
-                : std::vector<std::string>{};
-        std::vector<std::string> mainLevelWrites;
-        for (const std::string& s : callsThisFrame({"SetThrusterLevel"}))
-            if (s.find(sim::jsonValue(handle("thruster", 0))) != std::string::npos)
-                mainLevelWrites.push_back(s);
+                : std::vector<test::Call>{};
+        std::vector<test::Call> mainLevelWrites;
+        for (const test::Call& c : callsThisFrame({"SetThrusterLevel"}))
+            if (c.args.at(0) == sim::Value(handle("thruster", 0))) mainLevelWrites.push_back(c);
         EXPECT_EQ(mainLevelWrites, raise) << c.what;
     }
 }
@@ -185,7 +184,7 @@ TEST_P(Engine, FirstAfterburnerSoundPlaysAt22000HzWithTheVolumeOfTheView) {
 // While the gear is collapsed, or its collapse armed in the air, the build
 // with drop tanks leaves the regime below the limits to the crash and repair
 // values; the build without writes the normal regime all the same.
-const test::ByBuild<std::vector<std::string>> regimeWithTheGearDamaged{{}, normalWrites};
+const test::ByBuild<std::vector<test::Call>> regimeWithTheGearDamaged{{}, normalWrites};
 
 TEST_P(Engine, BelowTheLimitsWithTheGearDamagedOnlyTheBuildWithoutDropTanksWritesTheNormalRegime) {
     fly(80.0, 50.0, -10.0);
@@ -319,8 +318,8 @@ TEST_P(RunningEngine, EveryStepMakesTheSameHostCallsInASteadyState) {
             step();
             const std::vector<std::string> calls = callsOfLatestFrame();
             ASSERT_EQ(calls, first)
-                << c.what << ", after " << frame + 1 << " steady frames:" << test::lines(calls)
-                << "\nthe first steady frame:" << test::lines(first);
+                << c.what << ", after " << frame + 1 << " steady frames:" << test::joined(calls)
+                << "\nthe first steady frame:" << test::joined(first);
         }
     }
 }

@@ -47,7 +47,7 @@ protected:
         if (!v) ADD_FAILURE() << v.error().text();
         sim::Vessel& q9 = **v;
         q9.placeInFlight(0.3, 0.5, 1000.0, 0.0, {0.0, 0.0, 150.0});
-        q9.pins.groundContact = false;
+        q9.pins.contact = false;
         q9.pins.airspeed = 150.0;
         q9.pins.altitude = 1000.0;
         q9.pins.horizonAirspeed = VECTOR3{0.0, 0.0, 150.0};
@@ -88,15 +88,11 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Builds, FaultTest, test::eachBuild(), test::ParamName());
 
-/// The records of one call the host noted, as "arg, arg, ...".
-std::vector<std::string> callArgs(const sim::Sim& sim, const char* call) {
-    std::vector<std::string> out;
-    for (const sim::CallRecord* r : sim.calls.named(call)) {
-        std::string args;
-        for (const std::string& a : r->args)
-            args += (args.empty() ? "" : ", ") + a;
-        out.push_back(args);
-    }
+/// The arguments of each call of one name the host noted.
+std::vector<std::vector<sim::Value>> callArgs(const sim::Sim& sim, const char* call) {
+    std::vector<std::vector<sim::Value>> out;
+    for (const sim::CallRecord* r : sim.calls.named(call))
+        out.push_back(r->args);
     return out;
 }
 
@@ -143,9 +139,9 @@ TEST_P(FaultTest, MeshesThatFailToLoadArePassedOnAsNullHandlesAndNamedOnceEach) 
     EXPECT_TRUE(q9.meshes[1].used) << "added all the same";
     EXPECT_EQ(q9.meshes[2].mesh, nullptr) << "the left missile";
     EXPECT_NE(q9.meshes[3].mesh, nullptr);
-    const std::vector<std::string> added = callArgs(*sim, "AddMesh");
+    const auto added = callArgs(*sim, "AddMesh");
     ASSERT_EQ(added.size(), 4u);
-    EXPECT_THAT(added[1], ::testing::StartsWith("null, ")) << "the host was handed the null";
+    EXPECT_TRUE(added[1].at(0).isNull()) << "the host was handed the null";
 
     // Lights on and off swap the cockpit mesh for the lit one and back: the
     // null goes back in.
@@ -194,10 +190,10 @@ TEST_P(FaultTest, StoresTheHostRefusesLeaveTheAircraftAllTheSame) {
         EXPECT_EQ(q9.animations.at(test::anim::dropTanks).state, 1.0) << "and the tanks hidden";
     }
     EXPECT_EQ(sim->vessels().size(), 1u) << "no store became a vessel";
-    const std::vector<std::string> created = callArgs(*sim, "oapiCreateVesselEx");
+    const auto created = callArgs(*sim, "oapiCreateVesselEx");
     EXPECT_EQ(created.size(), GetParam().hasDropTanks ? 3u : 2u) << "each store was asked for";
     for (const sim::CallRecord* r : sim->calls.named("oapiCreateVesselEx"))
-        EXPECT_EQ(r->result, "false");
+        EXPECT_TRUE(r->result.isNull()) << "no vessel was made";
     // The host's choice, not the user's: nothing to mend.
     EXPECT_TRUE(sim->problems().empty()) << test::joined(problemTexts());
     sim->run(60);

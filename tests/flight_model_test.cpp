@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 #include "aircraft_fixture.h"
 #include "atmosphere.h"
@@ -458,6 +460,28 @@ TEST_F(FlightTest, TouchdownSpringsComeFromTheEmptyMassOrFromThePointsThemselves
     EXPECT_NE(sim.misuses()[0].find("fewer than three points"), std::string::npos)
         << sim.misuses()[0];
     EXPECT_EQ(v.springs[2].stiffness, points[2].stiffness) << "two points are not taken";
+    sim.clearMisuses();
+    // Points the ground could not load are not taken: a NaN (reported) or
+    // an infinity anywhere, in either form.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [what, member] : {std::pair{"stiffness", &TOUCHDOWNVTX::stiffness},
+                                       {"damping", &TOUCHDOWNVTX::damping},
+                                       {"mu", &TOUCHDOWNVTX::mu},
+                                       {"mu_lng", &TOUCHDOWNVTX::mu_lng}}) {
+        for (const double bad : {inf, std::nan("")}) {
+            TOUCHDOWNVTX changed[3] = {points[0], points[1], points[2]};
+            changed[1].*member = bad;
+            changed[0].stiffness = 9e5;
+            v.iface->SetTouchdownPoints(changed, 3);
+            EXPECT_EQ(v.springs[0].stiffness, points[0].stiffness) << what << " " << bad;
+        }
+    }
+    TOUCHDOWNVTX far[3] = {points[0], points[1], points[2]};
+    far[2].pos.y = -inf;
+    v.iface->SetTouchdownPoints(far, 3);
+    v.iface->SetTouchdownPoints(front, left, VECTOR3{1.5, -inf, -1});
+    EXPECT_EQ(v.touchdown.right.y, -1.0) << "a point at infinity is not taken";
+    EXPECT_EQ(sim.misuses().size(), 4u) << "each NaN is reported";
     sim.clearMisuses();
 }
 

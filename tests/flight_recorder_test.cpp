@@ -90,32 +90,32 @@ TEST_F(RecorderTest, WatchedConditionsCountOnceTheyHaveHeldForTwoFrames) {
 
 TEST_F(RecorderTest, TakeOffCountsOnceAirborneForHalfASecondAndTouchdownAtOnce) {
     sim::Vessel& a = box("A");
-    a.pins.groundContact = true;
+    a.pins.contact = true;
     a.pins.airspeed = 80.0;
     a.pins.horizonAirspeed = VECTOR3{0.0, 0.0, 80.0};
     record();
     fly(2);
-    a.pins.groundContact = false;  // the wheels skip for a fifth of a second
+    a.pins.contact = false;  // the wheels skip for a fifth of a second
     fly(12);
-    a.pins.groundContact = true;
+    a.pins.contact = true;
     fly(2);
     EXPECT_EQ(events(), "") << "no take-off and no touchdown";
 
-    a.pins.groundContact = false;
+    a.pins.contact = false;
     fly(1);
     const double takeOffS = sim.simTime();
     a.pins.airspeed = 95.0;
     fly(20);
     EXPECT_EQ(events(), "") << "not yet half a second in the air";
     fly(60);
-    a.pins.groundContact = true;
+    a.pins.contact = true;
     a.pins.airspeed = 70.0;
     a.pins.horizonAirspeed = VECTOR3{0.0, -3.2, 70.0};
     fly(1);
     const double touchdownS = sim.simTime();
-    a.pins.groundContact = false;  // a skip after the touchdown is no take-off
+    a.pins.contact = false;  // a skip after the touchdown is no take-off
     fly(3);
-    a.pins.groundContact = true;
+    a.pins.contact = true;
     fly(3);
     char expected[160];
     std::snprintf(
@@ -124,7 +124,7 @@ TEST_F(RecorderTest, TakeOffCountsOnceAirborneForHalfASecondAndTouchdownAtOnce) 
         takeOffS, touchdownS);
     EXPECT_EQ(events(), expected);
 
-    a.pins.groundContact = false;  // the run ends while it climbs away
+    a.pins.contact = false;  // the run ends while it climbs away
     fly(1);
     ASSERT_TRUE(recorder->close());
     EXPECT_THAT(events(), HasSubstr("A: take-off at 70.0 m/s\n")) << "noted when the run ends";
@@ -154,10 +154,10 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     a.pins.horizonAirspeed = VECTOR3{0.0, -2.0006, 0.0};
     a.pins.pitch = 0.5;
     a.pins.bank = -1e-7;
-    a.pins.yaw = 0.0;
+    a.pins.heading = 0.0;
     a.pins.aoa = NAN;
     a.pins.mass = 12345678.9;
-    a.pins.groundContact = true;
+    a.pins.contact = true;
     a.placeInFlight(-80.6825 * radPerDeg, 28.597 * radPerDeg, 1000.0, 0.0);
     record().close();
     std::ifstream in(dir.path() / "out" / "trace-A.csv");

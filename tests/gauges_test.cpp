@@ -139,7 +139,7 @@ const InstrumentCase instrumentCases[] = {
     {"AirspeedAt300Knots", &sim::Pins::airspeed, 300.0 * knot, airspeed, 0.5},
     {"AirspeedAt600Knots", &sim::Pins::airspeed, 600.0 * knot, airspeed, 0.0},
     {"AirspeedAbove600KnotsStaysAtTheStop", &sim::Pins::airspeed, 700.0 * knot, airspeed, 0.0},
-    {"CompassFromTheFocusHeading", &sim::Pins::yaw, pi, compass, pi / 6.25 + 0.001},
+    {"CompassFromTheFocusHeading", &sim::Pins::heading, pi, compass, pi / 6.25 + 0.001},
     {"BankLevel", &sim::Pins::bank, 0.0, bank, 0.5},
     {"BankPlusPiLimitedToOne", &sim::Pins::bank, pi, bank, 1.0},
     {"BankMinusPiLimitedToZero", &sim::Pins::bank, -pi, bank, 0.0},

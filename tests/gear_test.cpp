@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "aircraft_fixture.h"
+#include "expected_calls.h"
 
 namespace {
 
@@ -68,16 +68,7 @@ const test::ByBuild<sim::TouchdownPoints> hardLandingAfterRepair{
 
 /// The touchdown points a SetTouchdownPoints call of the log passed.
 sim::TouchdownPoints pointsOf(const sim::CallRecord& call) {
-    const auto point = [&](std::size_t i) {
-        const char* p = call.args.at(i).c_str() + 1;  // past the "["
-        char* end = nullptr;
-        VECTOR3 v{};
-        v.x = std::strtod(p, &end);
-        v.y = std::strtod(end + 1, &end);
-        v.z = std::strtod(end + 1, &end);
-        return v;
-    };
-    return {point(0), point(1), point(2)};
+    return {call.args.at(0).vector(), call.args.at(1).vector(), call.args.at(2).vector()};
 }
 
 class GearFixture : public AircraftTest {
@@ -271,13 +262,13 @@ TEST_P(GearTest, TouchdownSmokeIsSetOffOnceMoreInTheFirstStepInTheAirOnlyWithout
     roll(60.0);
     step(8);
     fly(150.0, 1000.0);
-    const std::string smoke[] = {sim::jsonValue(sim::HandleRef{"thruster", thruster::smokeLeft}),
-                                 sim::jsonValue(sim::HandleRef{"thruster", thruster::smokeRight})};
+    const sim::Value smoke[] = {sim::HandleRef{"thruster", thruster::smokeLeft},
+                                sim::HandleRef{"thruster", thruster::smokeRight}};
     const auto smokeWrites = [&] {
         std::size_t n = 0;
         for (const sim::CallRecord* r : callsThisFrame("SetThrusterLevel"))
             if (r->args.at(0) == smoke[0] || r->args.at(0) == smoke[1]) {
-                EXPECT_EQ(r->args.at(1), sim::jsonValue(0.0));
+                EXPECT_EQ(r->args.at(1).real(), 0.0);
                 ++n;
             }
         return n;
@@ -313,8 +304,7 @@ TEST_P(GearTest, GearDownSinkingAt9Point5Below100MetresArmsTheCollapse) {
 
 // Below its limits the build without drop tanks writes the normal regime in
 // every step, damaged or not, and the crash regime then over it.
-const test::ByBuild<std::vector<std::string>> emptyMassWritesOnTheGround{
-    {sim::jsonValue(10.01)}, {sim::jsonValue(4750.0), sim::jsonValue(10.01)}};
+const test::ByBuild<std::vector<double>> emptyMassWritesOnTheGround{{10.01}, {4750.0, 10.01}};
 
 TEST_P(GearTest, CollapsedAircraftOnTheGroundIsHeldInTheCrashRegimeEveryStep) {
     crashLand();
@@ -323,9 +313,9 @@ TEST_P(GearTest, CollapsedAircraftOnTheGroundIsHeldInTheCrashRegimeEveryStep) {
         SCOPED_TRACE("step " + std::to_string(i) + " on the ground");
         step();
         expectCrashRegime();
-        std::vector<std::string> masses;
+        std::vector<double> masses;
         for (const sim::CallRecord* r : callsThisFrame("SetEmptyMass"))
-            masses.push_back(r->args.at(0));
+            masses.push_back(r->args.at(0).real());
         EXPECT_EQ(masses, emptyMassWritesOnTheGround[build]);
         EXPECT_EQ(thrusterLevel(thruster::smokeLeft), 1.0);
         EXPECT_EQ(thrusterLevel(thruster::smokeRight), 1.0);
@@ -492,14 +482,14 @@ TEST_P(GearTest, NoseWheelSteersWithTheRudderByACoupleOnlyWhileRolling) {
             fly(c.airspeedMps, 1000.0);
         setRudder(c.rudder);
         step();
-        std::vector<std::string> forces;
+        std::vector<test::Call> forces;
         for (const sim::CallRecord* r : callsThisFrame("AddForce"))
-            forces.push_back(r->args.at(0) + " at " + r->args.at(1));
+            forces.push_back(test::callOf(*r));
         const double f = 3000000.0 * c.rudder;
-        const std::vector<std::string> couple = {
-            sim::jsonValue(_V(f, 0, 0)) + " at " + sim::jsonValue(_V(0, 0, 3.33)),
-            sim::jsonValue(_V(-f, 0, 0)) + " at " + sim::jsonValue(_V(0, 0, -3.33))};
-        EXPECT_EQ(forces, c.couple ? couple : std::vector<std::string>{});
+        const std::vector<test::Call> couple = {
+            test::call("AddForce", nullptr, _V(f, 0, 0), _V(0, 0, 3.33)),
+            test::call("AddForce", nullptr, _V(-f, 0, 0), _V(0, 0, -3.33))};
+        EXPECT_EQ(forces, c.couple ? couple : std::vector<test::Call>{});
         EXPECT_DOUBLE_EQ(animState(anim::noseSteer), c.ground ? (c.rudder + 1.0) * 0.5 : 0.5);
     }
 }

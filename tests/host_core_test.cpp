@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "frames.h"
 #include "host_fixture.h"
+#include "interface_values.h"
 
 namespace {
 
@@ -86,7 +89,7 @@ TEST_F(ScratchHostTest, PinsOverrideWhatTheStateAnswers) {
 
     v.pins.altitude = 3.5;
     v.pins.airspeed = std::nan("");
-    v.pins.groundContact = true;
+    v.pins.contact = true;
     v.pins.horizonAirspeed = VECTOR3{1, -2, 3};
     EXPECT_DOUBLE_EQ(v.iface->GetAltitude(), 3.5);
     EXPECT_TRUE(std::isnan(v.iface->GetAirspeed())) << "a pin may hold any value, NaN included";
@@ -130,18 +133,112 @@ TEST_F(ScratchHostTest, CallLogRecordsCallsInOrderWithArgumentsAndResults) {
 
     const auto& r = sim.calls.records();
     ASSERT_EQ(r.size(), 3u);
-    EXPECT_EQ(sim::CallLog::jsonLine(r[0]),
-              R"({"frame":0,"vessel":"B1","call":"CreatePropellantResource","args":[100,-1,1],)"
-              R"("result":"propellant 0"})");
+    EXPECT_EQ(sim::jsonLine(r[0]),
+              R"({"frame":0,"vessel":"B1","kind":"call","call":"CreatePropellantResource",)"
+              R"("args":[100.0,-1.0,1.0],"result":"propellant 0"})");
     EXPECT_EQ(r[1].call, "SetCW");
-    EXPECT_THAT(r[1].args, ::testing::ElementsAre("0.29999999999999999", "0.29999999999999999",
-                                                  "0.59999999999999998", "0.90000000000000002"));
-    EXPECT_EQ(r[2].result, "100");
+    EXPECT_THAT(r[1].args, ::testing::ElementsAre(0.3, 0.3, 0.6, 0.9));
+    EXPECT_EQ(r[2].result.real(), 100.0);
     EXPECT_NE(tank, nullptr);
 
     sim.calls.enabled = false;
     v.iface->GetFuelMass();
     EXPECT_EQ(sim.calls.records().size(), 3u) << "nothing is recorded while the log is off";
+}
+
+// Every query a module can make goes into the log with the answer it was
+// given: what a second host replays.
+TEST_F(ScratchHostTest, EveryQueryIsRecordedWithTheAnswerItGave) {
+    sim::Vessel& v = *sim.createVessel("B1", "Box").value();
+    VESSEL& iface = *v.iface;
+    v.placeInFlight(0.3, 0.5, 1200.0, 0.7, {3.0, -4.0, 150.0});
+    const PROPELLANT_HANDLE tank = iface.CreatePropellantResource(100.0, 40.0);
+    const THRUSTER_HANDLE th = iface.CreateThruster({0, 0, 0}, {0, 0, 1}, 500.0, tank);
+    iface.SetThrusterLevel(th, 0.25);
+    iface.CreateControlSurface(AIRCTRL_FLAP, 1.0, 1.0, {0, 0, 0});
+    iface.SetControlSurfaceLevel(AIRCTRL_FLAP, -0.5);
+    iface.ActivateNavmode(NAVMODE_KILLROT);
+    sim.setTimeAcceleration(4.0);
+    sim.run(3);
+    sim.calls.enabled = true;
+
+    const auto vector = [](bool (VESSEL::*query)(VECTOR3&) const, const VESSEL& on) {
+        VECTOR3 out{};
+        (on.*query)(out);
+        return sim::Value(out);
+    };
+    struct Case {
+        const char* call;
+        std::function<sim::Value()> ask;
+    };
+    const Case cases[] = {
+        {"GetAirspeed", [&] { return sim::Value(iface.GetAirspeed()); }},
+        {"GetAltitude", [&] { return sim::Value(iface.GetAltitude()); }},
+        {"GetAOA", [&] { return sim::Value(iface.GetAOA()); }},
+        {"GetBank", [&] { return sim::Value(iface.GetBank()); }},
+        {"GetPitch", [&] { return sim::Value(iface.GetPitch()); }},
+        {"GetYaw", [&] { return sim::Value(iface.GetYaw()); }},
+        {"GetMass", [&] { return sim::Value(iface.GetMass()); }},
+        {"GetMachNumber", [&] { return sim::Value(iface.GetMachNumber()); }},
+        {"GroundContact", [&] { return sim::Value(iface.GroundContact()); }},
+        {"GetForceVector", [&] { return vector(&VESSEL::GetForceVector, iface); }},
+        {"GetShipAirspeedVector", [&] { return vector(&VESSEL::GetShipAirspeedVector, iface); }},
+        {"GetHorizonAirspeedVector",
+         [&] { return vector(&VESSEL::GetHorizonAirspeedVector, iface); }},
+        {"GetThrusterLevel", [&] { return sim::Value(iface.GetThrusterLevel(th)); }},
+        {"GetThrusterMax0", [&] { return sim::Value(iface.GetThrusterMax0(th)); }},
+        {"GetFuelMass", [&] { return sim::Value(iface.GetFuelMass()); }},
+        {"GetPropellantMass", [&] { return sim::Value(iface.GetPropellantMass(tank)); }},
+        {"GetPropellantMaxMass", [&] { return sim::Value(iface.GetPropellantMaxMass(tank)); }},
+        {"GetPropellantCount", [&] { return sim::Value(iface.GetPropellantCount()); }},
+        {"GetControlSurfaceLevel",
+         [&] { return sim::Value(iface.GetControlSurfaceLevel(AIRCTRL_FLAP)); }},
+        {"GetNavmodeState", [&] { return sim::Value(iface.GetNavmodeState(NAVMODE_KILLROT)); }},
+        {"GetFlightModel", [&] { return sim::Value(iface.GetFlightModel()); }},
+        {"GetName", [&] { return sim::Value(iface.GetName()); }},
+        {"GetClassName", [&] { return sim::Value(iface.GetClassName()); }},
+        {"oapiGetTimeAcceleration", [] { return sim::Value(oapiGetTimeAcceleration()); }},
+        {"oapiGetSimTime", [] { return sim::Value(oapiGetSimTime()); }},
+        {"oapiGetSysTime", [] { return sim::Value(oapiGetSysTime()); }},
+        {"oapiCameraInternal", [] { return sim::Value(oapiCameraInternal()); }},
+        {"oapiCockpitMode", [] { return sim::Value(oapiCockpitMode()); }},
+        {"oapiGetHUDMode", [] { return sim::Value(oapiGetHUDMode()); }},
+        {"oapiGetFocusObject",
+         [&] { return sim::Value(oapiGetFocusObject() == iface.GetHandle() ? "B1" : "another"); }},
+        {"oapiGetFocusHeading",
+         [] {
+             double heading = 0.0;
+             return oapiGetFocusHeading(&heading) ? sim::Value(heading) : sim::Value();
+         }},
+        {"Local2Rel",
+         [&] {
+             VECTOR3 rel{};
+             iface.Local2Rel({1.0, 2.0, 3.0}, rel);
+             return sim::Value(rel);
+         }},
+        {"GlobalRot",
+         [&] {
+             VECTOR3 glob{};
+             iface.GlobalRot({1.0, 2.0, 3.0}, glob);
+             return sim::Value(glob);
+         }},
+        {"GetStatusEx",
+         [&] {
+             VESSELSTATUS2 status{};
+             status.version = 2;
+             iface.GetStatusEx(&status);
+             return sim::statusValue(sim, status);
+         }},
+    };
+    for (const Case& c : cases) {
+        sim.calls.clear();
+        const sim::Value answer = c.ask();
+        const auto& r = sim.calls.records();
+        ASSERT_EQ(r.size(), 1u) << c.call;
+        EXPECT_EQ(r[0].call, c.call);
+        EXPECT_EQ(r[0].result, answer) << c.call;
+        EXPECT_FALSE(answer.isNull()) << c.call << " answered nothing";
+    }
 }
 
 TEST_F(ScratchHostTest, MisuseIsReportedForForeignHandlesUnknownAnimationsAndNaN) {
@@ -228,17 +325,27 @@ namespace {
 
 class KeyCallLogTest : public test::HostTest {};
 
-TEST_F(KeyCallLogTest, BufferedKeyResultGoesOnTheCallbacksOwnRecord) {
+TEST_F(KeyCallLogTest, BufferedKeyIsRecordedWithItsCodeAndStateAndWhatTheModuleReturned) {
     create("Q9", test::droptankerClass);
     sim.calls.enabled = true;
     sim.keyEvent(OAPI_KEY_E, true);  // engine start: the module calls the host while taking it
     sim.frame();
-    const auto keys = sim.calls.named("clbkConsumeBufferedKey");
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0]->result, "1");
-    const auto levels = sim.calls.named("SetThrusterLevel");
-    ASSERT_FALSE(levels.empty());
-    EXPECT_EQ(levels.back()->result, "null");
+    const auto& r = sim.calls.records();
+    const auto first = std::find_if(r.begin(), r.end(), [](const sim::CallRecord& c) {
+        return c.call == "clbkConsumeBufferedKey";
+    });
+    ASSERT_NE(first, r.end());
+    EXPECT_EQ(first->kind, sim::CallKind::Callback);
+    EXPECT_THAT(first->args, ::testing::ElementsAre(OAPI_KEY_E, true));
+    // The calls the module made while taking the key, then what it returned.
+    const auto ret = std::find_if(first, r.end(), [](const sim::CallRecord& c) {
+        return c.kind == sim::CallKind::Return && c.call == "clbkConsumeBufferedKey";
+    });
+    ASSERT_NE(ret, r.end());
+    EXPECT_EQ(ret->result, sim::Value(1));
+    EXPECT_TRUE(std::any_of(first, ret, [](const sim::CallRecord& c) {
+        return c.call == "SetThrusterLevel" && c.vessel == "Q9";
+    })) << "the engine start sets the main level while the key is taken";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ using Box = std::array<int, 4>;  // x0, y0, x1, y1
 inline std::vector<sim::DrawOp> ownOps(const sim::Vessel& vessel, const sim::HudFrame& frame) {
     sim::RecordingSketchpad alone(sim::hudColor);
     sim::drawDefaultHud(vessel, frame.paint, alone);
-    const std::vector<sim::DrawOp>& host = alone.ops();
+    const std::span<const sim::DrawOp> host = alone.ops();
     if (frame.ops.size() < host.size()) {
         ADD_FAILURE() << "the frame holds " << frame.ops.size()
                       << " operations, fewer than the host's own " << host.size();

@@ -27,7 +27,7 @@ bool isQuery(std::string_view call) {
 struct Press {
     int result;
     int hostCalls;                          // all of them, queries too
-    std::vector<std::string> actions;       // the calls that are not queries, in order
+    std::vector<std::string> actions;       // the calls that are not queries or sound, in order
     std::vector<OrbhostSoundEvent> sounds;  // the add-on's events during the call
 };
 
@@ -51,7 +51,8 @@ public:
         const auto& records = sim.calls.records();
         p.hostCalls = static_cast<int>(records.size() - callsBefore);
         for (std::size_t i = callsBefore; i < records.size(); ++i)
-            if (!isQuery(records[i].call)) p.actions.push_back(records[i].call);
+            if (!isQuery(records[i].call) && !test::isSoundAddonCall(records[i].call))
+                p.actions.push_back(records[i].call);
         const std::vector<OrbhostSoundEvent> events = sound.events();
         p.sounds.assign(events.begin() + static_cast<std::ptrdiff_t>(soundsBefore), events.end());
         return p;

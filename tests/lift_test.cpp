@@ -7,7 +7,8 @@
 #include <string>
 
 #include "aircraft_fixture.h"
-#include "call_text.h"
+#include "expected_calls.h"
+#include "frames.h"
 
 namespace {
 
@@ -84,9 +85,9 @@ TEST_P(LiftFunctions, WingInterpolatesItsTableAndAddsInducedDragAtTheEdgeCases) 
         // The drag comes from the host's own induced-drag function.
         const auto drag = sim.calls.named("oapiGetInducedDrag");
         ASSERT_EQ(drag.size(), 1u) << c.what;
-        EXPECT_EQ(drag[0]->args.at(1), sim::jsonValue(2.266)) << c.what;
-        EXPECT_EQ(drag[0]->args.at(2), sim::jsonValue(0.6)) << c.what;
-        EXPECT_EQ(drag[0]->args.at(0), sim::jsonValue(got.cl)) << c.what;
+        EXPECT_EQ(drag[0]->args.at(1).real(), 2.266) << c.what;
+        EXPECT_EQ(drag[0]->args.at(2).real(), 0.6) << c.what;
+        EXPECT_EQ(drag[0]->args.at(0).real(), got.cl) << c.what;
     }
 }
 
@@ -107,8 +108,8 @@ TEST_P(LiftFunctions, FinInterpolatesItsTableWithoutMomentAtTheEdgeCases) {
         EXPECT_NEAR(got.cd, inducedDrag(c.cl, fin) + fin.zeroLift, tolerance) << c.what;
         const auto drag = sim.calls.named("oapiGetInducedDrag");
         ASSERT_EQ(drag.size(), 1u) << c.what;
-        EXPECT_EQ(drag[0]->args.at(1), sim::jsonValue(1.5)) << c.what;
-        EXPECT_EQ(drag[0]->args.at(2), sim::jsonValue(0.6)) << c.what;
+        EXPECT_EQ(drag[0]->args.at(1).real(), 1.5) << c.what;
+        EXPECT_EQ(drag[0]->args.at(2).real(), 0.6) << c.what;
     }
 }
 
@@ -123,6 +124,41 @@ TEST_P(LiftFunctions, EveryNodeGivesItsTableValues) {
         EXPECT_NEAR(got.cl, finLift[i], tolerance) << "fin node " << i;
         EXPECT_EQ(got.cm, 0.0) << "fin node " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In flight the host's flight model calls both coefficient functions every
+// frame: the call log holds each call, the induced drag the function asks
+// for within it, and the coefficients it returned.
+TEST_P(LiftFunctions, TheFlightModelsCallsAreCallbacksInTheCallLog) {
+    q9.placeInFlight(0.3, 0.5, 1000.0, 0.7, {0.0, -10.0, 150.0});
+    sim.calls.enabled = true;
+    sim.frame();
+    std::vector<std::vector<test::Call>> calls;  // per callback: itself, what it made, its return
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (r.kind == sim::CallKind::Callback && r.call == "AirfoilCoeffFunc") calls.emplace_back();
+        if (!calls.empty() && (calls.back().empty() || calls.back().back().call != "return"))
+            calls.back().push_back(r.kind == sim::CallKind::Return
+                                       ? test::Call{"return", {}, r.result}
+                                       : test::callOf(r));
+    }
+    ASSERT_EQ(calls.size(), 2u) << "the wing and the fin, once each";
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE("airfoil " + std::to_string(i));
+        ASSERT_EQ(calls[i].size(), 3u) << test::lines(calls[i]);
+        const std::vector<sim::Value>& args = calls[i][0].args;
+        ASSERT_EQ(args.size(), 4u);
+        EXPECT_EQ(args[0], sim::Value(sim::HandleRef{"airfoil", static_cast<int>(i)}));
+        Coefficients c{};
+        q9.airfoils.at(i)->coeff(args[1].real(), args[2].real(), args[3].real(), &c.cl, &c.cm,
+                                 &c.cd);
+        EXPECT_EQ(calls[i][1].call, "oapiGetInducedDrag");
+        EXPECT_EQ(calls[i][2].result, sim::Value(sim::Value::List{c.cl, c.cm, c.cd}));
+    }
+    EXPECT_GT(calls[0][0].args[1].real(), 0.0) << "sinking, the wing meets the air from below";
 }
 
 }  // namespace

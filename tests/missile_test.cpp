@@ -6,6 +6,7 @@
 
 #include <numbers>
 
+#include "expected_calls.h"
 #include "host_fixture.h"
 
 namespace {
@@ -32,46 +33,76 @@ TEST_F(MissileTest, BothClassesAreServedByOneLibrary) {
     EXPECT_TRUE(sim.modules()[0]->initLibCalled);
 }
 
+/// A particle stream of the missile's motor: its values in the order the
+/// record lists them, the texture none.
+sim::Value streamSpec(double srcsize, double lifetime, double growthrate, int ltype, int levelmap,
+                      double lmax, double amin, double amax) {
+    return sim::Value(sim::Value::Record{{"flags", 0u},
+                                         {"srcsize", srcsize},
+                                         {"srcrate", 22.0},
+                                         {"v0", 22.0},
+                                         {"srcspread", 0.11},
+                                         {"lifetime", lifetime},
+                                         {"growthrate", growthrate},
+                                         {"atmslowdown", 1.0},
+                                         {"ltype", ltype},
+                                         {"levelmap", levelmap},
+                                         {"lmin", 0.0},
+                                         {"lmax", lmax},
+                                         {"atmsmap", PARTICLESTREAMSPEC::ATM_PLOG},
+                                         {"amin", amin},
+                                         {"amax", amax},
+                                         {"tex", nullptr}});
+}
+
 TEST_F(MissileTest, ClassDefinitionMakesItsHostCallsInOrder) {
+    using test::call;
+    using test::handle;
     sim.calls.enabled = true;
     missile();
-    std::vector<std::string> calls;
+    std::vector<test::Call> calls;
     bool inCaps = false;
     for (const sim::CallRecord& r : sim.calls.records()) {
-        if (r.call == "clbkSetClassCaps")
-            inCaps = true;
-        else if (r.call.rfind("clbk", 0) == 0)
-            inCaps = false;
+        if (r.kind != sim::CallKind::Call)
+            inCaps = r.kind == sim::CallKind::Callback && r.call == "clbkSetClassCaps";
         else if (inCaps)
-            calls.push_back(r.call + "(" + ::testing::PrintToString(r.args) + ")");
+            calls.push_back(test::callOf(r));
     }
-    const std::vector<std::string> expected = {
-        R"(SetSize({ "3" }))",
-        R"(SetEmptyMass({ "5000" }))",
-        R"(SetCW({ "0.29999999999999999", "0.29999999999999999", "2", "1.3999999999999999" }))",
-        R"(SetWingAspect({ "0" }))",
-        R"(SetWingEffectiveness({ "0" }))",
-        R"(SetCrossSections({ "[53,186.90000000000001,25.899999999999999]" }))",
-        R"(SetRotDrag({ "[3.5,3.5,3.5]" }))",
-        R"(SetPitchMomentScale({ "5.0000000000000002e-05" }))",
-        R"(SetBankMomentScale({ "5.0000000000000002e-05" }))",
-        R"(SetPMI({ "[15.5,22.100000000000001,7.7000000000000002]" }))",
-        R"(SetTrimScale({ "0.050000000000000003" }))",
-        R"(SetCameraOffset({ "[0,0,1.3300000000000001]" }))",
-        R"(SetTouchdownPoints({ "[0,-0.10000000000000001,9]", "[-4,-0.10000000000000001,-5]", "[4,-0.10000000000000001,-5]" }))",
-        R"(CreateAirfoil({ "0", "[0,0,-0.5]", "10", "50", "1.1000000000000001" }))",
-        R"(CreateAirfoil({ "1", "[0,0,-4]", "10", "15", "0.5" }))",
-        R"(CreatePropellantResource({ "500.30000000000001", "-1", "1" }))",
-        R"(CreateThruster({ "[0,0,-1]", "[0,0,1]", "0", "\"propellant 0\"", "50000", "0", "101400" }))",
-        R"(CreateThrusterGroup({ "\"0\"", "1", "0" }))",
-        R"(AddExhaustStream({ "\"thruster 0\"", "[0,0,-0.69999999999999996]" }))",
-        R"(AddExhaustStream({ "\"thruster 0\"", "[0,0,-0.69999999999999996]" }))",
-        R"(SetThrusterGroupLevel({ "0", "1" }))",
-        R"(oapiLoadMeshGlobal({ "\"P58\\\\P-Q9-Kessling1\"" }))",
-        R"(AddMesh({ "\"P58\\\\P-Q9-Kessling1\"", "[0,0,0]" }))",
-        R"(SetMeshVisibilityMode({ "0", "1" }))",
+    const sim::Value motor = handle("thruster", 0);
+    const std::vector<test::Call> expected = {
+        call("SetSize", nullptr, 3.0),
+        call("SetEmptyMass", nullptr, 5000.0),
+        call("SetCW", nullptr, 0.3, 0.3, 2.0, 1.4),
+        call("SetWingAspect", nullptr, 0.0),
+        call("SetWingEffectiveness", nullptr, 0.0),
+        call("SetCrossSections", nullptr, VECTOR3{53.0, 186.9, 25.9}),
+        call("SetRotDrag", nullptr, VECTOR3{3.5, 3.5, 3.5}),
+        call("SetPitchMomentScale", nullptr, 0.00005),
+        call("SetBankMomentScale", nullptr, 0.00005),
+        call("SetPMI", nullptr, VECTOR3{15.5, 22.1, 7.7}),
+        call("SetTrimScale", nullptr, 0.05),
+        call("SetCameraOffset", nullptr, VECTOR3{0.0, 0.0, 1.33}),
+        call("SetTouchdownPoints", nullptr, VECTOR3{0.0, -0.1, 9.0}, VECTOR3{-4.0, -0.1, -5.0},
+             VECTOR3{4.0, -0.1, -5.0}),
+        call("CreateAirfoil", handle("airfoil", 0), 0, VECTOR3{0.0, 0.0, -0.5}, 10.0, 50.0, 1.1),
+        call("CreateAirfoil", handle("airfoil", 1), 1, VECTOR3{0.0, 0.0, -4.0}, 10.0, 15.0, 0.5),
+        call("CreatePropellantResource", handle("propellant", 0), 500.3, -1.0, 1.0),
+        call("CreateThruster", motor, VECTOR3{0.0, 0.0, -1.0}, VECTOR3{0.0, 0.0, 1.0}, 0.0,
+             handle("propellant", 0), 50000.0, 0.0, 101400.0),
+        call("CreateThrusterGroup", handle("thruster group", 0), sim::Value::List{motor}, 1, 0),
+        call("AddExhaustStream", handle("particle stream", 0), motor, VECTOR3{0.0, 0.0, -0.7},
+             streamSpec(0.1, 1.11, 1.1, PARTICLESTREAMSPEC::DIFFUSE, PARTICLESTREAMSPEC::LVL_PSQRT,
+                        2.0, 0.0001, 1.0)),
+        call("AddExhaustStream", handle("particle stream", 1), motor, VECTOR3{0.0, 0.0, -0.7},
+             streamSpec(0.11, 0.33, 1.9, PARTICLESTREAMSPEC::EMISSIVE, PARTICLESTREAMSPEC::LVL_SQRT,
+                        1.0, 0.00001, 0.1)),
+        call("SetThrusterGroupLevel", nullptr, 0, 1.0),
+        call("oapiLoadMeshGlobal", "P58\\P-Q9-Kessling1", "P58\\P-Q9-Kessling1"),
+        call("AddMesh", 0u, "P58\\P-Q9-Kessling1", VECTOR3{0.0, 0.0, 0.0}),
+        call("SetMeshVisibilityMode", nullptr, 0u, 1),
     };
-    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(calls, expected) << "clbkSetClassCaps made:" << test::lines(calls)
+                               << "\nexpected:" << test::lines(expected);
 }
 
 TEST_F(MissileTest, DefinitionHoldsItsValues) {

@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "call_log.h"
 #include "host_fixture.h"
 #include "orbhost_app.h"
 #include "orbhost_runner.h"
@@ -68,9 +70,20 @@ TEST(OrbhostRun, FliesTheDemoAndWritesScenarioLogAndCallLog) {
     EXPECT_THAT(final, HasSubstr("STATUS Landed"));
     EXPECT_THAT(readFile(out.path() / "orbhost.log"), HasSubstr("loaded module"));
 
-    const std::string calls = readFile(record);
-    EXPECT_THAT(calls, HasSubstr(R"("call":"ovcInit")"));
-    EXPECT_THAT(calls, HasSubstr(R"("call":"oapiLoadMeshGlobal","args":["TXV\\T-Q9B-Vantor-v2"])"));
+    const sim::Result<sim::CallLogFile> log = sim::readCallLog(record);
+    ASSERT_TRUE(log) << log.error().text();
+    const auto has = [&](sim::CallKind kind, const char* call, const sim::Value::List& args) {
+        return std::any_of(log->records.begin(), log->records.end(), [&](const sim::CallRecord& r) {
+            return r.kind == kind && r.call == call && (args.empty() || r.args == args);
+        });
+    };
+    EXPECT_TRUE(has(sim::CallKind::Callback, "ovcInit", {"Vantor", 1}));
+    EXPECT_TRUE(has(sim::CallKind::Call, "oapiLoadMeshGlobal", {"TXV\\T-Q9B-Vantor-v2"}));
+    const long postSteps =
+        std::count_if(log->records.begin(), log->records.end(), [](const sim::CallRecord& r) {
+            return r.kind == sim::CallKind::Callback && r.call == "clbkPostStep";
+        });
+    EXPECT_EQ(postSteps, 30) << "one post-step a frame for the one vessel of a module";
     EXPECT_FALSE(std::filesystem::exists(out.path() / "final.scn.tmp"));
 }
 
@@ -96,6 +109,65 @@ TEST(OrbhostRun, ScriptedRunWritesTracesPlotAndTheScenariosItSaves) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(out.path()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+/// The frames of a recorded run whose log holds a callback of one name.
+std::vector<long> framesWithCallback(const sim::CallLogFile& log, const char* name) {
+    std::vector<long> frames;
+    for (const sim::CallRecord& r : log.records)
+        if (r.kind == sim::CallKind::Callback && r.call == name) frames.push_back(r.frame);
+    return frames;
+}
+
+// In the cockpit, from the start or when the script takes the camera in, the
+// aircraft registers its displays and its HUD is drawn every frame.
+TEST(OrbhostRun, CockpitOptionAndScriptShowTheVirtualCockpitAndItsHudEveryFrame) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        const char* script;
+        long vcFrame;  // the frame count when the virtual cockpit was entered
+        std::vector<long> hudFrames;
+    };
+    const Case cases[] = {
+        {"--cockpit virtual", {"--cockpit", "virtual", "--frames", "4"}, nullptr, 0, {1, 2, 3, 4}},
+        {"the script",
+         {},
+         "at 0.05 camera inside\nafter 0.05 camera outside\nafter 0.05 stop\n",
+         3,
+         {4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir out;
+        const std::filesystem::path record = out.path() / "calls.jsonl";
+        std::vector<std::string> args = {
+            "run",   "Demo.scn",          "--root",   test::hostRoot().string(),
+            "--out", out.path().string(), "--record", record.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        if (c.script) {
+            args.push_back("--script");
+            args.push_back(out.write("view.script", c.script).string());
+        }
+        const Outcome o = orbhostWith(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const sim::Result<sim::CallLogFile> log = sim::readCallLog(record);
+        ASSERT_TRUE(log) << log.error().text();
+        EXPECT_EQ(framesWithCallback(*log, "clbkLoadVC"), std::vector<long>{c.vcFrame});
+        EXPECT_EQ(framesWithCallback(*log, "clbkDrawHUD"), c.hudFrames);
+        const auto hud =
+            std::find_if(log->records.begin(), log->records.end(),
+                         [](const sim::CallRecord& r) { return r.call == "oapiVCRegisterHUD"; });
+        ASSERT_NE(hud, log->records.end());
+        EXPECT_EQ(hud->args.at(0)["ngroup"], sim::Value(188));
+        EXPECT_EQ(hud->args.at(0)["hudcnt"], sim::Value(VECTOR3{0.0, 3.8, 0.0}));
+    }
+}
+
+TEST(OrbhostCommandLine, CockpitTakesOneOfTheThreeModes) {
+    const Outcome o = orbhostWith({"run", "Demo.scn", "--cockpit", "glass"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_THAT(o.err, HasSubstr("--cockpit takes generic, panels or virtual, not \"glass\""));
 }
 
 TEST(OrbhostRun, ScriptErrorsNameTheScriptLine) {

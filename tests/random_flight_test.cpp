@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomFlight,
                          ::testing::Values(FlightCase{1, true}, FlightCase{2, true},
                                            FlightCase{3, true}, FlightCase{4, true},
                                            FlightCase{5, true}, FlightCase{6, true},
-                                           FlightCase{7, false}, FlightCase{8, false}),
+                                           FlightCase{7, false}, FlightCase{9, false}),
                          caseName);
 
 TEST(RandomFlightSeed, FliesTheSameFlightEveryTime) {

@@ -72,7 +72,7 @@ std::optional<std::string> valueOf(const Lines& lines, const std::string& key) {
 Lines parsedByHost(const sim::Sim& sim) {
     Lines out;
     for (const sim::CallRecord* r : sim.calls.named("ParseScenarioLineEx"))
-        out.push_back(r->args.at(0));
+        out.push_back(r->args.at(0).text());
     return out;
 }
 
@@ -82,13 +82,9 @@ std::string callbackOf(const sim::Sim& sim, const sim::CallRecord& record) {
     std::string callback;
     for (const sim::CallRecord& r : sim.calls.records()) {
         if (&r == &record) break;
-        if (r.call.starts_with("clbk")) callback = r.call;
+        if (r.kind == sim::CallKind::Callback) callback = r.call;
     }
     return callback;
-}
-
-std::string quoted(const std::string& line) {
-    return sim::jsonValue(line);
 }
 
 // Reals keep the precision the host's standard lines leave: a block that
@@ -162,6 +158,26 @@ TEST_P(ScenarioStateTest, FreshModuleWritesLightsStrutsAndFirstSetAfterTheStanda
     sim::Vessel* q9 = load(Lines{});
     ASSERT_TRUE(q9);
     EXPECT_EQ(saved(*q9), Lines(std::begin(freshLines), std::end(freshLines)));
+}
+
+// The log shows the base class's save, which writes the standard lines,
+// between the snapshot of the main level and the aircraft's own lines.
+TEST_P(ScenarioStateTest, SaveTakesTheMainLevelThenHasTheBaseClassWriteTheStandardLinesFirst) {
+    sim::Vessel* q9 = load(Lines{});
+    ASSERT_TRUE(q9);
+    sim->calls.clear();
+    saved(*q9);
+    std::vector<std::string> calls;
+    for (const sim::CallRecord& r : sim->calls.records())
+        if (r.vessel == q9->name) calls.push_back(sim::kindName(r.kind) + (" " + r.call));
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "callback clbkSaveState");
+    EXPECT_EQ(calls[1], "call GetThrusterLevel");
+    EXPECT_EQ(calls[2], "call VESSEL2::clbkSaveState");
+    const auto ownLines = std::count_if(calls.begin() + 3, calls.end(), [](const std::string& c) {
+        return c.starts_with("call oapiWriteScenario_");
+    });
+    EXPECT_EQ(ownLines, static_cast<long>(std::size(freshLines))) << test::joined(calls);
 }
 
 TEST_P(ScenarioStateTest, SavingSwitchesTheFirstLightOnAndStillWritesTheLightsOff) {
@@ -332,7 +348,7 @@ TEST_P(ScenarioStateTest, BlockWithoutTheAircraftsKeysGoesWholeToTheHost) {
     EXPECT_EQ(parsedByHost(*sim).size(), block.size());
     Lines expected;
     for (const std::string& line : block)
-        expected.push_back(quoted(line));
+        expected.push_back(line);
     EXPECT_EQ(parsedByHost(*sim), expected);
     EXPECT_EQ(saved(*q9), Lines(std::begin(freshLines), std::end(freshLines)));
 }
@@ -345,7 +361,7 @@ TEST_P(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
     ASSERT_TRUE(q9);
     EXPECT_TRUE(q9->navModes[NAVMODE_HOLDALT]) << "loading did not ask for the hold";
     ASSERT_EQ(sim->calls.named("ActivateNavmode").size(), 1u);
-    EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, Lines{"7"});
+    EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, std::vector<sim::Value>{7});
     EXPECT_EQ(callbackOf(*sim, *sim->calls.named("ActivateNavmode")[0]), "clbkPostCreation");
     // The save asks the host about the mode the post-step names; until the
     // first step that is none, so a hold is not written yet.
@@ -357,7 +373,7 @@ TEST_P(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
     sim->calls.clear();
     EXPECT_EQ(valueOf(saved(*q9), "NAVMODEALT"), "1");
     ASSERT_EQ(sim->calls.named("ActivateNavmode").size(), 1u) << "the save asked for the mode";
-    EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, Lines{"7"});
+    EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, std::vector<sim::Value>{7});
 }
 
 // The block of an airborne aircraft with gear and lever up, the engine running
@@ -389,7 +405,7 @@ TEST_P(ScenarioStateTest, ExampleBlockIsWrittenAndReadBack) {
     for (const std::string& line : written.ships.at(0).lines) {
         const bool aircrafts =
             std::find(exampleBlock.begin(), exampleBlock.end(), line) != exampleBlock.end();
-        if (!aircrafts || line == "GEAR 1" || line == "LIGHTS 0") toHost.push_back(quoted(line));
+        if (!aircrafts || line == "GEAR 1" || line == "LIGHTS 0") toHost.push_back(line);
     }
     EXPECT_EQ(parsedByHost(*sim), toHost);
     EXPECT_DOUBLE_EQ(trim(*q9), -0.1);
@@ -471,7 +487,7 @@ TEST_P(NoDropTankScenarioStateTest, SwitchedAndTanksLinesGoToTheHostAndChangeNot
     ASSERT_TRUE(q9);
     Lines expected;
     for (const std::string& line : block)
-        expected.push_back(quoted(line));
+        expected.push_back(line);
     EXPECT_EQ(parsedByHost(*sim), expected);
     EXPECT_EQ(saved(*q9), Lines(std::begin(freshLines), std::end(freshLines)));
 }

@@ -120,7 +120,8 @@ TEST_F(ScriptRun, CommandsReachTheSimulation) {
         return sim::Status(sim::Ok{});
     };
     run("warp 1000000\ncamera outside\ncockpit panels\nhud orbit\nfocus B\n"
-        "pin A altitude 1234.5\npin B contact 1\nnavmode HOLDALT on\nsave here.scn\n",
+        "pin A altitude 1234.5\npin B contact 1\npin A navmode[KILLROT] 1\npin focus A\n"
+        "pin timeAcceleration 50\nnavmode HOLDALT on\nsave here.scn\n",
         1, hooks);
     EXPECT_EQ(sim.timeAcceleration(), 100000.0) << "warp is limited as the host limits it";
     EXPECT_FALSE(sim.cameraInternal);
@@ -128,12 +129,16 @@ TEST_F(ScriptRun, CommandsReachTheSimulation) {
     EXPECT_EQ(sim.hudMode, HUD_ORBIT);
     EXPECT_EQ(sim.focus(), &b);
     EXPECT_EQ(a.pins.altitude, 1234.5);
-    EXPECT_EQ(b.pins.groundContact, true);
+    EXPECT_EQ(b.pins.contact, true);
+    EXPECT_EQ(a.pins.navmode.at(NAVMODE_KILLROT), true);
+    EXPECT_EQ(sim.pins.focus, &a) << "the focus the queries answer";
+    EXPECT_EQ(sim.pins.timeAcceleration, 50.0);
     EXPECT_TRUE(b.navModes[NAVMODE_HOLDALT]) << "nav modes act on the focus vessel";
     EXPECT_THAT(saved, ::testing::ElementsAre("here.scn"));
 
-    run("unpin A altitude\nhold COMMA on\n", 1);
+    run("unpin A altitude\nunpin focus\nhold COMMA on\n", 1);
     EXPECT_FALSE(a.pins.altitude);
+    EXPECT_FALSE(sim.pins.focus);
 }
 
 TEST_F(ScriptRun, StickThrottleAndTrimMoveTheFocusVesselsControls) {
@@ -167,6 +172,14 @@ TEST_F(ScriptRun, RuntimeFailuresNameTheLineAndStopEndsTheRun) {
     sim::Status st = runner.beforeFrame(sim);
     ASSERT_FALSE(st);
     EXPECT_EQ(st.error().text(), "x.script:2: no vessel named \"Nobody\" to give the focus to");
+    for (const char* line : {"pin Nobody altitude 3", "pin focus Nobody"}) {
+        sim::Result<sim::Script> pin = sim::parseScript(std::string("\n") + line, "p.script");
+        ASSERT_TRUE(pin) << pin.error().text();
+        sim::ScriptRunner pinning(std::move(*pin), {});
+        const sim::Status failed = pinning.beforeFrame(sim);
+        ASSERT_FALSE(failed) << line;
+        EXPECT_THAT(failed.error().text(), HasSubstr("p.script:2: no vessel named \"Nobody\""));
+    }
 
     sim::ScriptRunner stopping = run("at 0.2 stop\nlog never\n", 600);
     EXPECT_TRUE(stopping.stopped());

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host_fixture.h"
@@ -19,6 +21,17 @@ namespace test {
 /// The log a module appends to, in the working folder, when it cannot bind
 /// to the add-on.
 inline constexpr const char* soundConnectLog = "OrbiterSound_Log.txt";
+
+/// The add-on's exports, as the call log names the calls of them.
+inline constexpr std::string_view soundAddonExports[] = {
+    "LoadVesselWaveOBSound3", "PlayVesselWaveOBSound3", "PlayVesselExclusiveWaveOBSound3",
+    "StopVesselWave3",        "IsPlayingVesselWave3",   "IsPlayingRadioVesselWave",
+    "SoundOption3",           "SetFrequency",           "GetVesselSoundID3",
+    "ReplaceStockOBSound3",   "GetVersionOBSound3"};
+inline bool isSoundAddonCall(std::string_view call) {
+    return std::find(std::begin(soundAddonExports), std::end(soundAddonExports), call) !=
+           std::end(soundAddonExports);
+}
 
 /// The add-on library the host loaded (or a test loaded), inspected through
 /// the exports it has for tests.

@@ -10,6 +10,7 @@
 
 #include "aircraft/loaded_library.h"
 #include "aircraft_fixture.h"
+#include "expected_calls.h"
 #include "orbhost_app.h"
 #include "sound_addon.h"
 #include "sound_fixture.h"
@@ -126,6 +127,28 @@ TEST_P(AircraftSoundSetup, EachAircraftLoadsTwelveSlotsInOrderThenSetsSevenOptio
         }
     }
     EXPECT_EQ(sound.calls("GetVersionOBSound3"), 0);
+}
+
+// The call log shows each call the set-up made of the add-on, with what it
+// returned, as calls of the vessel being set up.
+TEST_P(AircraftSoundSetup, CallLogHoldsTheSetUpsAddonCallsWithTheirArgumentsAndResults) {
+    sim.calls.enabled = true;
+    sim::Vessel& q9 = createAircraft("Q9", GetParam().className);
+    const int id = addon().idOf(handleOf(q9));
+    std::vector<test::Call> expected = {test::call("GetVesselSoundID3", id, "Q9")};
+    for (const ExpectedWave& w : expectedWaves)
+        expected.push_back(
+            test::call("LoadVesselWaveOBSound3", 1, id, w.slot, w.file, w.extendedPlay));
+    for (const auto& [option, value] : expectedOptions)
+        expected.push_back(test::call("SoundOption3", 1, id, option, value));
+
+    std::vector<test::Call> made;
+    for (const sim::CallRecord& r : sim.calls.records())
+        if (test::isSoundAddonCall(r.call)) {
+            EXPECT_EQ(r.vessel, "Q9") << r.call;
+            made.push_back(test::callOf(r));
+        }
+    EXPECT_EQ(made, expected) << "made:" << test::lines(made);
 }
 
 // ---- without the add-on, or with one too old --------------------------------------------

@@ -123,6 +123,54 @@ TEST_P(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
     EXPECT_EQ(sim.vessels().size(), 3u) << "a third press changes nothing";
 }
 
+/// A record with one field replaced.
+sim::Value with(sim::Value record, const char* name, const sim::Value& value) {
+    sim::Value::Record fields = record.fields();
+    for (sim::Field& f : fields)
+        if (f.name == name) f.value = value;
+    return sim::Value(std::move(fields));
+}
+
+// The release record as the call log shows it: what GetStatusEx answered,
+// with the position Local2Rel gave for the pylon, free flight and the roll;
+// the missile module is handed the same record. The key reaches the module
+// after the first frame, the release in the second makes the store in the
+// third.
+TEST_P(StoresTest, ReleaseRecordIsTheAircraftsStatusAtThePylonInFreeFlightRolling) {
+    queueKey(OAPI_KEY_0);
+    step(2);
+    sim.calls.clear();
+    const VECTOR3 rvelAtThePreStep = q9.state.rvel;
+    step();
+    std::vector<const sim::CallRecord*> release;
+    const sim::CallRecord* handedOver = nullptr;
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (r.vessel == q9.name &&
+            (r.call == "GetStatusEx" || r.call == "Local2Rel" || r.call == "oapiCreateVesselEx"))
+            release.push_back(&r);
+        if (r.vessel == "T-Q9-Kessling1" && r.call == "clbkSetStateEx") handedOver = &r;
+    }
+    ASSERT_EQ(release.size(), 3u);
+    EXPECT_EQ(release[0]->call, "GetStatusEx");
+    EXPECT_EQ(release[1]->call, "Local2Rel");
+    EXPECT_EQ(release[1]->args.at(0), sim::Value(leftPylon));
+    ASSERT_EQ(release[2]->call, "oapiCreateVesselEx");
+    EXPECT_EQ(release[2]->result, sim::Value("T-Q9-Kessling1"));
+
+    const sim::Value& status = release[0]->result;
+    EXPECT_EQ(status["version"], sim::Value(2));
+    EXPECT_EQ(status["rbody"], sim::Value("Earth"));
+    expectNear(status["rvel"].vector(), rvelAtThePreStep, "the host's answer holds the velocity");
+    VECTOR3 vrot = status["vrot"].vector();
+    vrot.x = -0.02;
+    const sim::Value expected =
+        with(with(with(status, "rpos", release[1]->result), "status", 0), "vrot", vrot);
+    EXPECT_THAT(release[2]->args,
+                ::testing::ElementsAre("T-Q9-Kessling1", "TXV\\T-Q9-Kessling1", expected));
+    ASSERT_NE(handedOver, nullptr);
+    EXPECT_EQ(handedOver->args.at(0), expected) << "the host hands the missile the record as given";
+}
+
 TEST_P(StoresTest, MissileKeyTwiceBetweenTwoStepsReleasesOnlyTheRightOne) {
     queueKey(OAPI_KEY_0);
     queueKey(OAPI_KEY_0);

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "files.h"
+#include "interface_values.h"
 #include "sim.h"
 #include "sound_addon.h"
 #include "wave_file.h"
@@ -60,20 +61,29 @@ SoundService& service() {
     return theService;
 }
 
-double called(Export which) {
+Call called(Export which) {
     ++callCounts[static_cast<std::size_t>(which)];
-    return sysTimeS();
+    sim::Sim* host = sim::Sim::current();
+    return {which, host, host ? host->sysTime() : 0.0};
+}
+
+const char* exportName(Export which) {
+    return exportNames[static_cast<std::size_t>(which)];
 }
 
 }  // namespace sound
 
+using sound::answered;
+using sound::Call;
 using sound::called;
 using sound::Export;
 using sound::service;
 
 DLLCLBK BOOL LoadVesselWaveOBSound3(int id, int slot, const char* file, int extendedPlay) {
-    const double now = called(Export::loadVesselWave);
-    if (!service().validSlot(id, slot) || !file) return 0;
+    const Call call = called(Export::loadVesselWave);
+    const double now = call.nowS;
+    const auto result = [&](BOOL r) { return answered(call, r, id, slot, file, extendedPlay); };
+    if (!service().validSlot(id, slot) || !file) return result(0);
     const sim::Result<sound::WaveInfo> wave = sound::readWave(file);
     if (!wave) {
         // A problem for the user, whose installation lacks a sound; the host
@@ -82,63 +92,82 @@ DLLCLBK BOOL LoadVesselWaveOBSound3(int id, int slot, const char* file, int exte
         sound::log("id " + std::to_string(id) + " slot " + std::to_string(slot) +
                    " stays empty: its wave file cannot be read");
     }
-    return service().load(id, slot, file, extendedPlay, wave ? wave.value().durationS : -1.0, now);
+    return result(
+        service().load(id, slot, file, extendedPlay, wave ? wave.value().durationS : -1.0, now));
 }
 
 DLLCLBK BOOL PlayVesselWaveOBSound3(int id, int slot, int loop, int volume, int frequency) {
-    const double now = called(Export::playVesselWave);
-    return service().play(id, slot, loop != 0, volume, frequency, now);
+    const Call call = called(Export::playVesselWave);
+    const double now = call.nowS;
+    return answered(call,
+                    static_cast<BOOL>(service().play(id, slot, loop != 0, volume, frequency, now)),
+                    id, slot, loop, volume, frequency);
 }
 
 // The host has one listener and mixes nothing by focus or view, so an
 // exclusive play is a play.
 DLLCLBK BOOL PlayVesselExclusiveWaveOBSound3(int id, int slot, int loop, int volume,
                                              int frequency) {
-    const double now = called(Export::playVesselExclusiveWave);
-    return service().play(id, slot, loop != 0, volume, frequency, now);
+    const Call call = called(Export::playVesselExclusiveWave);
+    const double now = call.nowS;
+    return answered(call,
+                    static_cast<BOOL>(service().play(id, slot, loop != 0, volume, frequency, now)),
+                    id, slot, loop, volume, frequency);
 }
 
 DLLCLBK BOOL StopVesselWave3(int id, int slot) {
-    const double now = called(Export::stopVesselWave);
-    return service().stop(id, slot, now);
+    const Call call = called(Export::stopVesselWave);
+    const double now = call.nowS;
+    return answered(call, static_cast<BOOL>(service().stop(id, slot, now)), id, slot);
 }
 
 DLLCLBK BOOL IsPlayingVesselWave3(int id, int slot) {
-    const double now = called(Export::isPlayingVesselWave);
-    return service().isPlaying(id, slot, now);
+    const Call call = called(Export::isPlayingVesselWave);
+    const double now = call.nowS;
+    return answered(call, static_cast<BOOL>(service().isPlaying(id, slot, now)), id, slot);
 }
 
 DLLCLBK BOOL IsPlayingRadioVesselWave(int id) {
-    const double now = called(Export::isPlayingRadioVesselWave);
-    return service().radioPlaying(id, now);
+    const Call call = called(Export::isPlayingRadioVesselWave);
+    const double now = call.nowS;
+    return answered(call, static_cast<BOOL>(service().radioPlaying(id, now)), id);
 }
 
 DLLCLBK BOOL SoundOption3(int id, int option, int value) {
-    const double now = called(Export::soundOption);
-    return service().setOption(id, option, value, now);
+    const Call call = called(Export::soundOption);
+    const double now = call.nowS;
+    return answered(call, static_cast<BOOL>(service().setOption(id, option, value, now)), id,
+                    option, value);
 }
 
 DLLCLBK int GetVesselSoundID3(OBJHANDLE vessel) {
-    const double now = called(Export::getVesselSoundId);
+    const Call call = called(Export::getVesselSoundId);
+    const double now = call.nowS;
     const int id = service().connect(vessel, now);
     if (id < 0 && vessel) sound::log("no vessel id left for another vessel");
-    return id;
+    return answered(call, id, sim::lazy([vessel] {
+                        const sim::Vessel* named = sim::Sim::current()->find(vessel);
+                        return named ? sim::Value(named->name)
+                                     : sim::Value(vessel ? "unknown object" : nullptr);
+                    }));
 }
 
 // The stand-in has no stock sounds to replace: it notes the request and says
 // whether the file is there.
 DLLCLBK BOOL ReplaceStockOBSound3(int id, const char* file, int stockSlot) {
-    const double now = called(Export::replaceStockSound);
-    if (id < 0 || id >= sound::idCount || !file) return 0;
+    const Call call = called(Export::replaceStockSound);
+    const double now = call.nowS;
+    const auto result = [&](BOOL r) { return answered(call, r, id, file, stockSlot); };
+    if (id < 0 || id >= sound::idCount || !file) return result(0);
     std::error_code ec;
     const bool found = std::filesystem::is_regular_file(sound::hostFile(file), ec);
     service().noteReplace(id, file, stockSlot, found, now);
-    return found;
+    return result(found);
 }
 
 DLLCLBK float GetVersionOBSound3() {
-    called(Export::getVersion);
-    return sound::addonVersion;
+    return static_cast<float>(
+        answered(called(Export::getVersion), static_cast<double>(sound::addonVersion)));
 }
 
 // ---- inspection for tests ----

@@ -7,8 +7,10 @@
 #include "sound_addon.h"
 
 DLLCLBK BOOL SetFrequency(int id, int slot, int frequency) {
-    const double now = sound::called(sound::Export::setFrequency);
-    return sound::service().setFrequency(id, slot, frequency, now);
+    const sound::Call call = sound::called(sound::Export::setFrequency);
+    return sound::answered(
+        call, static_cast<BOOL>(sound::service().setFrequency(id, slot, frequency, call.nowS)), id,
+        slot, frequency);
 }
 
 static_assert(std::is_same_v<decltype(&SetFrequency), sound_addon::SetFrequencyFunc>);

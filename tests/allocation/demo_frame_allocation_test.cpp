@@ -1,6 +1,8 @@
 // The demo's frames under the counting allocator, flown as orbhost flies
 // them: the script before each frame, the flight recorder writing its traces
-// after it, the aircraft, both missiles and the tanks alive, the call log off.
+// after it, the aircraft, both missiles and the tanks alive, the call log off;
+// once with the camera outside and once in the virtual cockpit, where the
+// host draws the HUD in every frame.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,13 +14,23 @@
 
 namespace {
 
-TEST(DemoFrameAllocation, FramesWithoutAReleaseOrAnEventAllocateNothing) {
+class DemoFrameAllocation : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Views, DemoFrameAllocation, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return info.param ? "InTheVirtualCockpit" : "Outside";
+                         });
+
+TEST_P(DemoFrameAllocation, FramesWithoutAReleaseOrAnEventAllocateNothing) {
     if (!test::allocationsOfLibrariesCounted) GTEST_SKIP() << test::allocationsOfLibrariesUncounted;
     test::ScratchDir out;
     sim::Sim sim(sim::SimOptions(test::hostRoot()));
     sim.calls.enabled = false;
     const std::filesystem::path scenarios = test::hostRoot() / "Scenarios";
     ASSERT_TRUE(sim.loadScenario(scenarios / "Demo.scn"));
+    if (GetParam()) {
+        ASSERT_EQ(sim.showCockpit(COCKPIT_VIRTUAL), COCKPIT_VIRTUAL);
+    }
     sim::Result<sim::Script> script = sim::readScript(scenarios / "Demo.script");
     ASSERT_TRUE(script) << script.error().text();
     // The HUD pictures the script takes are outside the frames measured here.
@@ -52,6 +64,9 @@ TEST(DemoFrameAllocation, FramesWithoutAReleaseOrAnEventAllocateNothing) {
     EXPECT_GT(releaseAllocations, 0) << "the counter does not see the releases allocate";
     EXPECT_GT(quietFrames, 18000);
     EXPECT_EQ(allocations, 0) << "in " << quietFrames << " frames";
+    if (GetParam()) {
+        EXPECT_TRUE(sim.latestHud()) << "the HUD was drawn";
+    }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
 
     /// Pins a vessel in level flight: airspeed along its nose, no force.
     static void fly(sim::Vessel& v, double airspeedMps, double altitudeM) {
-        v.pins.groundContact = false;
+        v.pins.contact = false;
         v.pins.airspeed = airspeedMps;
         v.pins.altitude = altitudeM;
         v.pins.shipAirspeed = VECTOR3{0.0, 0.0, airspeedMps};

@@ -19,10 +19,10 @@ void expectPoints(const sim::TouchdownPoints& got, const Points& expected) {
     };
     EXPECT_TRUE(same(got.front, expected.front) && same(got.left, expected.left) &&
                 same(got.right, expected.right))
-        << "touchdown points are nose " << sim::jsonValue(got.front) << ", left "
-        << sim::jsonValue(got.left) << ", right " << sim::jsonValue(got.right) << "; expected nose "
-        << sim::jsonValue(expected.front) << ", left " << sim::jsonValue(expected.left)
-        << ", right " << sim::jsonValue(expected.right);
+        << "touchdown points are nose " << sim::Value(got.front) << ", left "
+        << sim::Value(got.left) << ", right " << sim::Value(got.right) << "; expected nose "
+        << sim::Value(expected.front) << ", left " << sim::Value(expected.left) << ", right "
+        << sim::Value(expected.right);
 }
 
 class AirframeWhiteBox : public test::AircraftWhiteBox {};

@@ -71,7 +71,7 @@ protected:
     }
 
     void fly(double airspeedMps, double altitudeM) {
-        q9->pins.groundContact = false;
+        q9->pins.contact = false;
         q9->pins.airspeed = airspeedMps;
         q9->pins.altitude = altitudeM;
     }
@@ -165,7 +165,7 @@ TEST_F(KeyStateTest, EachKeySetsOnlyWhatItsRowSaysAndItsReleaseNothing) {
 // Section 1 caps the time acceleration at 10 before the steering section runs,
 // so through the host it never sees more; the section alone must still hold back.
 TEST_F(KeyStateTest, SteeringCoupleHoldsBackAboveTimeAcceleration10) {
-    q9->pins.groundContact = true;
+    q9->pins.contact = true;
     q9->controlSurface(AIRCTRL_RUDDER)->level = 1.0;
     aircraftState.stepAirspeedMps = 50.0;
     sim.calls.enabled = true;
