@@ -476,9 +476,9 @@ TEST_F(FlightTest, TouchdownSpringsComeFromTheEmptyMassOrFromThePointsThemselves
             EXPECT_EQ(v.springs[0].stiffness, points[0].stiffness) << what << " " << bad;
         }
     }
-    TOUCHDOWNVTX far[3] = {points[0], points[1], points[2]};
-    far[2].pos.y = -inf;
-    v.iface->SetTouchdownPoints(far, 3);
+    TOUCHDOWNVTX distant[3] = {points[0], points[1], points[2]};
+    distant[2].pos.y = -inf;
+    v.iface->SetTouchdownPoints(distant, 3);
     v.iface->SetTouchdownPoints(front, left, VECTOR3{1.5, -inf, -1});
     EXPECT_EQ(v.touchdown.right.y, -1.0) << "a point at infinity is not taken";
     EXPECT_EQ(sim.misuses().size(), 4u) << "each NaN is reported";
