@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "files.h"
+#include "flight_model.h"
 #include "frames.h"
 #include "hud.h"
 #include "pins.h"
@@ -92,14 +93,16 @@ std::string vectorText(const VECTOR3& v) {
 enum class Source { Queries, Definition };
 
 /// The calls through which the modules hand on what their queries answered,
-/// each with the kind of value it sets.
+/// each with the kind of value it sets (the nose wheel's steering force is
+/// the rudder's level scaled).
 struct HandingOn {
     std::string_view call;
     const char* kind;
 };
 constexpr HandingOn handingOnCalls[] = {{"SetAnimation", "animation state"},
                                         {"SetTouchdownPoints", "touchdown point"},
-                                        {"SetCameraOffset", "camera offset"}};
+                                        {"SetCameraOffset", "camera offset"},
+                                        {"AddForce", "steering force"}};
 
 /// Every value the host keeps of a vessel that a module defines or moves, or
 /// that the flight model flies: f(name, index, source, value) for each, in a
@@ -177,6 +180,13 @@ bool showsAsZero(std::string_view value) {
            value.find_first_not_of('0', 2) == std::string_view::npos;
 }
 
+/// Whether a line is an RVEL that shows no velocity at all.
+bool showsStill(const std::string& line) {
+    double x = 1.0, y = 1.0, z = 1.0;
+    return std::sscanf(line.c_str(), "  RVEL %lf %lf %lf", &x, &y, &z) == 3 && x == 0.0 &&
+           y == 0.0 && z == 0.0;
+}
+
 /// A position line as loading it leaves it: a position inside the planet is
 /// pushed out to the surface (a vessel that fell through the ground saves
 /// below it). Every other line stands as written.
@@ -247,8 +257,7 @@ public:
                 sim_ = own_.get();
             }
             start();
-            while (report_.failures.empty() && report_.frames < options_.frames &&
-                   !decisions_.exhausted())
+            while (flying() && !decisions_.exhausted())
                 turn();
         } catch (const std::exception& e) {
             fail(std::string("an exception escaped: ") + e.what());
@@ -401,8 +410,7 @@ private:
         }
         checkHost("the action");
         constexpr long runs[] = {1, 1, 1, 1, 2, 2, 3, 5, 8, 20, 60, 120};
-        for (long n = pickOf(runs);
-             n > 0 && report_.failures.empty() && report_.frames < options_.frames; --n)
+        for (long n = pickOf(runs); n > 0 && flying(); --n)
             frame();
     }
 
@@ -635,9 +643,13 @@ private:
     void compareSaves(const std::string& first, const std::string& second) {
         if (first == second) return;
         std::vector<std::string> a = withoutValuesShownAsZero(first);
-        const std::vector<std::string> b = withoutValuesShownAsZero(second);
+        std::vector<std::string> b = withoutValuesShownAsZero(second);
         for (std::string& line : a)
             line = onTheSurface(line, sim_->planet().radiusM());
+        // A vessel whose velocity is exactly none loads, as in the simulator,
+        // with 1 m/s along y.
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (showsStill(a[i]) && b[i] == "  RVEL 0.0000 1.0000 0.0000") b[i] = a[i];
         if (a == b) return;
         std::size_t i = 0;
         while (i < a.size() && i < b.size() && a[i] == b[i])
@@ -672,9 +684,20 @@ private:
 
     // ---- checks --------------------------------------------------------------------------
 
+    bool flying() const {
+        return report_.failures.empty() && report_.frames < options_.frames && !stepsSpent_;
+    }
+
     void frame() {
+        const long steps =
+            static_cast<long>(sim_->vessels().size()) * sim::physicsStepsOf(sim_->stepLength());
+        if (report_.physicsSteps + steps > options_.physicsSteps) {
+            stepsSpent_ = true;
+            return;
+        }
         sim_->frame();
         ++report_.frames;
+        report_.physicsSteps += steps;
         bool anyHostile = false;
         for (const auto& v : sim_->vessels())
             anyHostile = anyHostile || v->pins.holdsNonFinite();
@@ -768,6 +791,7 @@ private:
     std::unique_ptr<sim::Sim> own_;
     sim::Sim* sim_;
     Report report_;
+    bool stepsSpent_ = false;  // the next frame would take the flight past its physics steps
     int created_ = 0;
     std::array<std::string, recentActions> recent_;
     std::size_t recentCount_ = 0;

@@ -89,6 +89,10 @@ struct Contamination {
 struct Options {
     std::filesystem::path root;  // the host folder tree
     long frames = 5000;          // at most, over the whole flight
+    /// Physics steps at most, over the whole flight and every vessel: a
+    /// frame at a high time acceleration cuts into many, and the flight ends
+    /// before a frame that would take it past this.
+    long physicsSteps = 2'000'000;
     /// Pins, controls and the time acceleration take NaN and infinities too.
     /// Without them no value may ever be non-finite.
     bool hostileValues = true;
@@ -104,6 +108,7 @@ struct Options {
 
 struct Report {
     long frames = 0;
+    long physicsSteps = 0;
     long quickLoads = 0;                       // saves loaded back into the vessels that wrote them
     long freshLoads = 0;                       // saves loaded into a fresh simulation
     long hudDrawings = 0;                      // HUDs drawn by a vessel's own callback

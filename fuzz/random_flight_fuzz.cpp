@@ -17,6 +17,9 @@ namespace {
 /// Enough for every kind of action many times over, and few enough that the
 /// fuzzer gets through thousands of inputs a minute.
 constexpr long framesPerInput = 1000;
+/// Ten vessels at a time acceleration of ten for every frame: an input that
+/// holds a high acceleration ends sooner, so that no input takes seconds.
+constexpr long physicsStepsPerInput = 100'000;
 
 std::filesystem::path hostRoot() {
     return fuzz::hostRoot("random_flight_fuzz");
@@ -36,6 +39,7 @@ random_flight::Report fly(random_flight::Decisions& decisions, long frames) {
     random_flight::Options options;
     options.root = hostRoot();
     options.frames = frames;
+    options.physicsSteps = physicsStepsPerInput;
     options.sim = &simulation();
     options.contamination = &contamination();
     return random_flight::fly(options, decisions);

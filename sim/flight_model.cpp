@@ -145,8 +145,7 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
 
 void advanceFlight(Vessel& v, const PlanetFrame& planet, double dtS) {
     if (v.totalMass() > 0.0 && dtS > 0.0) {
-        // Equal steps: the same frame length always cuts the same way.
-        const int steps = std::max(1, static_cast<int>(std::ceil(dtS / maxPhysicsStepS - 1e-9)));
+        const int steps = physicsStepsOf(dtS);
         const double hS = dtS / steps;
         World w{v.sim.planet().radiusM(), v.sim.planet().gmM3s2(), planet};
         Body b = bodyOf(v);

@@ -30,7 +30,9 @@
 // positive mass does not move.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "orbiter_types.h"
 #include "planet.h"
@@ -41,6 +43,12 @@ class Vessel;
 
 /// A frame is cut into equal physics steps no longer than this.
 inline constexpr double maxPhysicsStepS = 1.0 / 60.0;
+
+/// The physics steps a frame of this length is cut into: equal steps, so
+/// that the same frame length always cuts the same way.
+inline int physicsStepsOf(double dtS) {
+    return std::max(1, static_cast<int>(std::ceil(dtS / maxPhysicsStepS - 1e-9)));
+}
 
 /// What the flight model keeps about a vessel between steps.
 struct FlightState {

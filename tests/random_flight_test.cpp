@@ -36,11 +36,13 @@ std::string caseName(const ::testing::TestParamInfo<FlightCase>& info) {
     return describe(info.param);
 }
 
-random_flight::Report fly(const FlightCase& c, long frames = framesPerFlight) {
+random_flight::Report fly(const FlightCase& c, long frames = framesPerFlight,
+                          long physicsSteps = random_flight::Options{}.physicsSteps) {
     random_flight::SeededDecisions decisions(c.seed);
     random_flight::Options options;
     options.root = test::hostRoot();
     options.frames = frames;
+    options.physicsSteps = physicsSteps;
     options.hostileValues = c.hostileValues;
     return random_flight::fly(options, decisions);
 }
@@ -83,6 +85,19 @@ TEST(RandomFlightSeed, FliesTheSameFlightEveryTime) {
     EXPECT_EQ(first.hostileFrames, second.hostileFrames);
     EXPECT_EQ(first.toleratedMisuses, second.toleratedMisuses);
     EXPECT_EQ(first.failures, second.failures);
+}
+
+// A frame at a high time acceleration is many physics steps for every
+// vessel; the flight stops before the frame that would overrun its budget,
+// so that no flight (no fuzz input) takes long whatever it asks for.
+TEST(RandomFlightSeed, StopsBeforeAFrameThatWouldOverrunItsPhysicsSteps) {
+    const FlightCase c{11, true};
+    const long budget = fly(c, 1500).physicsSteps / 2;
+    const random_flight::Report report = fly(c, 1500, budget);
+    EXPECT_TRUE(report.failures.empty());
+    EXPECT_LE(report.physicsSteps, budget);
+    EXPECT_GT(report.physicsSteps, 0);
+    EXPECT_LT(report.frames, 1500);
 }
 
 }  // namespace
