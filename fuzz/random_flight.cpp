@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <span>
@@ -20,6 +21,7 @@
 #include "hud.h"
 #include "pins.h"
 #include "sim.h"
+#include "standard_lines.h"
 
 namespace random_flight {
 
@@ -185,6 +187,15 @@ bool showsStill(const std::string& line) {
     double x = 1.0, y = 1.0, z = 1.0;
     return std::sscanf(line.c_str(), "  RVEL %lf %lf %lf", &x, &y, &z) == 3 && x == 0.0 &&
            y == 0.0 && z == 0.0;
+}
+
+/// Whether a line is a VROT whose values, read back as written, are too
+/// small a spin for the next save to write it.
+bool spinLostOnReading(const std::string& line) {
+    constexpr double radPerDeg = std::numbers::pi / 180.0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    return std::sscanf(line.c_str(), "  VROT %lf %lf %lf", &x, &y, &z) == 3 &&
+           !sim::writesSpin(VECTOR3{x * radPerDeg, y * radPerDeg, z * radPerDeg});
 }
 
 /// A position line as loading it leaves it: a position inside the planet is
@@ -646,6 +657,7 @@ private:
         std::vector<std::string> b = withoutValuesShownAsZero(second);
         for (std::string& line : a)
             line = onTheSurface(line, sim_->planet().radiusM());
+        std::erase_if(a, spinLostOnReading);
         // A vessel whose velocity is exactly none loads, as in the simulator,
         // with 1 m/s along y.
         for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)

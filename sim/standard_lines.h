@@ -19,6 +19,11 @@ inline bool givesLandedAttitude(const VESSELSTATUS2& status) {
     return status.arot.x <= 4.0;
 }
 inline constexpr DWORD allTanks = static_cast<DWORD>(-1);
+/// Whether a flying vessel's save has a VROT line: a spin (rad/s, vessel
+/// axes) of more than 1e-4 rad/s, as the simulator's writer decides.
+inline bool writesSpin(const VECTOR3& vrot) {
+    return vrot.x * vrot.x + vrot.y * vrot.y + vrot.z * vrot.z > 1e-8;
+}
 
 /// The host's default line parser, as the simulator's: a standard line goes
 /// into the status record being built from the block (position, motion,
