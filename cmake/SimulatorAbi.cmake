@@ -76,3 +76,9 @@ function(orbiter_simulator_add_module target)
     target_link_libraries(${target} PRIVATE ${ORBITER_IMPORT_LIBRARY})
     install(TARGETS ${target} LIBRARY DESTINATION Modules RUNTIME DESTINATION Modules)
 endfunction()
+
+# The add-on as it is shipped (make package): the modules and their data,
+# and the scenarios (without our host's scripts for them).
+include(AddonData)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Scenarios/ DESTINATION Scenarios
+        FILES_MATCHING PATTERN "*.scn")

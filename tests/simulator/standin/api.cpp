@@ -22,7 +22,8 @@ void expectTransform(Values& in, MGROUP_TRANSFORM* t) {
     in.field("mesh"), in.expectInt(static_cast<long>(t->mesh));
     in.field("grp");
     if (in.list() != static_cast<int>(t->ngrp)) in.fail("the transform's group count differs");
-    for (UINT i = 0; i < t->ngrp; ++i) in.expectInt(static_cast<long>(t->grp[i]));
+    for (UINT i = 0; i < t->ngrp; ++i)
+        in.expectInt(static_cast<long>(t->grp[i]));
     if (type == MGROUP_TRANSFORM::ROTATE) {
         auto* r = static_cast<MGROUP_ROTATE*>(t);
         in.field("ref"), in.expectVector(r->ref);
@@ -79,7 +80,7 @@ int VESSEL::GetFlightModel() const {
     return static_cast<int>(c.result().integer());
 }
 
-#define SET_REAL(Name)                 \
+#define SET_REAL(Name)                  \
     void VESSEL::Name(double x) const { \
         Call c(#Name);                  \
         c.args().expectReal(x);         \
@@ -89,14 +90,14 @@ int VESSEL::GetFlightModel() const {
         Call c(#Name);                          \
         c.args().expectVector(v);               \
     }
-#define GET_REAL(Name)           \
+#define GET_REAL(Name)            \
     double VESSEL::Name() const { \
         return realCall(#Name);   \
     }
-#define GET_VECTOR(Name)                    \
-    bool VESSEL::Name(VECTOR3& v) const {   \
-        Call c(#Name);                      \
-        return answerVector(c, v);          \
+#define GET_VECTOR(Name)                  \
+    bool VESSEL::Name(VECTOR3& v) const { \
+        Call c(#Name);                    \
+        return answerVector(c, v);        \
     }
 
 SET_REAL(SetSize)
@@ -148,7 +149,8 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
 
 void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
     Call c("SetTouchdownPoints");
-    for (int i = 0; i < 3; ++i) c.args().expectVector(tdvtx[i].pos);
+    for (int i = 0; i < 3; ++i)
+        c.args().expectVector(tdvtx[i].pos);
     for (int i = 0; i < 3; ++i) {
         c.args().expectReal(tdvtx[i].stiffness);
         c.args().expectReal(tdvtx[i].damping);
@@ -180,7 +182,8 @@ void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, co
     c.args().expectInt(static_cast<long>(anim));
 }
 
-void VESSEL::CreateVariableDragElement(const double* drag, double factor, const VECTOR3& ref) const {
+void VESSEL::CreateVariableDragElement(const double* drag, double factor,
+                                       const VECTOR3& ref) const {
     Call c("CreateVariableDragElement");
     c.args().expectReal(*drag);
     c.args().expectReal(factor);
@@ -213,7 +216,8 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
 THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP_TYPE thgt) const {
     Call c("CreateThrusterGroup");
     if (c.args().list() != nth) c.args().fail("the group's thruster count differs");
-    for (int i = 0; i < nth; ++i) c.args().expectHandle(th[i]);
+    for (int i = 0; i < nth; ++i)
+        c.args().expectHandle(th[i]);
     c.args().expectInt(nth);
     c.args().expectInt(thgt);
     return resultHandle(c.result());

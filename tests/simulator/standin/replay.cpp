@@ -19,7 +19,7 @@ int _fltused = 0;
 __declspec(dllimport) HMODULE __stdcall LoadLibraryA(const char* name);
 __declspec(dllimport) FARPROC __stdcall GetProcAddress(HMODULE module, const char* name);
 __declspec(dllimport) char* __stdcall GetCommandLineA();
-__declspec(dllimport) void __stdcall ExitProcess(unsigned int status);
+[[noreturn]] __declspec(dllimport) void __stdcall ExitProcess(unsigned int status);
 }
 
 void* operator new(size_t size) {
@@ -73,7 +73,8 @@ void readReplay(const char* path) {
     int line = 0;
     for (char* at = text; *at;) {
         char* end = at;
-        while (*end && *end != '\n') ++end;
+        while (*end && *end != '\n')
+            ++end;
         const bool last = !*end;
         *end = 0;
         ++line;
@@ -124,7 +125,8 @@ const char* unescape(const char* token) {
 
 double bitsToReal(const char* hex) {
     char high[9] = {};
-    for (int i = 0; i < 8; ++i) high[i] = hex[i];
+    for (int i = 0; i < 8; ++i)
+        high[i] = hex[i];
     const unsigned long hi = strtoul(high, nullptr, 16);
     const unsigned long lo = strtoul(hex + 8, nullptr, 16);
     unsigned long words[2] = {lo, hi};
@@ -207,7 +209,8 @@ double Values::real() {
 VECTOR3 Values::vector() {
     const char* v = take('v');
     VECTOR3 result;
-    for (int i = 0; i < 3; ++i) result.data[i] = bitsToReal(v + 17 * i);
+    for (int i = 0; i < 3; ++i)
+        result.data[i] = bitsToReal(v + 17 * i);
     return result;
 }
 const char* Values::text() {
@@ -251,7 +254,8 @@ void Values::expectVector(const VECTOR3& passed) {
     for (int i = 0; i < 3; ++i)
         if (!close(passed.data[i], recorded.data[i])) {
             char text[240];
-            sprintf(text, "the module passed (%.17g, %.17g, %.17g), our host saw (%.17g, %.17g, %.17g)",
+            sprintf(text,
+                    "the module passed (%.17g, %.17g, %.17g), our host saw (%.17g, %.17g, %.17g)",
                     passed.x, passed.y, passed.z, recorded.x, recorded.y, recorded.z);
             fail(text);
         }
@@ -345,12 +349,15 @@ public:
         c.args().expectInt(x);
         c.args().expectInt(y);
         char shown[256] = {};
-        for (int i = 0; i < len && i < 255; ++i) shown[i] = str[i];
+        for (int i = 0; i < len && i < 255; ++i)
+            shown[i] = str[i];
         c.args().expectText(shown);
         c.args().expectInt(len);
         return c.result().boolean();
     }
-    void Ellipse(int x0, int y0, int x1, int y1) override { shape("Sketchpad::Ellipse", x0, y0, x1, y1); }
+    void Ellipse(int x0, int y0, int x1, int y1) override {
+        shape("Sketchpad::Ellipse", x0, y0, x1, y1);
+    }
     void Line(int x0, int y0, int x1, int y1) override { shape("Sketchpad::Line", x0, y0, x1, y1); }
     void Rectangle(int x0, int y0, int x1, int y1) override {
         shape("Sketchpad::Rectangle", x0, y0, x1, y1);
@@ -484,9 +491,11 @@ void dispatch(const Record* r) {
                 cb->clbkPostStep(simt, simdt, mjd);
             hasResult = false;
         } else if (same(call, "clbkConsumeDirectKey")) {
-            for (int i = 0; i < 256; ++i) replay->keys[i] = 0;
+            for (int i = 0; i < 256; ++i)
+                replay->keys[i] = 0;
             const int n = args.list();
-            for (int i = 0; i < n; ++i) replay->keys[args.integer() & 0xff] = char(0x80);
+            for (int i = 0; i < n; ++i)
+                replay->keys[args.integer() & 0xff] = char(0x80);
             intResult = cb->clbkConsumeDirectKey(replay->keys);
         } else if (same(call, "clbkConsumeBufferedKey")) {
             const DWORD key = static_cast<DWORD>(args.integer());
@@ -514,8 +523,7 @@ void dispatch(const Record* r) {
             const int index = static_cast<int>(strtol(airfoil + 8, nullptr, 10));
             if (index < 0 || index >= v->nairfoils) failRun("no such airfoil");
             const double aoa = args.real(), mach = args.real(), re = args.real();
-            v->airfoils[index](aoa, mach, re, &coefficients[0], &coefficients[1],
-                               &coefficients[2]);
+            v->airfoils[index](aoa, mach, re, &coefficients[0], &coefficients[1], &coefficients[2]);
         } else {
             failRun("the stand-in runs no such callback");
         }
@@ -553,8 +561,7 @@ Call::Call(const char* name)
     }
     rec = peek();
     ++replay->next;
-    if (!same(rec->kind, "call") || !same(rec->call, name) ||
-        !same(rec->vessel, currentVessel())) {
+    if (!same(rec->kind, "call") || !same(rec->call, name) || !same(rec->vessel, currentVessel())) {
         char text[300];
         sprintf(text, "the module called %.60s in a callback of %.60s", name, currentVessel());
         failRun(text);
@@ -573,7 +580,8 @@ namespace {
 void checkVersions(char** words, int count) {
     for (int i = 0; i < count; ++i) {
         char* equals = words[i];
-        while (*equals && *equals != '=') ++equals;
+        while (*equals && *equals != '=')
+            ++equals;
         if (!*equals) {
             printf("%s: expected MODULE=VERSION\n", words[i]);
             exit(2);
@@ -609,12 +617,14 @@ extern "C" void start() {
     char* words[16];
     int count = 0;
     for (char* c = GetCommandLineA(); *c && count < 16;) {
-        while (*c == ' ') ++c;
+        while (*c == ' ')
+            ++c;
         if (!*c) break;
         const bool quoted = *c == '"';
         if (quoted) ++c;
         words[count++] = c;
-        while (*c && (quoted ? *c != '"' : *c != ' ')) ++c;
+        while (*c && (quoted ? *c != '"' : *c != ' '))
+            ++c;
         if (*c) *c++ = 0;
     }
     if (count < 2) {

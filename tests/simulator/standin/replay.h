@@ -11,7 +11,6 @@
 #include "VesselAPI.h"
 
 extern "C" {
-__declspec(dllimport) void* malloc(size_t size);
 __declspec(dllimport) void* calloc(size_t count, size_t size);
 __declspec(dllimport) int printf(const char* format, ...);
 __declspec(dllimport) int sprintf(char* buffer, const char* format, ...);
