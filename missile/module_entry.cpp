@@ -7,10 +7,6 @@
 
 const char moduleInterfaceDate[] = "Apr 25 2006";
 
-DLLCLBK const char* ModuleDate() {
-    return __DATE__;
-}
-
 DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
     return new (std::nothrow) Missile(hvessel, flightmodel);
 }
