@@ -550,12 +550,13 @@ void dispatch(const Record* r) {
 
 Call::Call(const char* name)
     : rec(nullptr), arguments(nullptr, nullptr, ""), answer(nullptr, nullptr, "") {
-    // Callbacks the log holds before this call ran inside it (the vessel
-    // that oapiCreateVesselEx creates is defined and post-created first).
+    // Only oapiCreateVesselEx runs callbacks inside it: the log holds those
+    // of the vessel it creates (defined and post-created) before the call.
+    const bool createsVessel = same(name, "oapiCreateVesselEx");
     for (;;) {
         const Record* r = peek();
         if (!r) failRun("the module makes a call past the log's end");
-        if (!same(r->kind, "callback")) break;
+        if (!same(r->kind, "callback") || !createsVessel) break;
         ++replay->next;
         dispatch(r);
     }
