@@ -228,17 +228,19 @@ class OAPIFUNC VESSEL2 : public VESSEL {
 public:
     VESSEL2(OBJHANDLE hVessel, int fmodel = 1);
 
-#if defined(ORBHOST_MSVC_LAYOUT)
-    // Every callback of the simulator's VESSEL2, in its order: the simulator
-    // calls them by their slots.
+    // With ORBHOST_MSVC_LAYOUT, every callback of the simulator's VESSEL2
+    // and VESSEL3 in its order: the simulator calls them by their slots.
     virtual void clbkSetClassCaps(FILEHANDLE cfg);
+    /// Writes the host's standard vessel lines.
     virtual void clbkSaveState(FILEHANDLE scn);
+    /// Hands every line of the block to ParseScenarioLineEx.
     virtual void clbkLoadStateEx(FILEHANDLE scn, void* status);
     virtual void clbkSetStateEx(const void* status);
     virtual void clbkPostCreation();
     virtual void clbkFocusChanged(bool getfocus, OBJHANDLE hNewVessel, OBJHANDLE hOldVessel);
     virtual void clbkPreStep(double simt, double simdt, double mjd);
     virtual void clbkPostStep(double simt, double simdt, double mjd);
+#if defined(ORBHOST_MSVC_LAYOUT)
     virtual bool clbkPlaybackEvent(double simt, double event_t, const char* event_type,
                                    const char* event);
     virtual void clbkVisualCreated(VISHANDLE vis, int refcount);
@@ -251,26 +253,7 @@ public:
     virtual void clbkNavMode(int mode, bool active);
     virtual void clbkDockEvent(int dock, OBJHANDLE mate);
     virtual void clbkAnimate(double simt);
-    virtual int clbkConsumeDirectKey(char* kstate);
-    virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
-    virtual bool clbkLoadGenericCockpit();
-    virtual bool clbkLoadPanel(int id);
-    virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my);
-    virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf);
-    virtual bool clbkLoadVC(int id);
-    virtual bool clbkVCMouseEvent(int id, int event, VECTOR3& p);
-    virtual bool clbkVCRedrawEvent(int id, int event, SURFHANDLE surf);
-#else
-    virtual void clbkSetClassCaps(FILEHANDLE cfg);
-    /// Writes the host's standard vessel lines.
-    virtual void clbkSaveState(FILEHANDLE scn);
-    /// Hands every line of the block to ParseScenarioLineEx.
-    virtual void clbkLoadStateEx(FILEHANDLE scn, void* status);
-    virtual void clbkSetStateEx(const void* status);
-    virtual void clbkPostCreation();
-    virtual void clbkFocusChanged(bool getfocus, OBJHANDLE hNewVessel, OBJHANDLE hOldVessel);
-    virtual void clbkPreStep(double simt, double simdt, double mjd);
-    virtual void clbkPostStep(double simt, double simdt, double mjd);
+#endif
     virtual int clbkConsumeDirectKey(char* kstate);
 #if defined(_WIN32)
     virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
@@ -278,7 +261,16 @@ public:
     // The Linux port's SDK has no DWORD: keys arrive as ints there.
     virtual int clbkConsumeBufferedKey(int key, bool down, char* kstate);
 #endif
+#if defined(ORBHOST_MSVC_LAYOUT)
+    virtual bool clbkLoadGenericCockpit();
+    virtual bool clbkLoadPanel(int id);
+    virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my);
+    virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf);
+#endif
     virtual bool clbkLoadVC(int id);
+#if defined(ORBHOST_MSVC_LAYOUT)
+    virtual bool clbkVCMouseEvent(int id, int event, VECTOR3& p);
+    virtual bool clbkVCRedrawEvent(int id, int event, SURFHANDLE surf);
 #endif
 };
 
@@ -287,17 +279,16 @@ public:
     VESSEL3(OBJHANDLE hVessel, int fmodel = 1);
 
 #if defined(ORBHOST_MSVC_LAYOUT)
-    // The callbacks VESSEL3 adds, in the simulator's order.
     virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my, void* context);
     virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf, void* context);
     virtual int clbkGeneric(int msgid = 0, int prm = 0, void* context = nullptr);
     virtual bool clbkLoadPanel2D(int id, PANELHANDLE hPanel, DWORD viewW, DWORD viewH);
-    virtual bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp);
-    virtual void clbkRenderHUD(int mode, const HUDPAINTSPEC* hps, SURFHANDLE hDefaultTex);
-    virtual void clbkGetRadiationForce(const VECTOR3& mflux, VECTOR3& F, VECTOR3& pos);
-#else
+#endif
     /// Draws the host's default HUD elements; returns true.
     virtual bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp);
+#if defined(ORBHOST_MSVC_LAYOUT)
+    virtual void clbkRenderHUD(int mode, const HUDPAINTSPEC* hps, SURFHANDLE hDefaultTex);
+    virtual void clbkGetRadiationForce(const VECTOR3& mflux, VECTOR3& F, VECTOR3& pos);
 #endif
 };
 

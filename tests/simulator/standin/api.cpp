@@ -59,6 +59,24 @@ void expectStatus(Values& in, const VESSELSTATUS2& vs) {
     in.field("xpdr"), in.expectInt(static_cast<long>(vs.xpdr));
 }
 
+/// A call that passes a handle or a whole number, then a real.
+void handleAndReal(const char* name, const void* handle, double x) {
+    Call c(name);
+    c.args().expectHandle(handle);
+    c.args().expectReal(x);
+}
+void intAndReal(const char* name, long i, double x) {
+    Call c(name);
+    c.args().expectInt(i);
+    c.args().expectReal(x);
+}
+/// A call that passes a whole number and answers true or false.
+bool intToBool(const char* name, long i) {
+    Call c(name);
+    c.args().expectInt(i);
+    return c.result().boolean();
+}
+
 double realCall(const char* name) {
     Call c(name);
     return c.result().real();
@@ -335,39 +353,27 @@ bool VESSEL::GroundContact() const {
 }
 
 bool VESSEL::GetNavmodeState(int mode) {
-    Call c("GetNavmodeState");
-    c.args().expectInt(mode);
-    return c.result().boolean();
+    return intToBool("GetNavmodeState", mode);
 }
 
 bool VESSEL::ActivateNavmode(int mode) {
-    Call c("ActivateNavmode");
-    c.args().expectInt(mode);
-    return c.result().boolean();
+    return intToBool("ActivateNavmode", mode);
 }
 
 bool VESSEL::DeactivateNavmode(int mode) {
-    Call c("DeactivateNavmode");
-    c.args().expectInt(mode);
-    return c.result().boolean();
+    return intToBool("DeactivateNavmode", mode);
 }
 
 void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) const {
-    Call c("SetThrusterLevel");
-    c.args().expectHandle(th);
-    c.args().expectReal(level);
+    handleAndReal("SetThrusterLevel", th, level);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const {
-    Call c("SetThrusterGroupLevel");
-    c.args().expectInt(thgt);
-    c.args().expectReal(level);
+    intAndReal("SetThrusterGroupLevel", thgt, level);
 }
 
 void VESSEL::SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) const {
-    Call c("SetThrusterMax0");
-    c.args().expectHandle(th);
-    c.args().expectReal(maxth0);
+    handleAndReal("SetThrusterMax0", th, maxth0);
 }
 
 void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
@@ -377,15 +383,11 @@ void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
 }
 
 void VESSEL::SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const {
-    Call c("SetControlSurfaceLevel");
-    c.args().expectInt(type);
-    c.args().expectReal(level);
+    intAndReal("SetControlSurfaceLevel", type, level);
 }
 
 void VESSEL::SetPropellantMass(PROPELLANT_HANDLE ph, double mass) const {
-    Call c("SetPropellantMass");
-    c.args().expectHandle(ph);
-    c.args().expectReal(mass);
+    handleAndReal("SetPropellantMass", ph, mass);
 }
 
 void VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {

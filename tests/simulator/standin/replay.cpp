@@ -362,28 +362,23 @@ public:
     void Rectangle(int x0, int y0, int x1, int y1) override {
         shape("Sketchpad::Rectangle", x0, y0, x1, y1);
     }
-    void MoveTo(int x, int y) override {
-        Call c("Sketchpad::MoveTo");
-        c.args().expectInt(x);
-        c.args().expectInt(y);
-    }
-    void LineTo(int x, int y) override {
-        Call c("Sketchpad::LineTo");
-        c.args().expectInt(x);
-        c.args().expectInt(y);
-    }
+    void MoveTo(int x, int y) override { point("Sketchpad::MoveTo", x, y); }
+    void LineTo(int x, int y) override { point("Sketchpad::LineTo", x, y); }
     DWORD SetTextColor(DWORD col) override {
         Call c("Sketchpad::SetTextColor");
         c.args().expectInt(static_cast<long>(col));
         return static_cast<DWORD>(c.result().integer());
     }
     void SetTextAlign(TAlign_horizontal tah, TAlign_vertical tav) override {
-        Call c("Sketchpad::SetTextAlign");
-        c.args().expectInt(tah);
-        c.args().expectInt(tav);
+        point("Sketchpad::SetTextAlign", tah, tav);
     }
 
 private:
+    void point(const char* name, int x, int y) {
+        Call c(name);
+        c.args().expectInt(x);
+        c.args().expectInt(y);
+    }
     void shape(const char* name, int x0, int y0, int x1, int y1) {
         Call c(name);
         c.args().expectInt(x0);
