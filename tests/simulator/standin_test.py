@@ -43,6 +43,15 @@ def main(argv):
     if run.returncode != 0:
         print(f"orbhost run failed:\n{run.stdout}{run.stderr}", file=sys.stderr)
         return 1
+    # A replay proves only what the run did: it must hold each of these.
+    recorded = log.read_text()
+    for needed in ('"ovcInit","args":["T-Q9-Kessling1"', '"call":"oapiCreateVesselEx"',
+                   '"call":"AddAnimationComponent"', '"call":"clbkConsumeBufferedKey"',
+                   '"call":"clbkLoadVC"', '"call":"clbkDrawHUD"', '"call":"Sketchpad::Text"',
+                   '"call":"clbkSaveState"', '"call":"oapiWriteScenario_float"'):
+        if needed not in recorded:
+            print(f"{log}: the recorded run holds no {needed}", file=sys.stderr)
+            return 1
     subprocess.run([sys.executable, str(HERE / "replay_log.py"), str(log), str(flown),
                     str(Path(root) / "Config" / "Vessels"), str(work / "replay.txt")],
                    check=True)

@@ -421,15 +421,20 @@ void readStatus(Values& in, VESSELSTATUS2& vs) {
     in.field("xpdr"), vs.xpdr = in.integer();
 }
 
+/// A module file of Modules/, loaded once (a second load answers the same).
+HMODULE loadModuleFile(const char* file) {
+    char path[160];
+    sprintf(path, "Modules\\%s", file);
+    return LoadLibraryA(path);
+}
+
 void loadModule(Vessel& v, const Record* r) {
     if (same(v.module, "-")) {
         // A class without a module: the simulator's own VESSEL2 flies it.
         v.iface = new VESSEL2(&v, 1);
         return;
     }
-    char path[160];
-    sprintf(path, "Modules\\%s", v.module);
-    HMODULE module = LoadLibraryA(path);
+    HMODULE module = loadModuleFile(v.module);
     if (!module) failRun("the module does not load (a missing import from orbiter.exe?)");
     auto init = reinterpret_cast<VESSEL* (*)(OBJHANDLE, int)>(GetProcAddress(module, "ovcInit"));
     if (!init) failRun("the module exports no ovcInit");
@@ -583,23 +588,21 @@ void checkVersions(char** words, int count) {
             exit(2);
         }
         *equals = 0;
-        char path[160];
-        sprintf(path, "Modules\\%s", words[i]);
-        HMODULE module = LoadLibraryA(path);
+        HMODULE module = loadModuleFile(words[i]);
         if (!module) {
-            printf("%s does not load\n", path);
+            printf("Modules\\%s does not load\n", words[i]);
             exit(1);
         }
         auto version = reinterpret_cast<int (*)()>(GetProcAddress(module, "GetModuleVersion"));
         const long expected = strtol(equals + 1, nullptr, 10);
         if (!version || version() != expected) {
-            printf("%s: GetModuleVersion answers %d, the simulator expects %ld\n", path,
+            printf("%s: GetModuleVersion answers %d, the simulator expects %ld\n", words[i],
                    version ? version() : -1, expected);
             exit(1);
         }
         if (auto date = reinterpret_cast<const char* (*)()>(GetProcAddress(module, "ModuleDate"));
             date && strlen(date()) != 11) {
-            printf("%s: ModuleDate answers \"%s\", no date\n", path, date());
+            printf("%s: ModuleDate answers \"%s\", no date\n", words[i], date());
             exit(1);
         }
     }
@@ -633,6 +636,15 @@ extern "C" void start() {
         ++replay->next;
         if (!same(r->kind, "callback")) failRun("a call outside every callback");
         dispatch(r);
+    }
+    // The end of the simulation: each vessel of a module is handed back.
+    for (int i = 0; i < replay->nvessels; ++i) {
+        Vessel& v = replay->vessels[i];
+        if (!v.iface || same(v.module, "-")) continue;
+        auto done = reinterpret_cast<void (*)(VESSEL*)>(
+            GetProcAddress(loadModuleFile(v.module), "ovcExit"));
+        if (!done) failRun("a module exports no ovcExit");
+        done(v.iface);
     }
     printf("replayed %d records\n", replay->count);
     fflush(nullptr);
