@@ -26,10 +26,21 @@ public:
     enum TAlign_vertical { TOP, BASELINE, BOTTOM };
     enum BkgMode { BK_TRANSPARENT, BK_OPAQUE };
     enum SkpView { ORTHO = 0, USER = 1 };
-    enum MeshFlags { SMOOTH_SHADE = 0x1, CULL_NONE = 0x2, RECTANGLE = 0x4, PATTERN = 0x8 };
-    enum RenderParam { PRM_GAMMA, PRM_NOISE };
-    enum BlendState { ALPHABLEND = 0x1, COPY = 0x2, COPY_ALPHA = 0x4, COPY_COLOR = 0x8 };
-    struct skpRegion;
+    enum MeshFlags { SMOOTH_SHADE = 0x01, CULL_NONE = 0x02, RENDER_ALL = 0x04 };
+    enum RenderParam { PRM_GAMMA = 1, PRM_NOISE = 2 };
+    enum BlendState {
+        ALPHABLEND = 0x1,
+        COPY = 0x2,
+        COPY_ALPHA = 0x3,
+        COPY_COLOR = 0x4,
+        FILTER_LINEAR = 0x00,
+        FILTER_POINT = 0x10,
+        FILTER_ANISOTROPIC = 0x20
+    };
+    struct skpRegion {
+        RECT intr;
+        RECT outr;
+    };
 
     explicit Sketchpad(SURFHANDLE surface);
 
@@ -94,7 +105,7 @@ public:
     virtual void SetBrightness(const FVECTOR4* pBrightness = nullptr);
     virtual FVECTOR4 GetRenderParam(RenderParam param);
     virtual void SetRenderParam(RenderParam param, const FVECTOR4* data = nullptr);
-    virtual void SetBlendState(BlendState State = ALPHABLEND);
+    virtual void SetBlendState(BlendState State = BlendState(ALPHABLEND | FILTER_LINEAR));
     virtual FMATRIX4 GetWorldTransform() const;
     virtual void PushWorldTransform();
     virtual void PopWorldTransform();
