@@ -436,25 +436,9 @@ void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
 void VESSEL::GetStatusEx(void* status) const {
     Call c("GetStatusEx");
     auto* vs = static_cast<VESSELSTATUS2*>(status);
-    Values& in = c.result();
-    in.object();
-    in.field("version"), in.expectInt(static_cast<long>(vs->version));
-    in.field("flag"), vs->flag = in.integer();
-    in.field("rbody"), vs->rbody = resultHandle(in);
-    in.field("base"), vs->base = resultHandle(in);
-    in.field("port"), vs->port = in.integer();
-    in.field("status"), vs->status = in.integer();
-    in.field("rpos"), vs->rpos = in.vector();
-    in.field("rvel"), vs->rvel = in.vector();
-    in.field("vrot"), vs->vrot = in.vector();
-    in.field("arot"), vs->arot = in.vector();
-    in.field("surf_lng"), vs->surf_lng = in.real();
-    in.field("surf_lat"), vs->surf_lat = in.real();
-    in.field("surf_hdg"), vs->surf_hdg = in.real();
-    in.field("nfuel"), vs->nfuel = in.integer();
-    in.field("nthruster"), vs->nthruster = in.integer();
-    in.field("ndockinfo"), vs->ndockinfo = in.integer();
-    in.field("xpdr"), vs->xpdr = in.integer();
+    const DWORD asked = vs->version;
+    readStatus(c.result(), *vs);
+    if (vs->version != asked) c.result().fail("the module asked for another status version");
 }
 
 void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {

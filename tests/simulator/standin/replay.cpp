@@ -394,11 +394,12 @@ VESSEL2* callbacksOf(Vessel* v) {
     return static_cast<VESSEL2*>(v->iface);
 }
 
-VESSEL3* version3(Vessel* v, const Record* r) {
+VESSEL3* version3(Vessel* v) {
     if (v->iface->Version() < 2) failRun("a VESSEL3 callback for a vessel of an older interface");
-    (void)r;
     return static_cast<VESSEL3*>(v->iface);
 }
+
+}  // namespace
 
 void readStatus(Values& in, VESSELSTATUS2& vs) {
     in.object();
@@ -420,6 +421,8 @@ void readStatus(Values& in, VESSELSTATUS2& vs) {
     in.field("ndockinfo"), vs.ndockinfo = in.integer();
     in.field("xpdr"), vs.xpdr = in.integer();
 }
+
+namespace {
 
 /// A module file of Modules/, loaded once (a second load answers the same).
 HMODULE loadModuleFile(const char* file) {
@@ -453,8 +456,7 @@ void dispatch(const Record* r) {
     const Record* outer = replay->current;
     replay->current = r;
     Values args(r, r->tokens, "argument");
-    const int nargs = args.list();
-    (void)nargs;
+    args.list();
     const char* call = r->call;
     bool hasResult = true;
     bool boolResult = false;
@@ -517,7 +519,7 @@ void dispatch(const Record* r) {
             args.field("Scale"), hps.Scale = args.real();
             args.field("Markersize"), hps.Markersize = args.integer();
             ReplaySketchpad skp;
-            boolResult = version3(v, r)->clbkDrawHUD(mode, &hps, &skp);
+            boolResult = version3(v)->clbkDrawHUD(mode, &hps, &skp);
         } else if (same(call, "AirfoilCoeffFunc")) {
             const char* airfoil = args.text();
             const int index = static_cast<int>(strtol(airfoil + 8, nullptr, 10));

@@ -116,3 +116,5 @@ Vessel* vesselOf(const void* handle);
 
 /// The result of a call that answers a handle: null or the named one.
 void* resultHandle(Values& result);
+/// A status record from its fields in the log.
+void readStatus(Values& in, VESSELSTATUS2& vs);
