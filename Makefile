@@ -11,6 +11,11 @@
 #                compare with orbhost's runs, from the native tree)
 #   make sdk-windows  compile the modules against the simulator's Windows SDK
 #                headers (clang for i686 MinGW; a compile check, nothing linked)
+#   make test-win32-sim  build the DLLs for the simulator's own Windows build
+#                (win32-sim), check what they import and replay a run of the
+#                native orbhost through them in the stand-in orbiter.exe
+#   make package build the win32-sim DLLs and zip the add-on in the
+#                simulator's folder layout: $(PACKAGE)
 #   make deps    install missing Debian packages (every target does this first)
 #   make clean   remove build/ and out/
 #
@@ -27,6 +32,7 @@ DEMO_OUT ?= out/demo
 DEMO_ARGS ?=
 FUZZ_SECONDS ?= 30
 MEMCHECK_OUT ?= out/memcheck
+PACKAGE ?= out/T-Q9B-Vantor-v2.zip
 # The simulator's Linux port as a package (its build and run scripts), and
 # the simulator's Windows SDK: in the shared folder beside the project, or,
 # in a clone made elsewhere, beside the project it was cloned from.
@@ -45,8 +51,8 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 # Configuring again is quick and picks up changed presets.
 build = cmake --preset $(1) && cmake --build --preset $(1) -j$(JOBS)
 
-.PHONY: all deps build demo test test-native test-win32 asan fuzz memcheck bench realsim \
-        sdk-windows clean
+.PHONY: all deps build demo test test-native test-win32 test-win32-sim asan fuzz memcheck bench \
+        realsim sdk-windows package clean
 
 all: build
 
@@ -79,6 +85,24 @@ test-win32: deps
 	    wineboot --init && wineserver --wait; \
 	fi; \
 	ctest --preset win32 -j$(JOBS)
+
+# The stand-in replays a run that the native orbhost records.
+test-win32-sim: build
+	cmake --preset win32-sim -DORBHOST_NATIVE="$(CURDIR)/build/$(NATIVE_PRESET)/bin/orbhost" \
+	    -DORBHOST_NATIVE_ROOT="$(CURDIR)/build/$(NATIVE_PRESET)/root" \
+	    -DORBHOST_WINEPREFIX="$(WINEPREFIX)"
+	cmake --build --preset win32-sim -j$(JOBS)
+	ctest --preset win32-sim -j$(JOBS)
+
+# Unpacked into the simulator's folder, the zip adds the modules and their
+# data where the simulator looks for them.
+package: deps
+	$(call build,win32-sim)
+	rm -rf build/package && cmake --install build/win32-sim --prefix build/package
+	mkdir -p $(dir $(PACKAGE)) && rm -f $(PACKAGE)
+	cd build/package && cmake -E tar cf "$(abspath $(PACKAGE))" --format=zip \
+	    Modules Config Meshes Sound Scenarios
+	@echo "$(PACKAGE)"
 
 asan: deps
 	$(call build,asan)

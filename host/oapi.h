@@ -7,8 +7,13 @@ class VESSEL;
 
 // Meshes and textures.
 // The SDK declares the result a const MESHHANDLE: the qualifier means nothing
-// on a returned pointer, and -Wextra flags it.
+// on a returned pointer, and -Wextra flags it; but MSVC's decorated name
+// carries it.
+#if defined(_MSC_VER)
+OAPIFUNC const MESHHANDLE oapiLoadMeshGlobal(const char* fname);
+#else
 OAPIFUNC MESHHANDLE oapiLoadMeshGlobal(const char* fname);
+#endif
 OAPIFUNC SURFHANDLE oapiRegisterExhaustTexture(char* name);
 
 // Aerodynamics: the induced drag coefficient cl^2 / (pi A e).

@@ -5,6 +5,24 @@
 
 // ---- vectors and matrices ---------------------------------------------------
 
+#if defined(_MSC_VER)
+// MSVC's decorated names tell a union from a struct, and the simulator
+// declares these as unions of an array and the named members. The layout
+// is the same either way.
+union VECTOR3 {
+    double data[3];
+    struct {
+        double x, y, z;
+    };
+};
+
+union MATRIX3 {
+    double data[9];
+    struct {
+        double m11, m12, m13, m21, m22, m23, m31, m32, m33;
+    };
+};
+#else
 struct VECTOR3 {
     double x, y, z;
 };
@@ -12,6 +30,7 @@ struct VECTOR3 {
 struct MATRIX3 {
     double m11, m12, m13, m21, m22, m23, m31, m32, m33;
 };
+#endif
 
 inline VECTOR3 _V(double x, double y, double z) {
     return VECTOR3{x, y, z};
@@ -22,6 +41,8 @@ inline VECTOR3 _V(double x, double y, double z) {
 // they are untyped pointers.
 
 using OBJHANDLE = void*;
+using VISHANDLE = void*;
+using PANELHANDLE = void*;
 using MESHHANDLE = void*;
 using THRUSTER_HANDLE = void*;
 using THGROUP_HANDLE = void*;

@@ -8,6 +8,20 @@
 
 /// A transform of mesh groups, moved by an animation component. The host keeps
 /// a pointer to it; its owner must keep it alive while the animation exists.
+#if defined(ORBHOST_MSVC_LAYOUT)
+// As the simulator declares it: inline constructors, no virtual destructor,
+// Type() in the first slot.
+class MGROUP_TRANSFORM {
+public:
+    enum TYPE { NULLTRANSFORM, ROTATE, TRANSLATE, SCALE };
+
+    MGROUP_TRANSFORM(UINT mesh, UINT* grp, UINT ngrp) : mesh(mesh), grp(grp), ngrp(ngrp) {}
+    MGROUP_TRANSFORM(const MGROUP_TRANSFORM&) = delete;
+    MGROUP_TRANSFORM& operator=(const MGROUP_TRANSFORM&) = delete;
+    virtual TYPE Type() const { return NULLTRANSFORM; }
+#else
+// The host's own: it counts the transforms alive, so that a test sees one
+// outlive its animation.
 class OAPIFUNC MGROUP_TRANSFORM {
 public:
     enum TYPE { NULLTRANSFORM, ROTATE, TRANSLATE, SCALE };
@@ -17,13 +31,14 @@ public:
     MGROUP_TRANSFORM& operator=(const MGROUP_TRANSFORM&) = delete;
     virtual ~MGROUP_TRANSFORM();
     virtual TYPE Type() const { return NULLTRANSFORM; }
+#endif
 
     UINT mesh;
     UINT* grp;  // not owned
     UINT ngrp;
 };
 
-class OAPIFUNC MGROUP_ROTATE : public MGROUP_TRANSFORM {
+class MGROUP_ROTATE : public MGROUP_TRANSFORM {
 public:
     MGROUP_ROTATE(UINT mesh, UINT* grp, UINT ngrp, const VECTOR3& ref, const VECTOR3& axis,
                   float angle)
@@ -35,7 +50,7 @@ public:
     float angle;   // rad
 };
 
-class OAPIFUNC MGROUP_TRANSLATE : public MGROUP_TRANSFORM {
+class MGROUP_TRANSLATE : public MGROUP_TRANSFORM {
 public:
     MGROUP_TRANSLATE(UINT mesh, UINT* grp, UINT ngrp, const VECTOR3& shift)
         : MGROUP_TRANSFORM(mesh, grp, ngrp), shift(shift) {}
@@ -44,7 +59,7 @@ public:
     VECTOR3 shift;
 };
 
-class OAPIFUNC MGROUP_SCALE : public MGROUP_TRANSFORM {
+class MGROUP_SCALE : public MGROUP_TRANSFORM {
 public:
     MGROUP_SCALE(UINT mesh, UINT* grp, UINT ngrp, const VECTOR3& ref, const VECTOR3& scale)
         : MGROUP_TRANSFORM(mesh, grp, ngrp), ref(ref), scale(scale) {}
@@ -72,11 +87,28 @@ public:
     VESSEL(OBJHANDLE hVessel, int fmodel = 1);
     VESSEL(const VESSEL&) = delete;
     VESSEL& operator=(const VESSEL&) = delete;
+#if !defined(ORBHOST_MSVC_LAYOUT)
+    // The simulator's VESSEL has no virtual members: its callbacks start
+    // VESSEL2's table.
     virtual ~VESSEL();
+#endif
 
-    OBJHANDLE GetHandle() const { return hVessel; }
+#if defined(_MSC_VER)
+    // As the simulator declares it: MSVC's decorated name carries the
+    // qualifier of the returned handle, which GCC ignores (and warns of).
+    const OBJHANDLE GetHandle() const;
+#elif defined(ORBHOST_MSVC_LAYOUT)
+    // The simulator's handle is not the pointer it keeps, so it answers this.
+    OBJHANDLE GetHandle() const;
+#else
+    OBJHANDLE GetHandle() const {
+        return hVessel;
+    }
+#endif
     /// 0 for a plain VESSEL, 1 for VESSEL2, 2 for VESSEL3.
-    int Version() const { return version; }
+    int Version() const {
+        return version;
+    }
     char* GetName() const;
     char* GetClassName() const;
     int GetFlightModel() const;
@@ -196,6 +228,8 @@ class OAPIFUNC VESSEL2 : public VESSEL {
 public:
     VESSEL2(OBJHANDLE hVessel, int fmodel = 1);
 
+    // With ORBHOST_MSVC_LAYOUT, every callback of the simulator's VESSEL2
+    // and VESSEL3 in its order: the simulator calls them by their slots.
     virtual void clbkSetClassCaps(FILEHANDLE cfg);
     /// Writes the host's standard vessel lines.
     virtual void clbkSaveState(FILEHANDLE scn);
@@ -206,6 +240,20 @@ public:
     virtual void clbkFocusChanged(bool getfocus, OBJHANDLE hNewVessel, OBJHANDLE hOldVessel);
     virtual void clbkPreStep(double simt, double simdt, double mjd);
     virtual void clbkPostStep(double simt, double simdt, double mjd);
+#if defined(ORBHOST_MSVC_LAYOUT)
+    virtual bool clbkPlaybackEvent(double simt, double event_t, const char* event_type,
+                                   const char* event);
+    virtual void clbkVisualCreated(VISHANDLE vis, int refcount);
+    virtual void clbkVisualDestroyed(VISHANDLE vis, int refcount);
+    virtual void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC);
+    virtual void clbkRCSMode(int mode);
+    virtual void clbkADCtrlMode(DWORD mode);
+    virtual void clbkHUDMode(int mode);
+    virtual void clbkMFDMode(int mfd, int mode);
+    virtual void clbkNavMode(int mode, bool active);
+    virtual void clbkDockEvent(int dock, OBJHANDLE mate);
+    virtual void clbkAnimate(double simt);
+#endif
     virtual int clbkConsumeDirectKey(char* kstate);
 #if defined(_WIN32)
     virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
@@ -213,15 +261,35 @@ public:
     // The Linux port's SDK has no DWORD: keys arrive as ints there.
     virtual int clbkConsumeBufferedKey(int key, bool down, char* kstate);
 #endif
+#if defined(ORBHOST_MSVC_LAYOUT)
+    virtual bool clbkLoadGenericCockpit();
+    virtual bool clbkLoadPanel(int id);
+    virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my);
+    virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf);
+#endif
     virtual bool clbkLoadVC(int id);
+#if defined(ORBHOST_MSVC_LAYOUT)
+    virtual bool clbkVCMouseEvent(int id, int event, VECTOR3& p);
+    virtual bool clbkVCRedrawEvent(int id, int event, SURFHANDLE surf);
+#endif
 };
 
 class OAPIFUNC VESSEL3 : public VESSEL2 {
 public:
     VESSEL3(OBJHANDLE hVessel, int fmodel = 1);
 
+#if defined(ORBHOST_MSVC_LAYOUT)
+    virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my, void* context);
+    virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf, void* context);
+    virtual int clbkGeneric(int msgid = 0, int prm = 0, void* context = nullptr);
+    virtual bool clbkLoadPanel2D(int id, PANELHANDLE hPanel, DWORD viewW, DWORD viewH);
+#endif
     /// Draws the host's default HUD elements; returns true.
     virtual bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp);
+#if defined(ORBHOST_MSVC_LAYOUT)
+    virtual void clbkRenderHUD(int mode, const HUDPAINTSPEC* hps, SURFHANDLE hDefaultTex);
+    virtual void clbkGetRadiationForce(const VECTOR3& mflux, VECTOR3& F, VECTOR3& pos);
+#endif
 };
 
 // ---- module entry points ----------------------------------------------------

@@ -4,6 +4,7 @@
 // against it.) Each module gets its own copy of this state, since the glue is
 // compiled into each module and modules are loaded privately.
 #include "module_glue.h"
+#include "module_date.h"
 #include "orbiter.h"
 
 #if !defined(_WIN32)
@@ -27,7 +28,13 @@ ModuleExitFunc findExport(HINSTANCE module, const char* name) {
 
 void attach(HINSTANCE module) {
     moduleHandle = module;
+#if defined(ORBHOST_MSVC_LAYOUT)
+    // The simulator's executable exports no entry for the library's attach:
+    // the module's own InitModule, where it has one, is all there is.
+    if (ModuleExitFunc init = findExport(module, "InitModule")) init(module);
+#else
     InitLib(module);
+#endif
     moduleExit = findExport(module, "ExitModule");
     if (!moduleExit) moduleExit = findExport(module, "opcDLLExit");
 }
@@ -39,7 +46,11 @@ void detach() {
 }  // namespace
 
 DLLCLBK int GetModuleVersion() {
+#if defined(ORBHOST_MSVC_LAYOUT)
+    if (moduleVersion == 0) moduleVersion = module_date::toInt(moduleInterfaceDate);
+#else
     if (moduleVersion == 0) moduleVersion = Date2Int(moduleInterfaceDate);
+#endif
     return moduleVersion;
 }
 

@@ -1,11 +1,11 @@
 // The host's free functions, acting on the current simulation.
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "interface_values.h"
+#include "module_date.h"
 #include "scenario_stream.h"
 #include "sim.h"
 #include "standard_lines.h"
@@ -239,20 +239,6 @@ void InitLib(HINSTANCE hModule) {
 }
 
 int Date2Int(const char* date) {
-    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    int result = 0;
-    if (date && std::strlen(date) >= 11) {
-        int month = 0;
-        for (int m = 0; m < 12; ++m)
-            if (std::strncmp(date, months[m], 3) == 0) month = m + 1;
-        const auto digit = [&](int i) {
-            const char c = date[i];
-            return c == ' ' ? 0 : (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : -100);
-        };
-        const int day = digit(4) * 10 + digit(5);
-        const int year = digit(7) * 1000 + digit(8) * 100 + digit(9) * 10 + digit(10);
-        if (month > 0 && day > 0 && year >= 0) result = (year % 100) * 10000 + month * 100 + day;
-    }
+    const int result = module_date::toInt(date);
     return answer("Date2Int", result, date);
 }

@@ -11,6 +11,11 @@
   check_exports.py pe-runtime OBJDUMP FOLDER...
       No DLL or program in the folders (and below) imports a MinGW runtime DLL.
 
+  check_exports.py pe-imports OBJDUMP NAMES LIBRARY...
+      Each DLL would resolve in the simulator: it imports from orbiter.exe
+      only names listed in the file NAMES (one a line: what the simulator's
+      headers declare) and from nothing else but Windows' own DLLs.
+
 Exits 1 with one line per problem on standard error.
 """
 
@@ -82,6 +87,44 @@ def pe_runtime_imports(path, dump):
     return []
 
 
+# Windows' own DLLs, present on every system the simulator runs on.
+SYSTEM_DLL = re.compile(r"^(kernel32|msvcrt|user32|gdi32|advapi32|ntdll|shell32|ole32)\.dll$", re.I)
+
+
+def pe_imports(dump):
+    """{DLL name: [imported names]} from the import tables."""
+    imports = {}
+    current = None
+    for line in dump.splitlines():
+        dll = re.match(r"^\s*DLL Name: (\S+)$", line)
+        if dll:
+            current = imports.setdefault(dll.group(1), [])
+            continue
+        entry = re.match(r"^\t[0-9a-f]+\t\s*\d+\s+(\S+)$", line)
+        if current is not None and entry:
+            current.append(entry.group(1))
+        elif current is not None and not line.strip():
+            current = None
+    return imports
+
+
+def check_pe_imports(objdump, names_file, library):
+    known = set(Path(names_file).read_text().split())
+    problems = []
+    imports = pe_imports(pe_dump(objdump, library))
+    if not imports.get("orbiter.exe"):
+        problems.append(f"{library}: imports nothing from orbiter.exe")
+    for dll, names in sorted(imports.items()):
+        if dll == "orbiter.exe":
+            for name in sorted(set(names) - known):
+                problems.append(f"{library}: imports {name} from orbiter.exe, which the "
+                                f"simulator's headers do not declare ({names_file})")
+        elif not SYSTEM_DLL.match(dll):
+            problems.append(f"{library}: imports from {dll}, which is neither orbiter.exe "
+                            "nor a Windows system DLL")
+    return problems
+
+
 def check_pe(objdump, library, expected):
     dump = pe_dump(objdump, library)
     problems = []
@@ -97,11 +140,16 @@ def check_pe(objdump, library, expected):
 
 
 def main(argv):
-    if len(argv) < 4 or argv[1] not in ("elf", "pe", "pe-runtime"):
+    if len(argv) < 4 or argv[1] not in ("elf", "pe", "pe-runtime", "pe-imports"):
         print(__doc__, file=sys.stderr)
         return 2
     mode, tool, paths = argv[1], argv[2], argv[3:]
-    if mode == "pe-runtime":
+    if mode == "pe-imports":
+        problems = []
+        for library in map(Path, paths[1:]):
+            problems += (check_pe_imports(tool, paths[0], library) if library.is_file()
+                         else [f"{library}: not built"])
+    elif mode == "pe-runtime":
         files = sorted(f for folder in paths for f in Path(folder).rglob("*")
                        if f.suffix.lower() in (".dll", ".exe"))
         problems = [] if files else [f"no DLL or program in {' '.join(paths)}"]
