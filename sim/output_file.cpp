@@ -173,8 +173,21 @@ Result<OutputStream> openGrowingFile(const std::filesystem::path& file, bool rep
     if (replace) {
         Result<Temporary> temp = createTemporary(file);
         if (!temp) return temp.error();
+#if defined(_WIN32)
+        // Windows renames no open file: the new file is moved into place
+        // empty and opened again.
+        int error = 0;
+        if (!finish(std::move(temp->stream), error)) return unwritable(file, error);
+        if (Status s = moveIntoPlace(temp->path, file); !s) return s.error();
+        const int fd = _wopen(file.c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);
+        std::FILE* f = fd < 0 ? nullptr : _fdopen(fd, "ab");
+        if (fd >= 0 && !f) _close(fd);
+        if (!f) return unwritable(file, errno ? errno : EIO);
+        return OutputStream(f);
+#else
         if (Status s = moveIntoPlace(temp->path, file); !s) return s.error();
         return std::move(temp->stream);
+#endif
     }
     errno = 0;
     if (std::FILE* f = createExclusively(file)) return OutputStream(f);

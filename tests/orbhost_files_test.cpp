@@ -117,8 +117,8 @@ TEST_F(Containment, ModulesAndClassesThatLeaveTheirFoldersAreRefusedBeforeAnythi
         SCOPED_TRACE(c.what);
         std::string expected;
         if (c.module) {
-            const std::filesystem::path cfg =
-                dir.write("root/Config/Escape.cfg", std::string("Module = ") + c.module + "\n");
+            const std::filesystem::path cfg = root() / "Config" / "Escape.cfg";
+            dir.write("root/Config/Escape.cfg", std::string("Module = ") + c.module + "\n");
             // An absolute name begins with a drive on Windows, with '/' elsewhere.
 #if defined(_WIN32)
             const char* absoluteIs = " names a drive or a stream, outside Modules";
