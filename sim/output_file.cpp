@@ -171,6 +171,15 @@ Status writeTextFile(const std::filesystem::path& file, const std::string& text)
 
 Result<OutputStream> openGrowingFile(const std::filesystem::path& file, bool replace) {
     if (replace) {
+        // Only a file is replaced: a device, a pipe or a folder at the name
+        // stays what it is.
+        std::error_code ec;
+        const std::filesystem::file_status there = std::filesystem::symlink_status(file, ec);
+        if (!ec && std::filesystem::exists(there) && !std::filesystem::is_regular_file(there) &&
+            !std::filesystem::is_symlink(there))
+            return Error{file.string(), 0,
+                         "is not a file but a folder, a device or a pipe, which a run never "
+                         "replaces; choose the name of a file"};
         Result<Temporary> temp = createTemporary(file);
         if (!temp) return temp.error();
 #if defined(_WIN32)

@@ -250,6 +250,11 @@ TEST(OrbhostRun, HostileInputsGiveOneClearLineAndAFailingExit) {
         {"a call log over the scenario", demoRun(out, {"--record", demo.string()}), 1,
          "the call log (--record) would replace the scenario flown (" + demo.string() +
              "); choose another name\n"},
+        {"a call log replacing a folder", demoRun(out, {"--record", folder.string(), "--replace"}),
+         1,
+         folder.string() +
+             ": is not a file but a folder, a device or a pipe, which a run never replaces; "
+             "choose the name of a file\n"},
         {"a call log over the log", demoRun(out, {"--record", (out / "orbhost.log").string()}), 1,
          "the call log (--record) would replace the log (" + (out / "orbhost.log").string() +
              "); choose another name\n"},
