@@ -189,7 +189,9 @@ options of run:
   --record FILE   write every host call the modules make, and every callback
                   the host makes into them, to FILE, one JSON object a line:
                   frame, vessel, kind, call, arguments, result (README: the
-                  call log)
+                  call log); written as the run goes, so a killed run keeps
+                  what it recorded; an existing FILE is replaced only with
+                  --replace
   --replay FILE   answer every query from the call log FILE (one --record
                   wrote) and check that the run makes the same calls in the
                   same order with the same arguments; the first call that

@@ -595,6 +595,11 @@ MESHHANDLE Sim::loadMeshGlobal(const std::string& name) {
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second.get();
     if (std::find(failedMeshes_.begin(), failedMeshes_.end(), key) != failedMeshes_.end())
         return nullptr;
+    if (Status inside = staysInside(name, "mesh", "Meshes"); !inside) {
+        failedMeshes_.push_back(key);
+        problem(inside.error());
+        return nullptr;
+    }
     const std::filesystem::path file = dataFile(options_.root / "Meshes", name, ".msh");
     Result<Mesh> mesh = Faults::lists(options_.faults.meshes, name)
                             ? Result<Mesh>(text::missingFile(file, "mesh"))

@@ -141,6 +141,16 @@ TEST_F(Containment, ModulesAndClassesThatLeaveTheirFoldersAreRefusedBeforeAnythi
     }
 }
 
+TEST_F(Containment, MeshesThatLeaveTheirFolderAreRefused) {
+    dir.write("outside.msh", "MSHX1\nGROUPS 0\n");
+    dir.write("root/Config/Escape.cfg", "MeshName = ..\\..\\outside\n");
+    const Outcome o = fly("Escape", "mesh");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "mesh '..\\..\\outside' has a '..' part, which leaves Meshes; name a file inside "
+              "Meshes\n");
+}
+
 TEST_F(Containment, NestedNamesThatStayInsideLoad) {
     dir.write("root/Config/Sub/Nested.cfg", "Module = Tests\\.\\FlightTestBox\n");
     const Outcome o = fly("Sub\\Nested", "nested");
