@@ -66,7 +66,8 @@ build: deps
 # 240 MB, so it is written only on request (DEMO_ARGS="--record FILE").
 demo: build
 	build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/Demo.scn \
-	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(DEMO_OUT) $(DEMO_ARGS)
+	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(DEMO_OUT) --replace \
+	    $(DEMO_ARGS)
 
 test: test-native test-win32
 
@@ -120,7 +121,7 @@ memcheck: build
 	valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
 	    --suppressions=.ci/valgrind.supp \
 	    build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/Demo.scn \
-	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(MEMCHECK_OUT)
+	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(MEMCHECK_OUT) --replace
 
 # Figures come from the optimised build, whatever NATIVE_PRESET says.
 bench: deps

@@ -118,6 +118,7 @@ void DemoRun(benchmark::State& state) {
     options.scenario = bench::hostRoot() / "Scenarios" / "Demo.scn";
     options.script = bench::hostRoot() / "Scenarios" / "Demo.script";
     options.outDir = scratch("orbhost-bench-run");
+    options.replace = true;  // each iteration's log replaces the one before
     double simulatedS = 0.0;
     for (auto _ : state) {
         std::ostringstream out, err;

@@ -1,6 +1,8 @@
 #include "call_log.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -178,7 +180,37 @@ std::vector<const CallRecord*> CallLog::named(std::string_view call) const {
 
 void CallLog::add(CallRecord made, bool answers) {
     expected(made, answers);
-    records_.push_back(std::move(made));
+    keep(std::move(made));
+}
+
+void CallLog::keep(CallRecord made) {
+    if (!stream_) {
+        records_.push_back(std::move(made));
+        return;
+    }
+    // Lines go out in blocks: a block is written in one call.
+    constexpr std::size_t block = 1 << 16;
+    pending_ += jsonLine(made);
+    pending_ += '\n';
+    if (pending_.size() >= block) flush();
+}
+
+void CallLog::streamTo(std::FILE* file) {
+    // Unbuffered: each block goes to the file in one write, never in parts.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    stream_ = file;
+    pending_.reserve(1 << 17);
+}
+
+bool CallLog::flush() {
+    if (!stream_ || streamError_) return streamError_ == 0;
+    errno = 0;
+    if (!pending_.empty() &&
+        (std::fwrite(pending_.data(), 1, pending_.size(), stream_) != pending_.size() ||
+         std::fflush(stream_) != 0))
+        streamError_ = errno ? errno : EIO;
+    pending_.clear();
+    return streamError_ == 0;
 }
 
 namespace {

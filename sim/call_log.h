@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -103,7 +104,17 @@ public:
             made(frame, vessel, CallKind::Return, name, result);
     }
 
+    /// The records made, unless they are streamed.
     const std::vector<CallRecord>& records() const { return records_; }
+    /// From now on each record goes to `file` as one JSON line as it is made,
+    /// rather than into records(): what a run holds of its log stays small.
+    /// Only whole lines reach the file, so that a run killed at any moment
+    /// leaves a log whose every line reads.
+    void streamTo(std::FILE* file);
+    /// Hands the lines made so far to the file; false once a write failed,
+    /// then `streamError` holds the system's reason (errno).
+    bool flush();
+    int streamError() const { return streamError_; }
     void clear() { records_.clear(); }
     /// The records of one call name, in order.
     std::vector<const CallRecord*> named(std::string_view call) const;
@@ -142,10 +153,11 @@ private:
             else
                 refuse(made, *recorded);
         }
-        records_.push_back(std::move(made));
+        keep(std::move(made));
         return result;
     }
     void add(CallRecord made, bool answers);
+    void keep(CallRecord made);
     /// While replaying: checks `made` against the next recorded record and
     /// returns its result when `answers`, else compares the results too.
     const Value* expected(const CallRecord& made, bool answers);
@@ -153,6 +165,9 @@ private:
 
     std::vector<CallRecord> records_;
     std::unique_ptr<Replay> replay_;
+    std::FILE* stream_ = nullptr;
+    std::string pending_;  // whole lines not yet handed to the stream
+    int streamError_ = 0;
 };
 
 }  // namespace sim

@@ -358,8 +358,29 @@ Result<ClassConfig> readConfigFile(const std::filesystem::path& file, const char
     return parseClassConfig(*text, file);
 }
 
+Status staysInside(std::string_view name, const char* what, const char* folder) {
+    const auto refuse = [&](const char* why) -> Status {
+        return Error{"", 0,
+                     std::string(what) + " " + inQuotes(name) + " " + why +
+                         "; name a file inside " + folder};
+    };
+    if (name.starts_with('\\') || name.starts_with('/'))
+        return refuse(("is an absolute name, outside " + std::string(folder)).c_str());
+    if (name.find(':') != std::string_view::npos)
+        return refuse(("names a drive or a stream, outside " + std::string(folder)).c_str());
+    for (std::string_view rest = name; !rest.empty();) {
+        const std::size_t sep = rest.find_first_of("\\/");
+        if (rest.substr(0, sep) == "..")
+            return refuse(("has a '..' part, which leaves " + std::string(folder)).c_str());
+        rest.remove_prefix(sep == std::string_view::npos ? rest.size() : sep + 1);
+    }
+    return Ok{};
+}
+
 Result<ClassConfig> readClassConfig(const std::filesystem::path& root,
                                     const std::string& className) {
+    if (Status inside = staysInside(className, "vessel class", "Config"); !inside)
+        return inside.error();
     const std::filesystem::path rel = relativePath(className, ".cfg");
     const std::filesystem::path candidates[] = {root / "Config" / "Vessels" / rel,
                                                 root / "Config" / rel};

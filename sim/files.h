@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "error.h"
@@ -72,6 +73,11 @@ struct HullPoint {
 Result<std::vector<HullPoint>> readCollisionHull(const std::filesystem::path& root,
                                                  const std::string& name,
                                                  const HullPoint& defaults);
+
+/// Whether a name in the simulator's notation ("TXV\\X") stays inside its
+/// folder: no ".." part, not absolute, no drive. `what` names the name and
+/// `folder` the folder it is taken in, for the message.
+Status staysInside(std::string_view name, const char* what, const char* folder);
 
 /// Module library file of a module name, under root: Modules/<name>.so (.dll on Windows).
 std::filesystem::path moduleLibraryPath(const std::filesystem::path& root, const std::string& name);

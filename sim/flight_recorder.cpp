@@ -10,6 +10,7 @@
 #include "frames.h"
 #include "output_file.h"
 #include "sim.h"
+#include "text_file.h"
 
 namespace sim {
 
@@ -128,34 +129,48 @@ std::vector<FlightRecorder::Watch> FlightRecorder::watches(const Vessel& v) {
     return out;
 }
 
+std::filesystem::path FlightRecorder::traceFile(const std::string& vesselName) {
+    // Names that differ only in what a file name cannot hold, or in case
+    // (which a Windows folder ignores), get files of their own.
+    const std::string base = "trace-" + fileSafe(vesselName);
+    std::string name = base;
+    for (int n = 2; !fileNames_.insert(text::lowered(name)).second; ++n)
+        name = base + "-" + std::to_string(n);
+    return outDir_ / (name + ".csv");
+}
+
 FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
-    for (Track& t : tracks_)
-        if (t.vessel == &v) return &t;
+    if (const auto it = trackOf_.find(&v); it != trackOf_.end()) return &tracks_[it->second];
     const bool contact = v.answerGroundContact();
     Track t{&v,
             v.name,
-            outDir_ / ("trace-" + fileSafe(v.name) + ".csv"),
-            nullptr,
+            traceFile(v.name),
+            {},
             Contact{contact, contact},
             watches(v),
             sim_.frameCount() + 1,
             samples_.size(),
+            {},
             {}};
     // Every column fits in 32 characters.
     t.line.reserve(32 * (15 + v.tracedAnimations.size()));
-    // The trace grows under its temporary name and takes its own at close.
-    const std::filesystem::path temp = temporaryPath(t.file);
-    t.out = std::fopen(temp.string().c_str(), "wb");
-    if (!t.out) errors_.push_back(temp.string() + ": cannot be written");
-    if (t.out) {
-        std::fputs(
-            "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
-            "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact",
-            t.out);
-        for (const auto& a : v.tracedAnimations)
-            std::fprintf(t.out, ",%s", a.name.c_str());
-        std::fputc('\n', t.out);
+    // Lines go to the file in blocks of some hundred samples.
+    t.pending.reserve(std::max<std::size_t>(1 << 14, 4 * t.line.capacity()));
+    // The trace grows under a temporary of its own and takes its name at close.
+    if (Result<Temporary> temp = createTemporary(t.file); temp) {
+        int error = 0;
+        t.temporary = temp->path;
+        if (!finish(std::move(temp->stream), error) && !writeError_)
+            writeError_ = unwritable(t.file, error);
+    } else if (!writeError_) {
+        writeError_ = temp.error();
     }
+    t.pending =
+        "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
+        "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact";
+    for (const auto& a : v.tracedAnimations)
+        t.pending += "," + a.name;
+    t.pending += '\n';
     samples_.emplace_back(v.name, std::vector<TraceSample>{});
     samples_.back().second.reserve(plotSamples);
     if (sim_.simTime() > 0.0) {
@@ -176,6 +191,7 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
         else
             note(sim_.simTime(), v.name, "created");
     }
+    trackOf_.emplace(&v, tracks_.size());
     tracks_.push_back(std::move(t));
     return &tracks_.back();
 }
@@ -231,7 +247,7 @@ void FlightRecorder::sample(Track& t) {
         }
         kept.push_back(s);
     }
-    if (!t.out) return;
+    if (t.temporary.empty()) return;
     const Thruster* th = mainThruster(v);
     std::string& line = t.line;
     line.clear();
@@ -257,20 +273,34 @@ void FlightRecorder::sample(Track& t) {
     for (const auto& a : v.tracedAnimations)
         appendFixed(line, a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), t.out);
+    if (t.pending.size() + line.size() > t.pending.capacity()) write(t);
+    t.pending += line;
+}
+
+void FlightRecorder::write(Track& t) {
+    int error = 0;
+    if (!t.temporary.empty() && !t.pending.empty() &&
+        !appendToOwnFile(t.temporary, t.pending, error)) {
+        if (!writeError_) writeError_ = unwritable(t.file, error);
+        std::error_code ignored;
+        std::filesystem::remove(t.temporary, ignored);
+        t.temporary.clear();
+    }
+    t.pending.clear();
 }
 
 void FlightRecorder::afterFrame() {
     // Vessels that are gone: their trace ends.
+    const long stamp = ++stamp_;
+    for (const auto& v : sim_.vessels())
+        if (const auto it = trackOf_.find(v.get()); it != trackOf_.end())
+            tracks_[it->second].seen = stamp;
     for (Track& t : tracks_) {
-        if (!t.vessel) continue;
-        const bool alive = std::any_of(sim_.vessels().begin(), sim_.vessels().end(),
-                                       [&](const auto& v) { return v.get() == t.vessel; });
-        if (!alive) {
-            watchContact(t, true);
-            note(sim_.simTime(), t.name, "deleted");
-            t.vessel = nullptr;
-        }
+        if (!t.vessel || t.seen == stamp) continue;
+        watchContact(t, true);
+        note(sim_.simTime(), t.name, "deleted");
+        trackOf_.erase(t.vessel);
+        t.vessel = nullptr;
     }
     for (const auto& v : sim_.vessels()) {
         Track& t = *track(*v);
@@ -304,14 +334,13 @@ void FlightRecorder::afterFrame() {
 Status FlightRecorder::close() {
     for (Track& t : tracks_) {
         if (t.vessel) watchContact(t, true);
-        if (!t.out) continue;
-        const bool written = std::fflush(t.out) == 0 && !std::ferror(t.out);
-        const bool closed = std::fclose(t.out) == 0;
-        t.out = nullptr;
-        if (!written || !closed || !replaceWithTemporary(t.file))
-            errors_.push_back(t.file.string() + ": cannot be written");
+        write(t);
+        if (t.temporary.empty()) continue;
+        if (Status s = moveIntoPlace(t.temporary, t.file); !s && !writeError_)
+            writeError_ = s.error();
+        t.temporary.clear();
     }
-    if (!errors_.empty()) return Error{"", 0, errors_.front()};
+    if (writeError_) return *writeError_;
     return Ok{};
 }
 

@@ -9,10 +9,11 @@
 // event is noted whenever the condition begins to hold.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "error.h"
@@ -84,7 +85,9 @@ private:
         const Vessel* vessel;
         std::string name;
         std::filesystem::path file;
-        std::FILE* out;
+        /// The trace grows under this temporary, opened only to take a block
+        /// of lines; empty when it could not be made or written.
+        std::filesystem::path temporary;
         Contact contact;
         std::vector<Watch> watches;
         /// The conditions start from what holds after the vessel's first
@@ -92,9 +95,11 @@ private:
         /// shows up in that step), not from what holds before it.
         long watchedFrom;
         std::size_t samplesIndex;
-        std::string line;  // the sample being written, its capacity kept
+        std::string line;     // the sample being written, its capacity kept
+        std::string pending;  // the lines not yet in the file, its capacity kept
         long sampleCount = 0;
         long plotStride = 1;  // every so many samples go to the plot
+        long seen = 0;        // the last afterFrame that found the vessel
     };
 
     static double watched(const Vessel& vessel, const Watch& watch);
@@ -102,6 +107,9 @@ private:
     std::vector<Watch> watches(const Vessel& vessel);
     void watchContact(Track& track, bool ending);
     void sample(Track& track);
+    /// Hands a track's pending lines to its file.
+    void write(Track& track);
+    std::filesystem::path traceFile(const std::string& vesselName);
     void note(double timeS, const std::string& vessel, std::string what);
 
     Sim& sim_;
@@ -109,10 +117,13 @@ private:
     double periodS_;
     double nextSampleS_ = 0.0;
     std::vector<Track> tracks_;
+    std::unordered_map<const Vessel*, std::size_t> trackOf_;  // the live vessels' tracks
+    std::set<std::string> fileNames_;                         // lower-cased, as taken
+    long stamp_ = 0;                                          // afterFrame calls so far
     std::vector<FlightEvent> events_;
     std::vector<std::pair<std::string, std::vector<TraceSample>>> samples_;
     std::vector<Error> problems_;
-    std::vector<std::string> errors_;  // files that cannot be written
+    std::optional<Error> writeError_;  // the first file that could not be written
 };
 
 }  // namespace sim

@@ -185,11 +185,14 @@ Status writePng(const Image& image, const std::filesystem::path& file) {
             row[x] = image.at(x, y);
     }
     cairo_surface_mark_dirty(surface.get());
-    return writeThroughTemporary(file, [&](const std::filesystem::path& temp) -> Status {
-        if (cairo_status_t s = cairo_surface_write_to_png(surface.get(), temp.string().c_str());
-            s != CAIRO_STATUS_SUCCESS)
-            return cairoError(temp.string(), "cannot be written", s);
-        return Ok{};
+    // Through the stream of the temporary this run created, never by a name.
+    return writeThroughTemporary(file, [&](std::FILE* out) {
+        const auto put = [](void* closure, const unsigned char* data, unsigned int length) {
+            return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length
+                       ? CAIRO_STATUS_SUCCESS
+                       : CAIRO_STATUS_WRITE_ERROR;
+        };
+        return cairo_surface_write_to_png_stream(surface.get(), put, out) == CAIRO_STATUS_SUCCESS;
     });
 }
 

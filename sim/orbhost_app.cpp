@@ -1,8 +1,10 @@
 #include "orbhost_app.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -56,16 +58,96 @@ sim::Status replayed(const sim::Sim& sim) {
     return sim::Ok{};
 }
 
-/// Flies frame by frame until the limits, the script's stop or a replay's
-/// first difference.
+long frameLimit(const RunOptions& o, bool scripted) {
+    return o.frames ? *o.frames : (scripted || o.timeLimitS ? LONG_MAX : defaultFrames);
+}
+
+double timeLimitS(const RunOptions& o, bool scripted) {
+    return o.timeLimitS ? *o.timeLimitS
+           : scripted   ? scriptTimeLimitS
+                        : std::numeric_limits<double>::infinity();
+}
+
+/// The limit a scripted run ended at, for the summary.
+std::string limitReached(const sim::Sim& sim, const RunOptions& o) {
+    char text[64];
+    if (sim.frameCount() >= frameLimit(o, true))
+        std::snprintf(text, sizeof text, "%ld frames", sim.frameCount());
+    else
+        std::snprintf(text, sizeof text, "%g s", timeLimitS(o, true));
+    return text;
+}
+
+/// What a run reads and writes for its own purposes, which the files it
+/// writes on request (the script's saves and pictures, the call log) must
+/// not replace.
+class RunFiles {
+public:
+    RunFiles(const RunOptions& o, const std::filesystem::path& scenario) : out_(o.outDir) {
+        own_ = {{scenario, "the scenario flown"},
+                {o.outDir / "orbhost.log", "the log"},
+                {o.outDir / "final.scn", "the final scenario"},
+                {o.outDir / "flight.png", "the plot"},
+                {o.outDir / sim::FolderLock::fileName, "the output folder's lock"}};
+        if (o.script) own_.emplace_back(*o.script, "the script");
+        if (o.replayFile) own_.emplace_back(*o.replayFile, "the recording replayed");
+        if (o.recordFile) record_ = *o.recordFile;
+    }
+
+    /// Whether `file`, written as `what`, leaves every file of the run alone.
+    sim::Status free(const std::filesystem::path& file, const std::string& what,
+                     bool callLogToo = false) const {
+        const std::filesystem::path f = normal(file);
+        for (const auto& [own, name] : own_)
+            if (f == normal(own)) return taken(file, what, name);
+        if (callLogToo && record_ && f == normal(*record_))
+            return taken(file, what, "the call log");
+        const std::string leaf = f.filename().string();
+        if (f.parent_path() == normal(out_) && leaf.starts_with("trace-") && leaf.ends_with(".csv"))
+            return taken(file, what, "a vessel's trace");
+        return sim::Ok{};
+    }
+
+    /// The script's saves and pictures: inside --out, replacing no file of the run.
+    sim::Status checkWrites(const sim::Script& script) const {
+        for (const sim::ScriptLine& line : script.lines) {
+            const std::string& command = line.command[0];
+            if (command != "save" && command != "snapshot") continue;
+            const std::string& name = line.command[1];
+            sim::Status s = sim::staysInside(name, "the file name", "the output folder (--out)");
+            if (s) s = free(out_ / name, command + " " + name, true);
+            if (!s) return sim::Error{script.file, line.line, s.error().message};
+        }
+        return sim::Ok{};
+    }
+
+private:
+    static std::filesystem::path normal(const std::filesystem::path& p) {
+        std::error_code ec;
+        const std::filesystem::path n = std::filesystem::weakly_canonical(p, ec);
+        return ec ? p.lexically_normal() : n;
+    }
+    static sim::Status taken(const std::filesystem::path& file, const std::string& what,
+                             const std::string& own) {
+        return sim::Error{
+            "", 0,
+            what + " would replace " + own + " (" + file.string() + "); choose another name"};
+    }
+
+    std::filesystem::path out_;
+    std::vector<std::pair<std::filesystem::path, std::string>> own_;
+    std::optional<std::filesystem::path> record_;
+};
+
+/// Flies frame by frame until the limits, the script's stop, a replay's
+/// first difference or a call log that cannot be written; the call log's
+/// lines go to its file after every frame.
 sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
-                sim::FlightRecorder& recorder, sim::HudSnapshots& snapshots) {
-    const bool open = script || o.timeLimitS;
-    const long frameLimit = o.frames ? *o.frames : (open ? LONG_MAX : defaultFrames);
-    const double timeLimitS = o.timeLimitS ? *o.timeLimitS
-                              : script     ? scriptTimeLimitS
-                                           : std::numeric_limits<double>::infinity();
-    while (sim.frameCount() < frameLimit && sim.simTime() < timeLimitS - 1e-9) {
+                sim::FlightRecorder& recorder, sim::HudSnapshots& snapshots,
+                const std::function<sim::Status()>& recorded) {
+    const long frames = frameLimit(o, script != nullptr);
+    const double limitS = timeLimitS(o, script != nullptr);
+    while (sim.frameCount() < frames && sim.simTime() < limitS - 1e-9) {
         if (script) {
             if (sim::Status s = script->beforeFrame(sim); !s) return s;
             if (script->stopped()) break;
@@ -74,6 +156,7 @@ sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
         sim.frame();
         recorder.afterFrame();
         if (sim::Status s = replayed(sim); !s) return s;
+        if (sim::Status s = recorded(); !s) return s;
     }
     return snapshots.due(sim);
 }
@@ -106,7 +189,9 @@ options of run:
   --record FILE   write every host call the modules make, and every callback
                   the host makes into them, to FILE, one JSON object a line:
                   frame, vessel, kind, call, arguments, result (README: the
-                  call log)
+                  call log); written as the run goes, so a killed run keeps
+                  what it recorded; an existing FILE is replaced only with
+                  --replace
   --replay FILE   answer every query from the call log FILE (one --record
                   wrote) and check that the run makes the same calls in the
                   same order with the same arguments; the first call that
@@ -119,11 +204,22 @@ options of run:
   --hud-every S   a HUD picture every S simulated seconds, from the start
   --no-sound      run without the sound add-on (Modules/Plugin/OrbiterSound):
                   the vessels find no add-on and play nothing
+  --replace       replace the log and the call log of an earlier run (without
+                  it a run stops at once rather than replace them); the other
+                  outputs are always replaced, each in one step
   --cockpit MODE  show the focus vessel's cockpit from the start, MODE
                   generic, panels or virtual: in the virtual cockpit the
                   vessel's clbkLoadVC registers its displays; the HUD is
                   drawn every frame (the script's "camera inside" does the
                   same later)
+
+orbhost reads the scenario, the script, the file --replay names and the host
+folder (--root): the class configs under its Config/, the modules under its
+Modules/, the meshes and sounds under Meshes/ and Sound/; names that would
+lead out of these folders are refused. It writes only into the --out folder
+and the file --record names. A run holds the --out folder's lock
+(orbhost.lock) while it writes there: a second run into the same folder stops
+at once.
 
 exit status: 0 on success, 1 when the scenario or a file it needs is missing
 or malformed (one line file:line: problem on standard error), 2 on bad usage.
@@ -148,6 +244,9 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
         if (takesValue) {
             if (i + 1 >= args.size()) return usage("option " + a + " needs a value");
             const std::string& value = args[++i];
+            if (value.empty())
+                return usage("option " + a + " was given an empty value; give it a " +
+                             (a == "--out" || a == "--root" ? "folder" : "value"));
             if (a == "--frames") {
                 long n = 0;
                 auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -196,6 +295,8 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--no-sound") {
             cmd.run.sound = false;
+        } else if (a == "--replace") {
+            cmd.run.replace = true;
         } else if (!a.empty() && a[0] == '-') {
             return usage("unknown option \"" + a + "\"");
         } else if (cmd.run.scenario.empty()) {
@@ -220,37 +321,62 @@ std::filesystem::path findRoot(const std::filesystem::path& option,
 }
 
 int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.outDir, ec);
-    if (ec) {
-        err << options.outDir.string() << ": cannot create the output folder: " << ec.message()
-            << "\n";
+    const auto failed = [&](const sim::Error& e) {
+        err << e.text() << "\n";
         return 1;
-    }
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.root, ec))
+        return failed(sim::Error{options.root.string(), 0,
+                                 "the host folder does not exist; give --root the folder that "
+                                 "holds Config/, Meshes/ and Modules/"});
+    std::filesystem::create_directories(options.outDir, ec);
+    if (ec)
+        return failed(sim::Error{options.outDir.string(), 0,
+                                 "cannot create the output folder: " + ec.message()});
+    sim::Result<std::unique_ptr<sim::FolderLock>> lock = sim::FolderLock::take(options.outDir);
+    if (!lock) return failed(lock.error());
+
+    const std::filesystem::path scenario = scenarioPath(options.scenario, options.root);
     const std::filesystem::path logFile = options.outDir / "orbhost.log";
-    sim::SimOptions simOptions(options.root, logFile);
+    const RunFiles files{options, scenario};
+    if (options.recordFile)
+        if (sim::Status s = files.free(*options.recordFile, "the call log (--record)"); !s)
+            return failed(s.error());
+    sim::Result<sim::OutputStream> log = sim::openGrowingFile(logFile, options.replace);
+    if (!log) return failed(log.error());
+    std::optional<sim::OutputStream> callLog;
+    if (options.recordFile) {
+        sim::Result<sim::OutputStream> opened =
+            sim::openGrowingFile(*options.recordFile, options.replace);
+        if (!opened) return failed(opened.error());
+        callLog = std::move(*opened);
+    }
+
+    sim::SimOptions simOptions(options.root, log->get());
     simOptions.sound = options.sound;
     simOptions.faults = options.faults;
     sim::Sim sim(simOptions);
-    sim.calls.enabled = options.recordFile.has_value();
+    if (callLog) {
+        sim.calls.enabled = true;
+        sim.calls.streamTo(callLog->get());
+    }
     if (options.replayFile) {
         sim::Result<sim::CallLogFile> recording = sim::readCallLog(*options.replayFile);
-        if (!recording) {
-            err << recording.error().text() << "\n";
-            return 1;
-        }
+        if (!recording) return failed(recording.error());
         sim.calls.replay(std::move(*recording));
     }
+    // The call log's lines so far; an error names its file.
+    const auto recorded = [&]() -> sim::Status {
+        if (!callLog || sim.calls.flush()) return sim::Ok{};
+        return sim::unwritable(*options.recordFile, sim.calls.streamError());
+    };
 
-    const std::filesystem::path scenario = scenarioPath(options.scenario, options.root);
-    if (sim::Status loaded = sim.loadScenario(scenario); !loaded) {
-        err << loaded.error().text() << "\n";
-        return 1;
-    }
-    if (sim::Status s = replayed(sim); !s) {
-        err << s.error().text() << "\n";
-        return 1;
-    }
+    if (sim::Status loaded = sim.loadScenario(scenario); !loaded) return failed(loaded.error());
+    if (sim.vessels().empty() && sim.problems().empty())
+        return failed(sim::Error{scenario.string(), 0,
+                                 "holds no vessels; add a ship between BEGIN_SHIPS and END_SHIPS"});
+    if (sim::Status s = replayed(sim); !s) return failed(s.error());
     for (const sim::Error& e : sim.problems())
         err << e.text() << "\n";
     if (!sim.problems().empty()) return 1;
@@ -264,10 +390,8 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<sim::ScriptRunner> script;
     if (options.script) {
         sim::Result<sim::Script> parsed = sim::readScript(*options.script);
-        if (!parsed) {
-            err << parsed.error().text() << "\n";
-            return 1;
-        }
+        if (!parsed) return failed(parsed.error());
+        if (sim::Status s = files.checkWrites(*parsed); !s) return failed(s.error());
         sim::ScriptHooks hooks;
         hooks.save = [&](const std::string& name) {
             return sim::writeTextFile(options.outDir / name,
@@ -288,41 +412,38 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     sim::FlightRecorder recorder(sim, options.outDir, options.traceRateHz);
     // A class config whose events cannot be watched stops the run before it
     // flies; one of a vessel released in flight, once the flight is over.
-    if (!recorder.problems().empty()) {
-        err << recorder.problems().front().text() << "\n";
-        return 1;
-    }
-    sim::Status flown = fly(sim, options, script ? &*script : nullptr, recorder, snapshots);
+    if (!recorder.problems().empty()) return failed(recorder.problems().front());
+    sim::Status flown =
+        fly(sim, options, script ? &*script : nullptr, recorder, snapshots, recorded);
     if (sim::Status closed = recorder.close(); flown && !closed) flown = closed;
     if (flown && !recorder.problems().empty()) flown = recorder.problems().front();
     const std::filesystem::path plotFile = options.outDir / "flight.png";
     if (flown && sim::canPlot()) flown = sim::writeFlightPlot(recorder, plotFile);
-    if (!flown) {
-        err << flown.error().text() << "\n";
-        return 1;
-    }
+    if (!flown) return failed(flown.error());
 
     const std::filesystem::path finalScenario = options.outDir / "final.scn";
     if (sim::Status s = sim::writeTextFile(finalScenario, sim::formatScenario(sim.saveScenario()));
-        !s) {
-        err << s.error().text() << "\n";
-        return 1;
-    }
+        !s)
+        return failed(s.error());
     // The final save is the last the recording holds.
     sim.calls.finishReplay();
-    if (sim::Status s = replayed(sim); !s) {
-        err << s.error().text() << "\n";
-        return 1;
+    if (sim::Status s = replayed(sim); !s) return failed(s.error());
+    if (sim::Status s = recorded(); !s) return failed(s.error());
+    if (callLog) {
+        int error = 0;
+        if (!sim::finish(std::move(*callLog), error))
+            return failed(sim::unwritable(*options.recordFile, error));
     }
-    if (options.recordFile) {
-        std::string text;
-        for (const sim::CallRecord& r : sim.calls.records())
-            text += sim::jsonLine(r) + "\n";
-        if (sim::Status s = sim::writeTextFile(*options.recordFile, text); !s) {
-            err << s.error().text() << "\n";
-            return 1;
-        }
+    std::string unreached;
+    if (script && !script->linesLeft().empty()) {
+        const auto left = script->linesLeft();
+        unreached = std::to_string(left.size()) + " line" + (left.size() == 1 ? "" : "s") +
+                    " never reached, from line " + std::to_string(left.front().line) +
+                    ": the run ended at its limit of " + limitReached(sim, options) + " first";
+        sim.log("script: " + unreached);
     }
+    if (std::fflush(log->get()) != 0 || std::ferror(log->get()))
+        return failed(sim::unwritable(logFile, errno ? errno : EIO));
 
     std::map<std::string, int> classes;
     for (const auto& v : sim.vessels())
@@ -336,6 +457,7 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     for (const auto& m : sim.modules())
         out << "    " << m->name << ": " << m->path.string() << "\n";
     out << "  frames: " << sim.frameCount() << " (" << sim.simTime() << " s simulated)\n";
+    if (!unreached.empty()) out << "  script: " << unreached << "\n";
     out << "  misuse reports: " << sim.misuses().size() << "\n";
     out << "  events:" << (recorder.events().empty() ? " none" : "") << "\n";
     for (const sim::FlightEvent& e : recorder.events()) {

@@ -31,6 +31,9 @@ struct RunOptions {
     /// The cockpit shown from the start (COCKPIT_GENERIC ...); none: the
     /// camera stays outside until the script takes it in.
     std::optional<int> cockpit;
+    /// Replace the log and the call log when they exist (otherwise the run
+    /// refuses to start rather than replace them).
+    bool replace = false;
     sim::Faults faults;  // failures the host meets, for tests; not on the command line
 };
 

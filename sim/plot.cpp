@@ -212,13 +212,8 @@ Status writeFlightPlot(const FlightRecorder& recorder, const std::filesystem::pa
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     std::vector<unsigned char> pngRow(3 * static_cast<std::size_t>(widthPx));
-    const Status written =
-        writeThroughTemporary(file, [&](const std::filesystem::path& temp) -> Status {
-            std::FILE* out = std::fopen(temp.string().c_str(), "wb");
-            const bool complete = out && writePng(out, surface, pngRow.data());
-            if (out && std::fclose(out) == 0 && complete) return Ok{};
-            return Error{temp.string(), 0, "cannot be written; check the folder"};
-        });
+    const Status written = writeThroughTemporary(
+        file, [&](std::FILE* out) { return writePng(out, surface, pngRow.data()); });
     cairo_surface_destroy(surface);
     return written;
 }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
 #include "pins.h"
 #include "sim.h"
+#include "text_file.h"
 
 namespace sim {
 
@@ -24,7 +26,7 @@ std::optional<double> number(const std::string& word) {
     double v = 0.0;
     const char* end = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(word.data(), end, v);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -217,10 +219,12 @@ double vesselQuantity(const Vessel& v, Quantity q) {
 Result<Script> parseScript(const std::string& text, const std::string& file) {
     Script script;
     script.file = file;
-    std::istringstream in(text);
+    const Result<std::vector<std::string_view>> lines = text::splitLines(text, file);
+    if (!lines) return lines.error();
     int lineNo = 0;
-    for (std::string raw; std::getline(in, raw);) {
+    for (const std::string_view rawLine : *lines) {
         ++lineNo;
+        const std::string raw(rawLine);
         const std::size_t comment = raw.find_first_of("#;");
         std::vector<std::string> w = words(raw.substr(0, comment));
         if (w.empty()) continue;
@@ -265,11 +269,9 @@ Result<Script> parseScript(const std::string& text, const std::string& file) {
 }
 
 Result<Script> readScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error{file.string(), 0, "cannot be read; check the script's path"};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseScript(ss.str(), file.string());
+    const Result<std::string> text = text::readFile(file, "script");
+    if (!text) return text.error();
+    return parseScript(*text, file.string());
 }
 
 ScriptRunner::ScriptRunner(Script script, ScriptHooks hooks)
@@ -285,17 +287,27 @@ bool ScriptRunner::triggered(Sim& sim, const ScriptLine& line) const {
             return sim.simTime() >= lastFiredS + line.time - 1e-9;
         case ScriptLine::Trigger::When: {
             const ScriptCondition& c = *line.condition;
-            const Vessel* v = sim.find(c.vessel);
-            if (!v) return false;
-            return c.comparison.holds(vesselQuantity(*v, c.quantity));
+            return c.comparison.holds(vesselQuantity(*sim.find(c.vessel), c.quantity));
         }
     }
     return false;
 }
 
 Status ScriptRunner::beforeFrame(Sim& sim) {
-    while (!stopped_ && next_ < script_.lines.size() && triggered(sim, script_.lines[next_])) {
+    while (!stopped_ && next_ < script_.lines.size()) {
         const ScriptLine& line = script_.lines[next_];
+        // The line waits for a vessel that is there: one of the scenario or
+        // one released before the line was reached.
+        if (line.condition && !sim.find(line.condition->vessel)) {
+            char when[64];
+            std::snprintf(when, sizeof when, "%.2f s", sim.simTime());
+            return Error{script_.file, line.line,
+                         "the condition's vessel \"" + line.condition->vessel +
+                             "\" does not exist at " + when +
+                             ", while the line waits; name a vessel of the scenario or one "
+                             "released before this line"};
+        }
+        if (!triggered(sim, line)) break;
         if (Status s = execute(sim, line); !s) return s;
         lastFiredS = sim.simTime();
         ++next_;

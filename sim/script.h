@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,10 @@ public:
     /// each frame. An error names the script line.
     Status beforeFrame(Sim& sim);
     bool finished() const { return next_ >= script_.lines.size(); }
+    /// The lines not reached, from the one the script waits at.
+    std::span<const ScriptLine> linesLeft() const {
+        return std::span(script_.lines).subspan(stopped_ ? script_.lines.size() : next_);
+    }
     bool stopped() const { return stopped_; }
 
 private:

@@ -36,7 +36,6 @@ VESSEL2* callbacks(const Vessel& v) {
 
 Sim::Sim(SimOptions options) : options_(std::move(options)) {
     currentSim = this;
-    if (!options_.logFile.empty()) logFile_ = std::fopen(options_.logFile.string().c_str(), "w");
     if (options_.sound)
         loadSoundAddon();
     else
@@ -51,7 +50,6 @@ Sim::~Sim() {
     unloadModules();
     // Last: the modules held the add-on's function addresses.
     if (soundAddon_) loader::close(soundAddon_);
-    if (logFile_) std::fclose(logFile_);
     if (currentSim == this) currentSim = nullptr;
 }
 
@@ -597,6 +595,11 @@ MESHHANDLE Sim::loadMeshGlobal(const std::string& name) {
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second.get();
     if (std::find(failedMeshes_.begin(), failedMeshes_.end(), key) != failedMeshes_.end())
         return nullptr;
+    if (Status inside = staysInside(name, "mesh", "Meshes"); !inside) {
+        failedMeshes_.push_back(key);
+        problem(inside.error());
+        return nullptr;
+    }
     const std::filesystem::path file = dataFile(options_.root / "Meshes", name, ".msh");
     Result<Mesh> mesh = Faults::lists(options_.faults.meshes, name)
                             ? Result<Mesh>(text::missingFile(file, "mesh"))
@@ -637,8 +640,10 @@ const char* Sim::textureName(SURFHANDLE texture) const {
 Result<ModuleLibrary*> Sim::loadModule(const std::string& name, const ClassConfig& config) {
     for (const auto& m : modules_)
         if (m->name == name) return m.get();
-    const std::filesystem::path path = moduleLibraryPath(options_.root, name);
     const std::string where = config.file.string();
+    if (Status inside = staysInside(name, "module", "Modules"); !inside)
+        return Error{where, config.line("Module"), inside.error().message};
+    const std::filesystem::path path = moduleLibraryPath(options_.root, name);
     if (!std::filesystem::exists(path))
         return Error{where, config.line("Module"),
                      "module \"" + name + "\" not found: no file " + path.string() +
@@ -724,10 +729,10 @@ void Sim::problem(const Error& error) {
 
 void Sim::log(const std::string& line) {
     log_.push_back(line);
-    if (logFile_) {
-        std::fputs(line.c_str(), logFile_);
-        std::fputc('\n', logFile_);
-        std::fflush(logFile_);
+    if (std::FILE* file = options_.logFile) {
+        std::fputs(line.c_str(), file);
+        std::fputc('\n', file);
+        std::fflush(file);
     }
 }
 

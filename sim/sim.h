@@ -40,15 +40,17 @@ struct ModuleLibrary {
 };
 
 struct SimOptions {
-    SimOptions(std::filesystem::path root = {}, std::filesystem::path logFile = {},
+    SimOptions(std::filesystem::path root = {}, std::FILE* logFile = nullptr,
                double frameRate = 60.0, bool sound = true)
-        : root(std::move(root)), logFile(std::move(logFile)), frameRate(frameRate), sound(sound) {}
+        : root(std::move(root)), logFile(logFile), frameRate(frameRate), sound(sound) {}
 
-    std::filesystem::path root;     // the host folder: Config/, Meshes/, Modules/, Sound/
-    std::filesystem::path logFile;  // empty: log kept in memory only
-    double frameRate;               // frames per second
-    bool sound;                     // load the sound add-on, Modules/Plugin/OrbiterSound
-    Faults faults;                  // failures to meet; none by default
+    std::filesystem::path root;  // the host folder: Config/, Meshes/, Modules/, Sound/
+    /// The log's file, open, as well as in memory; null: in memory only. The
+    /// simulation writes it but does not close it.
+    std::FILE* logFile;
+    double frameRate;  // frames per second
+    bool sound;        // load the sound add-on, Modules/Plugin/OrbiterSound
+    Faults faults;     // failures to meet; none by default
 };
 
 /// The host folder the environment names (ORBHOST_ROOT), if it names one.
@@ -274,7 +276,6 @@ private:
     std::vector<std::unique_ptr<HostSurface>> textures_;
     HINSTANCE lastInitLib_ = nullptr;
     void* soundAddon_ = nullptr;
-    std::FILE* logFile_ = nullptr;
     Vessel* focus_ = nullptr;
     const Vessel* caller_ = nullptr;
     long frame_ = 0;

@@ -208,7 +208,7 @@ TEST(OrbhostRun, EveryBrokenInputGivesOneFileLineMessageAndExitOne) {
         if (c.planet && *c.planet) dir.write("Config/Earth.cfg", c.planet);
         const std::filesystem::path scn = dir.write(std::string(c.name) + ".scn", c.scenario);
         const Outcome o = orbhostWith({"run", scn.string(), "--root", dir.path().string(), "--out",
-                                       (dir.path() / "out").string(), "--frames", "1"});
+                                       (dir.path() / "out" / c.name).string(), "--frames", "1"});
         EXPECT_EQ(o.status, 1) << c.name;
         EXPECT_THAT(o.err, HasSubstr(c.expected)) << c.name;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.name << ": " << o.err;
