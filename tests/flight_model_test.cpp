@@ -207,6 +207,9 @@ TEST_F(FlightTest, WingGivesTheLiftAndDragItsCoefficientFunctionSays) {
     }
 }
 
+// The simulator's older model, for vessels without airfoils: half the
+// coefficient times the cross section, and the forward coefficient both ways
+// along z.
 TEST_F(FlightTest, BodyDragTakesEachAxisCoefficientAndCrossSection) {
     struct Case {
         const char* what;
@@ -215,7 +218,7 @@ TEST_F(FlightTest, BodyDragTakesEachAxisCoefficientAndCrossSection) {
     };
     const Case cases[] = {
         {"forward", {0, 0, 80}, 0.5, 2.0},
-        {"backward", {0, 0, -80}, 0.6, 2.0},
+        {"backward", {0, 0, -80}, 0.5, 2.0},
         {"sideways", {80, 0, 0}, 0.8, 3.0},
         {"vertical", {0, 80, 0}, 0.9, 4.0},
     };
@@ -230,10 +233,24 @@ TEST_F(FlightTest, BodyDragTakesEachAxisCoefficientAndCrossSection) {
         const VECTOR3 drag = forceVector(v) - w;
         // Over a step quadratic drag gives a little less than its value at
         // the start (the exact mean is a / (1 + a h / v)): 0.3 % here.
-        EXPECT_NEAR(-sim::dot(drag, sim::unit(c.velocity)) / (c.cw * q * c.areaM2), 1.0, 5e-3)
+        EXPECT_NEAR(-sim::dot(drag, sim::unit(c.velocity)) / (0.5 * c.cw * q * c.areaM2), 1.0, 5e-3)
             << c.what;
         sim.deleteVessel(&v);
     }
+}
+
+// With an airfoil the simulator ignores the body drag coefficients: 999 (the
+// aircraft's crash and limit regimes) brakes nothing.
+TEST_F(FlightTest, BodyDragCoefficientsDoNothingOnceAVesselHasAnAirfoil) {
+    // Side by side, in the same frames.
+    sim::Vessel& standard = create("FlightTestBox", "Standard");
+    sim::Vessel& prohibitive = create("FlightTestBox", "Prohibitive");
+    prohibitive.iface->SetCW(999.0, 999.0, 999.0, 999.0);
+    place(standard, 3000.0, {0.0, 0.0, 200.0});
+    place(prohibitive, 3000.0, {0.0, 0.0, 200.0});
+    sim.run(30);
+    EXPECT_EQ(sim::length(prohibitive.airVelocity() - standard.airVelocity()), 0.0);
+    EXPECT_GT(sim::length(standard.airVelocity()), 190.0);
 }
 
 TEST_F(FlightTest, ProhibitiveDragStopsAVesselFastWithoutReversingIt) {
@@ -378,7 +395,8 @@ TEST_F(FlightTest, RollingVesselStopsUnderFrictionAndBrakes) {
         const double speed = sim::length(c.velocity);
         sim.run(30);
         EXPECT_NEAR((speed - v.iface->GetAirspeed()) / (0.5 * c.decelG * g), 1.0, 0.03) << c.what;
-        sim.run(900);
+        // Once stopped it passes the landing test's 5 s.
+        sim.run(1200);
         EXPECT_EQ(v.state.status, 1) << c.what << " came to rest and landed";
         EXPECT_NEAR(sim::length(local(v) - rest), speed * speed / (2.0 * c.decelG * g),
                     0.03 * speed * speed / (2.0 * c.decelG * g))
@@ -512,11 +530,34 @@ TEST_F(FlightTest, ASpringPressedPastItsTravelOfAMetrePushesNoHarder) {
 
 // ---- controls ----------------------------------------------------------------------
 
+// A surface's level moves towards its target by the step over the delay (1 s)
+// in each state update, from the update after the call; all surfaces of the
+// type share it.
+TEST_F(FlightTest, ControlSurfaceLevelMovesToItsTargetAtItsRate) {
+    sim::Vessel& v = create("FlightTestBox");
+    place(v, 3000.0, {0, 0, 100});
+    v.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATOR, -0.5);
+    EXPECT_EQ(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), 0.0) << "not before the update";
+    for (int frame = 1; frame <= 40; ++frame) {
+        sim.frame();
+        const double expected = std::max(-0.5, -frame * frameS);
+        ASSERT_NEAR(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), expected, 1e-12)
+            << "frame " << frame;
+    }
+    EXPECT_EQ(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM), 0.0) << "a type of its own";
+    v.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATOR, 3.0);
+    sim.run(60);
+    EXPECT_NEAR(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), 0.5, 1e-9) << "1 s later";
+    sim.run(60);
+    EXPECT_EQ(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), 1.0) << "clamped to 1";
+}
+
 TEST_F(FlightTest, ControlsReachTheVesselOnceWhenMovedAndLeaveModuleSettingsAlone) {
     sim::Vessel& v = create("FlightTestBox");
     place(v, 3000.0, {0, 0, 100});
     v.state.afcMode = 7;  // the stick drives every surface, as AFCMODE 7 says
-    const auto level = [&v](AIRCTRL_TYPE type) { return v.iface->GetControlSurfaceLevel(type); };
+    // What reaches the vessel is the target its surfaces' level moves to.
+    const auto level = [&v](AIRCTRL_TYPE type) { return v.controlLevels[type].target; };
 
     v.controls.setStick(0.5, 0.2, -0.3);
     v.controls.setElevatorTrim(0.4);
@@ -568,11 +609,15 @@ TEST_F(FlightTest, HoldAltitudeReturnsToTheAltitudeOfEngagementAndHoldsIt) {
     place(v, 1000.0);
     v.state.rvel = inertial(v, sim::unit(v.state.rpos) * 5.0);  // climbing when it is engaged
     EXPECT_TRUE(v.iface->ActivateNavmode(NAVMODE_HOLDALT));
-    double highest = 0.0;
+    double highest = 0.0, fastestChange = 0.0;
     for (int i = 0; i < 3600; ++i) {
+        const double before = v.thrusters[1]->level;
         sim.frame();
         highest = std::max(highest, v.altitudeM());
+        fastestChange = std::max(fastestChange, std::fabs(v.thrusters[1]->level - before));
     }
+    EXPECT_LE(fastestChange, frameS + 1e-12) << "the level moves by at most the step per step";
+    EXPECT_NEAR(fastestChange, frameS, 1e-12) << "and does so while it catches the climb";
     EXPECT_NEAR(v.altitudeM(), 1000.0, 0.1);
     VECTOR3 horizon{};
     v.iface->GetHorizonAirspeedVector(horizon);
