@@ -323,7 +323,8 @@ TEST_F(FlightTest, LandedVesselRestsExactlyStillOnItsPoints) {
         // The resting pose is where the springs carry the weight: let go in
         // free flight, the vessel stays where it is on the turning planet.
         // It leans a little into the sideways pull of the planet's turning
-        // (0.17 % of its weight here), which the pose leaves to friction.
+        // (0.17 % of its weight here), which the pose leaves to friction; and
+        // as friction fades with the sliding speed, it creeps a little.
         const VECTOR3 rest = local(v), up = sim::unit(rest);
         v.state.status = 0;
         double sinking = 0.0, sliding = 0.0;
@@ -334,7 +335,7 @@ TEST_F(FlightTest, LandedVesselRestsExactlyStillOnItsPoints) {
             sliding = std::max(sliding, sim::length(moved - up * sim::dot(moved, up)));
         }
         EXPECT_LT(sinking, 1e-4) << c.className << " moved off its resting pose";
-        EXPECT_LT(sliding, 5e-4) << c.className << " slid off its resting pose";
+        EXPECT_LT(sliding, 2e-3) << c.className << " slid off its resting pose";
         sim.deleteVessel(&v);
     }
 }
@@ -392,14 +393,20 @@ TEST_F(FlightTest, RollingVesselStopsUnderFrictionAndBrakes) {
         v.state.rvel = inertial(v, sim::mul(v.attitude(), c.velocity));
         sim.holdKey(OAPI_KEY_COMMA, c.brakes);
         sim.holdKey(OAPI_KEY_PERIOD, c.brakes);
-        const double speed = sim::length(c.velocity);
+        // Below 10 m/s friction fades with sqrt(0.1 v): dv/dt = -a sqrt(0.1 v)
+        // makes sqrt(v) fall linearly, and the vessel stops after
+        // (2/3) v0^1.5 / (a sqrt(0.1)) metres.
+        const double speed = sim::length(c.velocity), a = c.decelG * g;
+        const double rootAfter = std::sqrt(speed) - a * std::sqrt(0.1) * 0.5 / 2.0;
         sim.run(30);
-        EXPECT_NEAR((speed - v.iface->GetAirspeed()) / (0.5 * c.decelG * g), 1.0, 0.03) << c.what;
+        EXPECT_NEAR(v.iface->GetAirspeed() / (rootAfter * rootAfter), 1.0, 0.03) << c.what;
         // Once stopped it passes the landing test's 5 s.
-        sim.run(1200);
+        sim.run(1800);
         EXPECT_EQ(v.state.status, 1) << c.what << " came to rest and landed";
-        EXPECT_NEAR(sim::length(local(v) - rest), speed * speed / (2.0 * c.decelG * g),
-                    0.03 * speed * speed / (2.0 * c.decelG * g))
+        const double stoppingM = 2.0 / 3.0 * std::pow(speed, 1.5) / (a * std::sqrt(0.1));
+        // Within 5 %: the loads the brakes shift between the wheels change
+        // with the pitch the braking gives the vessel.
+        EXPECT_NEAR(sim::length(local(v) - rest), stoppingM, 0.05 * stoppingM)
             << c.what << ": stopping distance";
         const sim::VesselState stopped = v.state;
         sim.run(60);
