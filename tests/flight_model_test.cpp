@@ -709,6 +709,34 @@ TEST_F(FlightTest, RealLinesKeepTheWritersPrecisionFromLineToLineAndBlockToBlock
 
 class AircraftOnItsGear : public test::HostTest {};
 
+// The aircraft's elevator and elevator trim drive one animation: each sets
+// it to (level + 1) / 2 in every update that moves its own level, the trim,
+// made later, last; nothing sums them. An animation set between updates (as
+// in a post-step) stands until an update moves a level again.
+TEST_F(AircraftOnItsGear, LinkedAnimationTakesTheLevelOfTheLastMadeMovingSurfaceWithoutSumming) {
+    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+    q9.placeInFlight(0.3, 0.5, 3000.0, 0.0, {0.0, 0.0, 150.0});
+    sim.frame();
+    const double& animation = q9.animations.at(test::anim::elevator).state;
+    const double untouched = animation;
+    q9.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATOR, 0.5);
+    EXPECT_EQ(animation, untouched) << "not before the update";
+    sim.frame();
+    EXPECT_NEAR(animation, (1.0 + frameS) / 2.0, 1e-12) << "the elevator's level";
+    q9.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM, -0.2);
+    sim.frame();
+    EXPECT_NEAR(q9.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), 2.0 * frameS, 1e-12);
+    EXPECT_NEAR(animation, (1.0 - frameS) / 2.0, 1e-12) << "the trim's level, made later";
+    sim.run(60);
+    EXPECT_NEAR(animation, (1.0 + 0.5) / 2.0, 1e-12) << "the elevator's, once the trim stopped";
+    q9.iface->SetAnimation(test::anim::elevator, 0.9);
+    sim.run(60);
+    EXPECT_EQ(animation, 0.9) << "no level moved since";
+    q9.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM, 0.0);
+    sim.frame();
+    EXPECT_NEAR(animation, (1.0 - 0.2 + frameS) / 2.0, 1e-12) << "the trim moves again";
+}
+
 // The aircraft's touchdown points carry springs made for its mass at each
 // call: at any mass it can have it sits on its gear, or, collapsed, on the
 // points of the collapsed gear, and stays there.
