@@ -288,6 +288,33 @@ TEST_F(FlightTest, RotationalDragDampsEveryRateWithoutReversingIt) {
     EXPECT_LT(previous, 0.01);
 }
 
+// With airfoils, rotational drag damps every rate with the vertical cross
+// section, at the dynamic pressure of the airspeed plus 30 m/s, and never by
+// more than stops the rate within the step.
+TEST_F(FlightTest, RotationalDragOfAVesselWithAirfoilsTakesTheVerticalSectionAndStopsAtMost) {
+    struct Case {
+        const char* what;
+        double rotDrag;
+        bool stops;
+    };
+    const Case cases[] = {{"FlightTestBox's", 0.5, false}, {"prohibitive", 1e6, true}};
+    for (const Case& c : cases) {
+        sim::Vessel& v = create("FlightTestBox", c.what);
+        v.iface->SetRotDrag({c.rotDrag, c.rotDrag, c.rotDrag});
+        place(v, 3000.0, {0.0, 0.0, 200.0});
+        const VECTOR3 turning = v.state.vrot;  // with the planet
+        v.state.vrot = turning + VECTOR3{0.0, 0.2, 0.0};
+        const double rho = sim::standardAtmosphere(3000.0).densityKgM3;
+        const double q30 = 0.5 * rho * 230.0 * 230.0, inertia = 2.5 * v.totalMass();
+        sim.frame();
+        const double expected =
+            c.stops ? 0.0 : 0.2 * (1.0 - q30 * 4.0 * c.rotDrag * frameS / inertia);
+        // The yaw rate against the airflow also turns the airflow a little.
+        EXPECT_NEAR((v.state.vrot - turning).y, expected, 2e-4) << c.what;
+        sim.deleteVessel(&v);
+    }
+}
+
 // ---- the ground ------------------------------------------------------------------
 
 struct Weighted {

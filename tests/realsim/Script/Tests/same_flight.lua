@@ -52,10 +52,11 @@ local tolerances = {
 }
 local eventTimeS = 1    -- an event a second apart at most
 local groundEventS = 1  -- no samples compared this close to a touchdown or take-off
--- The speeds an event tells, 3 m/s apart, and by as much more as the
--- vessel's speed changes over the time the two events lie apart (a bounce
--- on the runway 0.7 s apart, at 20 m/s^2 of braking, tells of speeds 14 m/s
--- apart): the second of the revisions, after the first comparison.
+-- The speeds an event tells, 3 m/s apart; for a touchdown by as much more
+-- as the vessel's speeds changed on its approach over the time the two
+-- touchdowns lie apart (a bounce on the runway 0.7 s apart, at 20 m/s^2 of
+-- braking, tells of speeds 14 m/s apart): the second of the revisions,
+-- after the first comparison.
 local eventSpeedMps = 3
 
 local checked = {
@@ -258,7 +259,7 @@ Check.run(Same.scenario .. ", the same flight", function()
 			Check.equal(string.format("event %d", i), h and h.kind or "none", s and s.kind or "none")
 		else
 			Check.near(string.format("%s: time (s)", h.kind), h.t, s.t, eventTimeS)
-			local apart = math.abs(h.t - s.t)
+			local apart = h.kind == "touchdown" and math.abs(h.t - s.t) or 0
 			if h.speed then
 				Check.near(string.format("%s: airspeed (m/s)", h.kind), h.speed, s.speed,
 					eventSpeedMps + apart * changeAt(h.t, "airspeed_mps"))
