@@ -115,8 +115,8 @@ TEST_F(FrameOrderTest, PostStepSeesTheStartOfTheStepButTheSurfaceQueriesOfItsEnd
     sim.frame();
     ASSERT_EQ(preSteps.size(), 1u);
     ASSERT_EQ(postSteps.size(), 1u);
-    const Seen& pre = preSteps[0];
-    const Seen& post = postSteps[0];
+    const Seen pre = preSteps[0];
+    const Seen post = postSteps[0];  // copies: the next frame adds to the lists
     EXPECT_EQ(pre.simt, 0.0);
     EXPECT_EQ(post.simt, sim.stepLength()) << "the post-step is told the step's end";
     EXPECT_EQ(post.oapiSimt, 0.0) << "and oapiGetSimTime answers its start";
