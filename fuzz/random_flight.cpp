@@ -134,8 +134,10 @@ void forEachValue(const sim::Vessel& v, F&& f) {
     for (const sim::Animation& a : v.animations)
         f("animation state", i++, queries, a.state);
     i = 0;
-    for (const auto& c : v.controlSurfaces)
-        f("control surface level", i++, definition, c->level);
+    for (const sim::ControlLevel& c : v.controlLevels) {
+        f("control surface target", i, definition, c.target);
+        f("control surface level", i++, definition, c.level);
+    }
     i = 0;
     for (const sim::DragElement& d : v.dragElements)
         if (d.factor) f("drag element factor", i++, definition, *d.factor);

@@ -1,6 +1,8 @@
-// Aerodynamic forces: airfoils through the modules' own coefficient
-// functions, control surfaces, variable drag elements, the body drag
-// coefficients, and rotational drag.
+// Aerodynamic forces as the simulator's two models give them: for a vessel
+// with airfoils, the airfoils through the modules' own coefficient
+// functions, control surfaces, variable drag elements and rotational drag;
+// for one without, the older model of body drag coefficients, moment scales
+// and rotational drag.
 
 #include <cmath>
 
@@ -11,9 +13,45 @@ namespace sim {
 
 namespace {
 
-/// Dynamic viscosity of air by Sutherland's law, Pa s.
-double viscosityPaS(double temperatureK) {
-    return 1.458e-6 * temperatureK * std::sqrt(temperatureK) / (temperatureK + 110.4);
+/// The one viscosity of air the simulator's Reynolds numbers take, Pa s.
+constexpr double airViscosityPaS = 1.7894e-5;
+
+/// Rotational drag (N m s per axis) no stronger than stops a rate within a
+/// step of hS: the simulator's limit, which the older model lacks (there a
+/// strong drag reverses the rate and grows without bound).
+VECTOR3 cappedDamping(const VECTOR3& dampingNms, const Vessel& v, double massKg, double hS) {
+    const VECTOR3 stop = v.pmi * (massKg / hS);
+    return {std::min(dampingNms.x, stop.x), std::min(dampingNms.y, stop.y),
+            std::min(dampingNms.z, stop.z)};
+}
+
+/// The older model, for a vessel without airfoils.
+AeroLoads bodyLoads(const Vessel& v, const VECTOR3& air, const AtmosphereSample& atm, double massKg,
+                    double hS) {
+    AeroLoads out;
+    const double speed = length(air);
+    if (speed < 1e-8) return out;
+    const double q = 0.5 * atm.densityKgM3 * speed * speed;
+    const VECTOR3 along = air * (1.0 / speed);
+    // Parasite drag: half each axis's coefficient times its cross section,
+    // as the airflow sees them; the forward coefficient serves both ways
+    // along z, as in the simulator.
+    const VECTOR3& cs = v.crossSections;
+    const double cwAreaM2 =
+        0.5 * (cs.x * v.cw[2] * std::fabs(along.x) + cs.y * v.cw[3] * std::fabs(along.y) +
+               cs.z * v.cw[0] * std::fabs(along.z));
+    out.drag.force = along * (-cwAreaM2 * q);
+    // Moments that turn the nose into the airflow (the elevator trim shifts
+    // the pitch's), and rotational drag, all by size, mass and density.
+    const double fac = v.size * massKg * atm.densityKgM3;
+    const double aoa = std::atan2(-air.y, air.z);
+    const double slip = std::atan2(air.x, air.z);
+    const double trim =
+        v.trimScale * v.controlLevels[static_cast<std::size_t>(AIRCTRL_ELEVATORTRIM)].level;
+    out.lift.torque.x = fac * speed * cs.y * std::sin(aoa - trim) * v.pitchMomentScale;
+    out.lift.torque.y = fac * speed * cs.x * std::sin(slip) * v.bankMomentScale;
+    out.rateDamping = cappedDamping(v.rotDrag * fac, v, massKg, hS);
+    return out;
 }
 
 /// The direction of a control surface's lift for a positive lift value. The
@@ -40,7 +78,7 @@ VECTOR3 liftDirection(const ControlSurface& c) {
         case AIRCTRL_RUDDERTRIM:
             return {1.0, 0.0, 0.0};
         case AIRCTRL_AILERON:
-            return {0.0, c.ref.x < 0.0 ? -1.0 : 1.0, 0.0};
+            return {0.0, c.ref.x > 0.0 ? 1.0 : -1.0, 0.0};
         default:
             return {0.0, 1.0, 0.0};
     }
@@ -48,15 +86,24 @@ VECTOR3 liftDirection(const ControlSurface& c) {
 
 }  // namespace
 
-AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& air, const AtmosphereSample& atm) {
+AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& air, const AtmosphereSample& atm,
+                           double massKg, double hS) {
     AeroLoads out;
     const double speed2 = dot(air, air);
     if (!(atm.densityKgM3 > 0.0) || !(speed2 > 0.0)) return out;
+    // Without airfoils the simulator flies its older model, which knows
+    // nothing of control surfaces and drag elements; with one, the body drag
+    // coefficients and the older model's scales play no part.
+    if (v.airfoils.empty()) return bodyLoads(v, air, atm, massKg, hS);
+    // With no airflow along the vessel's axis nothing acts, as the simulator
+    // has it.
+    if (air.z == 0.0) return out;
     const double speed = std::sqrt(speed2);
     const double q = 0.5 * atm.densityKgM3 * speed2;
     const VECTOR3 against = air * (-1.0 / speed);
     const double mach = speed / atm.speedOfSoundMps;
-    const double reynoldsPerM = speed * atm.densityKgM3 / viscosityPaS(atm.temperatureK);
+    const double reynoldsPerM = speed * atm.densityKgM3 / airViscosityPaS;
+    const VECTOR3& cs = v.crossSections;
 
     for (const auto& a : v.airfoils) {
         if (!a->coeff) continue;
@@ -68,7 +115,14 @@ AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& air, const Atmosphere
         const double inPlane = std::sqrt(side * side + air.z * air.z);
         double cl = 0.0, cm = 0.0, cd = 0.0;
         v.sim.airfoilCoefficients(v, *a, angle, mach, reynoldsPerM * a->chord, cl, cm, cd);
-        const double qs = q * a->area;
+        // An airfoil of no area of its own takes the vessel's cross sections
+        // as the airflow sees them, as the simulator does (the horizontal
+        // one the forward section twice).
+        const double areaM2 =
+            a->area != 0.0 ? a->area
+                           : std::fabs(against.z) * cs.z + (vertical ? std::fabs(against.y) * cs.y
+                                                                     : std::fabs(against.x) * cs.z);
+        const double qs = q * areaM2;
         if (inPlane > 0.0) {
             const VECTOR3 across =
                 vertical ? VECTOR3{0.0, air.z, -air.y} : VECTOR3{air.z, 0.0, -air.x};
@@ -77,40 +131,30 @@ AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& air, const Atmosphere
         out.drag.add(against * (cd * qs), a->ref);
         // A positive moment coefficient raises the angle it was given: nose
         // up for vertical lift (a moment about -x), nose right for
-        // horizontal lift (about +y).
+        // horizontal lift (about +y). It scales with the airfoil's own area.
+        const double moment = cm * q * a->area * a->chord;
         if (vertical)
-            out.lift.torque.x -= cm * qs * a->chord;
+            out.lift.torque.x -= moment;
         else
-            out.lift.torque.y += cm * qs * a->chord;
+            out.lift.torque.y += moment;
     }
 
     for (const auto& c : v.controlSurfaces) {
-        if (c->level == 0.0) continue;
-        out.lift.add(liftDirection(*c) * (-c->level * c->area * q * c->dCl), c->ref);
-        out.drag.add(against * (std::fabs(c->level) * c->area * q), c->ref);
+        const double level = v.controlLevels.at(static_cast<std::size_t>(c->type)).level;
+        if (level == 0.0) continue;
+        out.lift.add(liftDirection(*c) * (-level * c->area * q * c->dCl), c->ref);
+        out.drag.add(against * (std::fabs(level) * c->area * q), c->ref);
     }
 
     for (const DragElement& e : v.dragElements)
-        if (e.factor) out.drag.add(against * (*e.factor * e.coeff * q), e.ref);
+        if (e.factor && *e.factor != 0.0) out.drag.add(against * (*e.factor * e.coeff * q), e.ref);
 
-    // Body drag along each vessel axis with that axis's coefficient and cross
-    // section: cw q S for motion along the axis.
-    const double k = 0.5 * atm.densityKgM3 * speed;
-    const VECTOR3& s = v.crossSections;
-    out.drag.force =
-        out.drag.force + VECTOR3{-k * air.x * v.cw[2] * s.x, -k * air.y * v.cw[3] * s.y,
-                                 -k * air.z * (air.z >= 0.0 ? v.cw[0] : v.cw[1]) * s.z};
+    // Rotational drag, at the dynamic pressure of the airspeed plus 30 m/s
+    // and the vertical cross section for every axis; never more than stops
+    // a rate within the step.
+    const double q30 = 0.5 * atm.densityKgM3 * (speed + 30.0) * (speed + 30.0);
+    out.rateDamping = cappedDamping(v.rotDrag * (q30 * cs.y), v, massKg, hS);
     return out;
-}
-
-VECTOR3 rotationalDamping(const Vessel& v, double airspeedMps, double densityKgM3) {
-    // A rate about x (pitch) sweeps the plan-view area (the cross section seen
-    // along y) through the air, a rate about y (yaw) the side view, a rate
-    // about z (roll) both.
-    const double q30 = 0.5 * densityKgM3 * (airspeedMps + 30.0) * (airspeedMps + 30.0);
-    const VECTOR3& s = v.crossSections;
-    return {v.rotDrag.x * q30 * s.y, v.rotDrag.y * q30 * s.x,
-            v.rotDrag.z * q30 * 0.5 * (s.x + s.y)};
 }
 
 }  // namespace sim

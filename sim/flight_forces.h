@@ -47,23 +47,27 @@ struct Loads {
 struct AeroLoads {
     Loads lift;  // across the airflow, and the airfoils' own moments
     Loads drag;  // against the airflow; the integrator limits it
+    /// Rotational drag: the moment against each rate of the start of the
+    /// step, per rate, about x, y and z (N m s).
+    VECTOR3 rateDamping{0.0, 0.0, 0.0};
 };
-/// Airfoils, control surfaces, variable drag elements and body drag, for the
+/// The aerodynamic loads of a vessel of a mass over a step of hS, for the
 /// airspeed in the vessel frame.
-AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& airspeed, const AtmosphereSample& air);
-/// Rotational drag: the damping moment per rate about x, y and z, N m s.
-VECTOR3 rotationalDamping(const Vessel& v, double airspeedMps, double densityKgM3);
+AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& airspeed, const AtmosphereSample& air,
+                           double massKg, double hS);
 
 // ---- propulsion.cpp ----
 
-/// The thrust of every thruster but those of `skip` (may be null) over a step
-/// of hS seconds; burns their fuel.
-void thrusterLoads(Vessel& v, double pressurePa, double hS, const ThrusterGroup* skip, Loads& out);
-/// The hold-altitude mode: sets the hover group's level for the vertical
-/// acceleration that takes the vessel back to its held altitude, given the
-/// other forces (global, gravity included), and adds the hover thrust.
-void holdAltitude(Vessel& v, const Body& b, const World& w, double massKg,
-                  const VECTOR3& otherForce, double pressurePa, double hS, Loads& out);
+/// The thrust of every thruster over a step of hS seconds; burns their fuel.
+void thrusterLoads(Vessel& v, double pressurePa, double hS, Loads& out);
+/// Whether any thruster gives thrust.
+bool thrustEngaged(const Vessel& v);
+/// The hold-altitude mode as the simulator flies it, once a frame before
+/// the forces, for the step that ends at endS: the hover group's level
+/// changes by the acceleration still wanted (that for the climb rate the
+/// altitude error asks, less the one measured since the last frame) over
+/// what the hover group's full thrust gives, by at most the step's length.
+void holdAltitude(Vessel& v, double endS);
 
 // ---- ground_contact.cpp ----
 

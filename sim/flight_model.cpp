@@ -10,11 +10,18 @@ namespace sim {
 
 namespace {
 
-/// A vessel on its points that moves slower than this for restTimeS becomes
-/// landed.
-constexpr double restSpeedMps = 0.02;
-constexpr double restRateRadS = 0.005;
-constexpr double restTimeS = 0.5;
+/// The landing test: how often it looks, its limit on the square of the
+/// distance moved and on the angle turned, each over the time it has run
+/// (m^2/s, rad/s), and how long a vessel must keep within them.
+constexpr double landingCheckS = 0.1;
+constexpr double landingLimit = 1e-4;
+constexpr double landingTimeS = 5.0;
+
+/// The angle (rad) of the rotation between two attitudes.
+double rotationAngle(const MATRIX3& a, const MATRIX3& b) {
+    const MATRIX3 d = transposedProduct(a, b);
+    return std::acos(std::clamp((d.m11 + d.m22 + d.m33 - 1.0) / 2.0, -1.0, 1.0));
+}
 
 /// An attitude turned by the rotation vector `angle` (rad, vessel frame):
 /// r * exp([angle]x), by Rodrigues' formula, kept orthonormal.
@@ -56,12 +63,6 @@ VECTOR3 times(const VECTOR3& a, const VECTOR3& b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
 
-/// The rates after a step of rotational drag: implicit, so that no damping
-/// however strong reverses a rate. An axis without inertia does not turn.
-double damped(double rate, double dampingNms, double inertia, double hS) {
-    return inertia > 0.0 ? rate / (1.0 + dampingNms * hS / inertia) : 0.0;
-}
-
 void step(Vessel& v, Body& b, const World& world, double hS) {
     const double massKg = v.totalMass();
     if (!(massKg > 0.0)) return;
@@ -71,21 +72,17 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
     const VECTOR3 air = tmul(b.rot, b.vel - world.frame.surfaceVelocity(b.pos));
     const double airspeed = length(air);
 
-    const bool holding = v.navModes[NAVMODE_HOLDALT];
-    const ThrusterGroup* hover = holding ? v.group(THGROUP_HOVER) : nullptr;
     Loads loads;
-    thrusterLoads(v, atm.pressurePa, hS, hover, loads);
-    const AeroLoads aero = aerodynamicLoads(v, air, atm);
+    thrusterLoads(v, atm.pressurePa, hS, loads);
+    const AeroLoads aero = aerodynamicLoads(v, air, atm, massKg, hS);
     loads.add(aero.lift);
+    loads.torque = loads.torque - times(aero.rateDamping, b.omega);
     // Drag that would stop the airflow within the step is scaled so that it
     // stops it exactly: the speed change a h / (1 + a h / v) of quadratic drag.
     const double dragAccel = length(aero.drag.force) / massKg;
     loads.add(aero.drag, airspeed > 0.0 ? 1.0 / (1.0 + dragAccel * hS / airspeed) : 0.0);
     loads.force = loads.force + v.pendingForce;
     loads.torque = loads.torque + v.pendingTorque;
-    if (holding)
-        holdAltitude(v, b, world, massKg, mul(b.rot, loads.force) + gravity * massKg,
-                     atm.pressurePa, hS, loads);
 
     // What the ground must hold of a vessel at rest on it: the loads and the
     // weight, less the pull that carries the vessel round with the planet, in
@@ -119,24 +116,38 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
     // every step and diverge once w hS nears 1 (a tumbling vessel).
     const VECTOR3 w = b.omega;
     b.omega = times(invInertia, turnedVector(times(inertia, w), w * -hS) + loads.torque * hS);
-    const VECTOR3 damping = rotationalDamping(v, airspeed, atm.densityKgM3);
-    b.omega = {damped(b.omega.x, damping.x, inertia.x, hS),
-               damped(b.omega.y, damping.y, inertia.y, hS),
-               damped(b.omega.z, damping.z, inertia.z, hS)};
     const bool touching = groundContact(v, b, world, massKg, invInertia, hS);
     v.lastForce = tmul(b.rot, (b.vel - velBefore) * (massKg / hS));
     b.pos = b.pos + b.vel * hS;
     b.rot = turned(b.rot, b.omega * hS);
 
-    // Still is still on the turning ground.
-    FlightState& f = v.flight;
+    // The simulator's landing test: a vessel on its points with no thrust
+    // becomes landed once, for 5 s, each step has moved it over the turning
+    // ground by less than sqrt(1e-4 t) m and turned it by less than 1e-4 t
+    // rad, t the time since the test began or last failed (checked once t
+    // reaches 0.1 s).
+    FlightState::LandingTest& test = v.flight.landingTest;
     const PlanetFrame end = world.frame.after(hS);
-    const bool still = touching && length(b.vel - end.surfaceVelocity(b.pos)) < restSpeedMps &&
-                       length(b.omega - tmul(b.rot, end.spin)) < restRateRadS;
-    f.stillS = still ? f.stillS + hS : 0.0;
-    if (f.stillS >= restTimeS && groundHolds(v, b.rot, unit(b.pos), weighedLoads()) &&
-        land(v, b, world, end)) {
-        f.stillS = 0.0;
+    const VECTOR3 local = end.toLocal(b.pos);
+    if (!touching || thrustEngaged(v)) {
+        test.testing = false;
+        return;
+    }
+    if (!test.testing) {
+        test = {true, 0.0, local, b.rot};
+        return;
+    }
+    test.sinceS += hS;
+    if (test.sinceS < landingCheckS - 1e-9) return;
+    const double moved2 = dot(local - test.pos, local - test.pos);
+    const double turnedRad = rotationAngle(test.rot, b.rot);
+    test.pos = local;
+    test.rot = b.rot;
+    if (moved2 / test.sinceS > landingLimit || turnedRad / test.sinceS > landingLimit) {
+        test.sinceS = 0.0;
+    } else if (test.sinceS > landingTimeS && groundHolds(v, b.rot, unit(b.pos), weighedLoads()) &&
+               land(v, b, world, end)) {
+        test.testing = false;
         v.lastForce = {0.0, 0.0, 0.0};
     }
 }
@@ -144,6 +155,10 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
 }  // namespace
 
 void advanceFlight(Vessel& v, const PlanetFrame& planet, double dtS) {
+    // Before the forces, as the simulator's thrust update: the autopilot's
+    // hover level, then the control surfaces.
+    if (v.navModes[NAVMODE_HOLDALT]) holdAltitude(v, v.sim.simTime() + dtS);
+    v.moveControlSurfaces(dtS);
     if (v.totalMass() > 0.0 && dtS > 0.0) {
         const int steps = physicsStepsOf(dtS);
         const double hS = dtS / steps;

@@ -5,28 +5,36 @@
 // ground and air do to a vessel (the Coriolis and centrifugal effects) comes
 // out of the integration, not from forces of their own.
 //
+// Once a frame, before its physics steps, as the simulator's thrust
+// update: the hold-altitude mode sets the hover level (from the state at the
+// start of the step), then the control surfaces' levels move towards their
+// targets and drive their animations.
+//
 // Order within a physics step (the reasons beside it):
 //  1. atmosphere and gravity at the position at the start of the step, the
 //     airflow relative to the turning air;
 //  2. thrusters, which also burn their fuel: the mass of the next step;
-//  3. aerodynamics: airfoils, control surfaces, drag elements, body drag;
+//  3. aerodynamics, by the simulator's two models: with airfoils, the
+//     airfoils, control surfaces, drag elements and rotational drag (the
+//     body drag coefficients play no part); without, the body drag
+//     coefficients, the pitch and bank moment scales, the trim scale and
+//     rotational drag;
 //  4. the forces added with AddForce since the last step;
-//  5. the hold-altitude mode last among the forces, because it throttles the
-//     hover group for what the others leave to do;
-//  6. a landed vessel stays where it stands on the planet, and turns with
+//  5. a landed vessel stays where it stands on the planet, and turns with
 //     it, if the ground can hold these loads (less what carries it round
 //     with the planet); else
-//  7. the velocities change under the forces (drag limited so that it never
-//     reverses the airflow within a step), rotational drag damps the rates,
-//     the ground's impulses act at the touchdown points against their motion
-//     over the turning ground, and the position and attitude move with the
-//     new velocities (semi-implicit Euler);
-//  8. a vessel that has rested on its points long enough becomes landed.
+//  6. the velocities change under the forces (drag limited so that it never
+//     reverses the airflow within a step, rotational drag so that it never
+//     reverses a rate), the ground's impulses act at the touchdown points
+//     against their motion over the turning ground, and the position and
+//     attitude move with the new velocities (semi-implicit Euler);
+//  7. a vessel that has rested on its points long enough becomes landed, by
+//     the simulator's landing test.
 //
-// Kept but not flown: the pitch and bank moment scales, wing aspect ratio,
-// wing effectiveness and trim scale belong to the simulator's model of
-// vessels without airfoils; nav modes 1 to 6 keep their state but steer
-// nothing, as no vessel here has attitude thrusters. A vessel without
+// Kept but not flown: the wing aspect ratio and wing effectiveness, which
+// the simulator's older model takes only for a lift function of the kind
+// the interface here does not offer; nav modes 1 to 6 keep their state but
+// steer nothing, as no vessel here has attitude thrusters. A vessel without
 // positive mass does not move.
 #pragma once
 
@@ -63,7 +71,14 @@ struct FlightState {
     };
     bool restValid = false;
     RestInputs rest;
-    double stillS = 0.0;  // how long the vessel has sat still on its points in free flight
+    /// The landing test of a vessel on its points in free flight: since when
+    /// it runs, and where (planet-local) and how it stood when last checked.
+    struct LandingTest {
+        bool testing = false;
+        double sinceS = 0.0;
+        VECTOR3 pos{};
+        MATRIX3 rot{};
+    } landingTest;
     /// The ground's forces at each touchdown point in the last step (N:
     /// normal, longitudinal, lateral); the next step starts from them, so that
     /// a vessel at rest needs no solving at all.

@@ -7,7 +7,8 @@
 // a 25 t one at any step length, and the simulator's law, k * min(depth, 1 m)
 // + c * sinking speed, once the step is resolved: below a metre the spring
 // pushes no harder. Friction impulses stop a point's sliding at most, never
-// reverse it, and stay within mu times the point's normal impulse.
+// reverse it, and stay within the simulator's friction: mu times the
+// spring's force at the depth, no deeper than 0.1 m, faded below 10 m/s.
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,19 @@ constexpr double restMassTolerance = 0.01;
 constexpr int maxRestRounds = 100;
 /// Beyond this depth a point's spring pushes no harder.
 constexpr double springTravelM = 1.0;
+/// Friction presses with the spring's force at this depth at most, and
+/// fades below this sliding speed, as the simulator's.
+constexpr double frictionTravelM = 0.1;
+constexpr double frictionFadeMps = 10.0;
+
+/// The simulator's friction force (N) of a point pressed in by depthM,
+/// sliding at speedMps: mu times the spring's force at the depth (capped),
+/// times sqrt(0.1 |v|) below 10 m/s.
+double frictionN(double mu, double stiffness, double depthM, double speedMps) {
+    const double slide = std::fabs(speedMps);
+    const double fade = slide < frictionFadeMps ? std::sqrt(slide / frictionFadeMps) : 1.0;
+    return mu * stiffness * std::min(depthM, frictionTravelM) * fade;
+}
 
 using Points = std::array<VECTOR3, 3>;
 
@@ -324,9 +338,10 @@ bool groundContact(Vessel& v, Body& b, const World& w, double massKg, const VECT
     struct Contact {
         int point;
         Row normal, lng, lat;
-        double bias, muLng, mu;
-        double softness;  // of the spring and damper over the step
-        double softMass;  // of the normal row, spring and damper included
+        double bias;
+        double lngCapN, latCapN;  // the friction of the point's depth and sliding
+        double softness;          // of the spring and damper over the step
+        double softMass;          // of the normal row, spring and damper included
     };
     Contact contacts[3];
     int count = 0;
@@ -337,6 +352,7 @@ bool groundContact(Vessel& v, Body& b, const World& w, double massKg, const VECT
     const VECTOR3 groundVel = w.frame.surfaceVelocity(b.pos + ahead);
     const VECTOR3 groundRate = tmul(b.rot, w.frame.spin);
     Motion m{tmul(b.rot, b.vel - groundVel), b.omega - groundRate};
+    const Motion start = m;
     for (int i = 0; i < 3; ++i) {
         const TouchdownSpring& spring = v.springs[i];
         // Backward Euler for k * depth + c * sinking speed: the normal impulse
@@ -357,10 +373,13 @@ bool groundContact(Vessel& v, Body& b, const World& w, double massKg, const VECT
               makeRow(p[i], ax.lng, invMassKg, invI),
               makeRow(p[i], ax.lat, invMassKg, invI),
               -pushN / give,
-              lngFriction(v, i),
-              spring.mu,
+              0.0,
+              0.0,
               1.0 / (hS * give),
               0.0};
+        ct.lngCapN =
+            frictionN(lngFriction(v, i), spring.stiffness, depth[i], speedAlong(ct.lng, start));
+        ct.latCapN = frictionN(spring.mu, spring.stiffness, depth[i], speedAlong(ct.lat, start));
         ct.softMass = 1.0 / (1.0 / ct.normal.mass + ct.softness);
         push(ct.normal, m, forces[i][0] * hS);
         push(ct.lng, m, forces[i][1] * hS);
@@ -373,8 +392,8 @@ bool groundContact(Vessel& v, Body& b, const World& w, double massKg, const VECT
             const double change =
                 -(speedAlong(n, m) + ct.bias + ct.softness * n.impulse) * ct.softMass;
             push(n, m, std::max(change, -n.impulse));  // the ground pushes, never pulls
-            rub(ct.lng, m, ct.muLng * n.impulse);
-            rub(ct.lat, m, ct.mu * n.impulse);
+            rub(ct.lng, m, ct.lngCapN * hS);
+            rub(ct.lat, m, ct.latCapN * hS);
         }
     }
     for (int i = 0; i < count; ++i) {

@@ -144,7 +144,7 @@ void oapiVCRegisterHUD(const VCHUDSPEC* display) {
 }
 
 double oapiGetSimTime() {
-    return answer("oapiGetSimTime", current().simTime());
+    return answer("oapiGetSimTime", current().answerSimTime());
 }
 
 double oapiGetSysTime() {

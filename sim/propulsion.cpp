@@ -56,45 +56,41 @@ void addThrust(Thruster& t, double pressurePa, double hS, Loads& out) {
     if (thrustN > 0.0) out.add(unit(t.dir) * thrustN, t.pos);
 }
 
-bool member(const ThrusterGroup* g, const Thruster* t) {
-    return g && std::find(g->thrusters.begin(), g->thrusters.end(), t) != g->thrusters.end();
-}
-
 }  // namespace
 
-void thrusterLoads(Vessel& v, double pressurePa, double hS, const ThrusterGroup* skip, Loads& out) {
+bool thrustEngaged(const Vessel& v) {
+    for (const auto& t : v.thrusters)
+        if (t->level > 0.0 && canFire(*t)) return true;
+    return false;
+}
+
+void thrusterLoads(Vessel& v, double pressurePa, double hS, Loads& out) {
     for (const auto& t : v.thrusters) {
         if (!hasPropellant(*t)) t->level = 0.0;
-        if (!member(skip, t.get())) addThrust(*t, pressurePa, hS, out);
+        addThrust(*t, pressurePa, hS, out);
     }
 }
 
-void holdAltitude(Vessel& v, const Body& b, const World& w, double massKg,
-                  const VECTOR3& otherForce, double pressurePa, double hS, Loads& out) {
+void holdAltitude(Vessel& v, double endS) {
+    const double dtS = endS - v.holdSinceS;
+    if (!(dtS > 0.0)) return;
+    v.holdSinceS = endS;
+    const double climbMps = v.verticalSpeed();
+    const double measuredMps2 = (climbMps - v.holdClimbMps) / dtS;
+    v.holdClimbMps = climbMps;
     ThrusterGroup* hover = v.group(THGROUP_HOVER);
     if (!hover) return;
-    const double radiusM = length(b.pos);
-    const VECTOR3 up = b.pos * (1.0 / radiusM);
-    const double errorM = radiusM - w.radiusM - v.holdAltitudeM;
-    const double climbMps = dot(b.vel, up);
-    const double wantedMps =
-        std::clamp(-holdClimbPerErrorPerS * errorM, -holdClimbLimitMps, holdClimbLimitMps);
-    // The climb rate changes by the upward acceleration and by the turning of
-    // "up" as the vessel moves round the planet (whose ground itself moves):
-    // the velocity across the radius adds v^2 / r.
-    const double acrossMps2 = (dot(b.vel, b.vel) - climbMps * climbMps) / radiusM;
-    const double wantedN =
-        massKg * ((wantedMps - climbMps) / holdResponseS - acrossMps2) - dot(otherForce, up);
-    double upPerLevelN = 0.0;
+    const double wantedMps = std::clamp(-holdClimbPerErrorPerS * (v.altitudeM() - v.holdAltitudeM),
+                                        -holdClimbLimitMps, holdClimbLimitMps);
+    double fullN = 0.0;  // of the vacuum ratings, whichever way the thrusters point
     for (const Thruster* t : hover->thrusters)
-        if (canFire(*t))
-            upPerLevelN +=
-                t->max0 * pressureFactor(*t, pressurePa) * dot(up, mul(b.rot, unit(t->dir)));
-    const double level = upPerLevelN > 0.0 ? std::clamp(wantedN / upPerLevelN, 0.0, 1.0) : 0.0;
-    for (Thruster* t : hover->thrusters) {
-        t->level = hasPropellant(*t) ? level : 0.0;
-        addThrust(*t, pressurePa, hS, out);
-    }
+        fullN += t->max0;
+    const double massKg = v.totalMass();
+    if (!(fullN > 0.0) || !(massKg > 0.0)) return;
+    const double change = std::clamp(
+        ((wantedMps - climbMps) / holdResponseS - measuredMps2) / (fullN / massKg), -dtS, dtS);
+    for (Thruster* t : hover->thrusters)
+        t->level = std::clamp(t->level + change, 0.0, 1.0);
 }
 
 }  // namespace sim

@@ -120,6 +120,13 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
                 lazy([&] { return statusValue(*this, *status); }));
         settle(v);
     }
+    if (updating_) {
+        v.createdInUpdate = true;
+        misuse(&v,
+               "created during a post-step, while the simulator updates the state: it loses the "
+               "attitude and spin given to it, and is displaced by the creating vessel's motion "
+               "over the step; create it in clbkPreStep");
+    }
     if (runPostCreation && cb) postCreate(v, *cb);
     log("created vessel " + name + " of class " + className +
         (v.module ? " (module " + v.module->name + ")" : " (plain vessel)"));
@@ -298,7 +305,7 @@ void Sim::applyStatus(Vessel& v, const VESSELSTATUS2& s) {
 
 void Sim::settle(Vessel& v) {
     // A hold-altitude mode read from the scenario holds where the vessel is.
-    if (v.navModes[NAVMODE_HOLDALT]) v.holdAltitudeM = v.altitudeM();
+    if (v.navModes[NAVMODE_HOLDALT]) v.engageHoldAltitude(simTime_);
 }
 
 // ---- scenarios -------------------------------------------------------------------
@@ -403,11 +410,13 @@ Scenario Sim::saveScenario() {
 // ---- frames ------------------------------------------------------------------------
 
 void Sim::frame() {
+    // The simulator's order: the pre-steps, the state update, the
+    // post-steps, the end of the step. The loops read the vessel count
+    // anew: a vessel made in a pre-step has its own pre-step and steps in
+    // this frame, one made in a post-step has its own post-step.
     inFrame_ = true;
     ++frame_;
     const double dt = stepLength();
-    // Vessels created during the frame (a store released in a post-step) get
-    // their first step in the next frame.
     const std::size_t count = vessels_.size();
     // The user's controls reach the vessels first, as the simulator reads
     // its input before the step; the host's wheel brakes act on the focus.
@@ -419,21 +428,43 @@ void Sim::frame() {
         v.controls.rightBrake = &v == focus_ && rightBrake ? 1.0 : 0.0;
         applyControls(v);
     }
-    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
+    preStepping_ = true;
+    for (std::size_t i = 0; i < vessels_.size(); ++i) {
         if (VESSEL2* cb = callbacks(*vessels_[i]))
             callback(
                 *vessels_[i], "clbkPreStep", [&] { cb->clbkPreStep(simTime_, dt, mjd()); },
                 simTime_, dt, mjd());
     }
     // Forces added in the last post-steps and in these pre-steps act now.
-    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i)
-        advanceFlight(*vessels_[i], planetFrame_, dt);
+    // Until the end of the step the queries of position, velocity and
+    // attitude answer its start.
+    preStepping_ = false;
+    updating_ = true;
+    stepStartS_ = simTime_;
+    for (const auto& v : vessels_)
+        v->beginStep();
+    for (const auto& v : vessels_)
+        advanceFlight(*v, planetFrame_, dt);
     setTime(simTime_ + dt);
-    for (std::size_t i = 0; i < count && i < vessels_.size(); ++i) {
+    for (std::size_t i = 0; i < vessels_.size(); ++i) {
         if (VESSEL2* cb = callbacks(*vessels_[i]))
             callback(
                 *vessels_[i], "clbkPostStep", [&] { cb->clbkPostStep(simTime_, dt, mjd()); },
                 simTime_, dt, mjd());
+    }
+    updating_ = false;
+    for (const auto& v : vessels_) {
+        v->endStep();
+        if (v->createdInUpdate) {
+            // The simulator writes such a vessel's attitude and spin into the
+            // slot the step's end discards: it goes on with the global
+            // frame's axes and no spin.
+            v->createdInUpdate = false;
+            if (v->state.status == 0) {
+                v->setAttitude(MATRIX3{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0});
+                v->state.vrot = {0.0, 0.0, 0.0};
+            }
+        }
     }
     drawShownHud();
     deliverKeys();
@@ -535,9 +566,9 @@ bool Sim::activateNavmode(Vessel& v, int mode) {
     if (mode == NAVMODE_HOLDALT) {
         // Always accepted, and re-engaging takes the altitude of this moment.
         v.navModes[mode] = true;
-        // An altitude that is not a number cannot be held: the target stays.
-        if (const double altitude = v.answerAltitude(); std::isfinite(altitude))
-            v.holdAltitudeM = altitude;
+        // The simulator's end of the step: that of the step to come while
+        // the pre-steps run, else that of the step just made.
+        v.engageHoldAltitude(preStepping_ ? simTime_ + stepLength() : simTime_);
         return true;
     }
     if (v.navModes[mode]) return false;

@@ -102,6 +102,12 @@ public:
     void run(long frames);
     long frameCount() const { return frame_; }
     double simTime() const { return simTime_; }
+    /// What oapiGetSimTime answers: the start of the step,
+    /// in the post-steps too.
+    double answerSimTime() const { return updating_ ? stepStartS_ : simTime_; }
+    /// From the state update to the end of the post-steps: the simulator's
+    /// update phase, in which a vessel made loses its attitude and spin.
+    bool updating() const { return updating_; }
     /// Real time as the host presents it: the frames run so far at the frame rate.
     double sysTime() const { return static_cast<double>(frame_) / options_.frameRate; }
     double stepLength() const { return timeAccel_ / options_.frameRate; }
@@ -291,6 +297,9 @@ private:
     };
     std::vector<KeyEvent> keyQueue_;
     bool inFrame_ = false;
+    bool preStepping_ = false;
+    bool updating_ = false;
+    double stepStartS_ = 0.0;
     Scenario loaded_;  // environment of the loaded scenario, written back on save
     bool cockpitShown_ = false;
     // The HUD drawn in each frame while a cockpit is shown, on a pad kept

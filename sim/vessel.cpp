@@ -106,6 +106,13 @@ void Vessel::setAttitude(const MATRIX3& rotation) {
     attitude_ = rotation;
 }
 
+void Vessel::beginStep() {
+    stepStart_.state = state;
+    stepStart_.attitude = attitude();
+    stepStart_.contact = groundContact();
+    stepping_ = true;
+}
+
 void Vessel::placeInFlight(double lngRad, double latRad, double altitudeM, double headingRad,
                            const VECTOR3& airVelocity) {
     const PlanetFrame& planet = sim.planetFrame();
@@ -126,17 +133,24 @@ void Vessel::followPlanet(const PlanetFrame& planet) {
 }
 
 void Vessel::setControlSurfaceLevel(AIRCTRL_TYPE type, double level) {
-    for (const auto& c : controlSurfaces) {
-        if (c->type != type) continue;
-        c->level = std::clamp(level, -1.0, 1.0);
-        // A surface linked to an animation drives it with (level + 1) / 2;
-        // several surfaces on one animation add their levels.
-        if (c->anim >= animations.size()) continue;
-        double sum = 0.0;
-        for (const auto& other : controlSurfaces)
-            if (other->anim == c->anim) sum += other->level;
-        animations[c->anim].state = (std::clamp(sum, -1.0, 1.0) + 1.0) / 2.0;
+    controlLevels.at(static_cast<std::size_t>(type)).target = std::clamp(level, -1.0, 1.0);
+}
+
+void Vessel::moveControlSurfaces(double dtS) {
+    std::array<bool, controlTypeCount> moved{};
+    bool any = false;
+    for (int i = 0; i < controlTypeCount; ++i) {
+        ControlLevel& c = controlLevels[static_cast<std::size_t>(i)];
+        if (c.level == c.target) continue;
+        const double most = dtS / controlSurfaceDelayS;
+        c.level = std::clamp(c.target, c.level - most, c.level + most);
+        moved[static_cast<std::size_t>(i)] = any = true;
     }
+    if (!any) return;
+    for (const auto& c : controlSurfaces)
+        if (moved.at(static_cast<std::size_t>(c->type)) && c->anim < animations.size())
+            animations[c->anim].state =
+                (controlLevels[static_cast<std::size_t>(c->type)].level + 1.0) / 2.0;
 }
 
 void Vessel::setTouchdownPoints(const TouchdownPoints& points) {
@@ -164,6 +178,17 @@ void ThrusterGroup::setLevel(double level) {
     for (Thruster* t : thrusters)
         t->level = std::clamp(level, 0.0, 1.0);
 }
+double Vessel::verticalSpeed() const {
+    return dot(state.rvel, unit(state.rpos));
+}
+
+void Vessel::engageHoldAltitude(double fromS) {
+    // An altitude that is not a number cannot be held: the target stays.
+    if (const double altitude = answerAltitude(); std::isfinite(altitude)) holdAltitudeM = altitude;
+    holdClimbMps = verticalSpeed();
+    holdSinceS = fromS;
+}
+
 double Vessel::altitudeM() const {
     return length(state.rpos) - sim.planet().radiusM();
 }

@@ -51,8 +51,17 @@ struct ControlSurface : HostControlSurface {
     VECTOR3 ref;
     int axis;
     UINT anim;  // animation driven with (level + 1) / 2, or UINT(-1)
-    double level = 0.0;
 };
+
+/// The level all control surfaces of a type share, and the target it moves
+/// towards.
+struct ControlLevel {
+    double target = 0.0, level = 0.0;
+};
+inline constexpr int controlTypeCount = 6;
+/// A level takes this long to move by 1: the delay of the creation call the
+/// interface offers, which sets it for the surface's type.
+inline constexpr double controlSurfaceDelayS = 1.0;
 
 struct DragElement {
     const double* factor;  // read every time the element is evaluated
@@ -183,6 +192,7 @@ public:
     double frictionLng = 0.1, frictionLat = 0.5;  // what the next three-point call takes
     std::vector<std::unique_ptr<Airfoil>> airfoils;
     std::vector<std::unique_ptr<ControlSurface>> controlSurfaces;
+    std::array<ControlLevel, controlTypeCount> controlLevels{};  // by control type
     std::vector<DragElement> dragElements;
     std::vector<std::unique_ptr<Propellant>> propellants;  // creation order; deleted ones removed
     std::vector<std::unique_ptr<Thruster>> thrusters;
@@ -201,6 +211,12 @@ public:
     std::vector<TracedAnimation> tracedAnimations;
     std::array<bool, 8> navModes{};  // index = mode number
     double holdAltitudeM = 0.0;      // target of the hold-altitude mode
+    double holdClimbMps = 0.0;       // the vertical speed the mode last saw
+    double holdSinceS = 0.0;         // when it last set the hover level
+    /// Starts the hold-altitude mode's law at the present altitude and
+    /// vertical speed, its first change of level in the step that ends
+    /// after `fromS`.
+    void engageHoldAltitude(double fromS);
     /// The nav receivers' channels (two unless the class config says
     /// EnableFocus = FALSE), and the transponder's, when the class config
     /// gives it one (EnableXPDR = TRUE).
@@ -230,9 +246,15 @@ public:
                        const VECTOR3& airVelocity = {0.0, 0.0, 0.0});
     /// Sets a landed vessel's global state from where it stands on the planet.
     void followPlanet(const PlanetFrame& planet);
-    /// Sets the level of every control surface of a type (clamped to -1..1)
-    /// and the animations they drive.
+    /// Sets the target of a control type's level (clamped to -1..1); the
+    /// level moves towards it in the state updates.
     void setControlSurfaceLevel(AIRCTRL_TYPE type, double level);
+    /// The state update's first work on the controls, as the simulator's:
+    /// every level moves towards its target by at most dtS / delay, and a
+    /// type whose level moved sets the animations its surfaces name to
+    /// (level + 1) / 2, surface after surface in the order they were made
+    /// (so that of two types on one animation the later-made one's stands).
+    void moveControlSurfaces(double dtS);
     /// Three points with springs of the simulator's three-point rule: 20 N/m
     /// per kilogram of the empty mass at the call (exactly 1e6 N/m at 1000 kg),
     /// damping a tenth of that, and the vessel's friction.
@@ -245,8 +267,9 @@ public:
     void setSurfaceFriction(double muLng, double mu);
 
     // What the queries answer from the state, before pins.
-    MATRIX3 attitude() const;  // vessel frame to global frame
-    double altitudeM() const;  // centre of mass above the mean radius
+    MATRIX3 attitude() const;      // vessel frame to global frame
+    double altitudeM() const;      // centre of mass above the mean radius
+    double verticalSpeed() const;  // m/s, along the planet's radius
     /// The velocity through the air, which turns with the planet (no wind),
     /// global frame; none for a landed vessel, as the simulator answers.
     VECTOR3 airVelocity() const;
@@ -272,7 +295,12 @@ public:
     double answerHeading() const { return pins.heading ? *pins.heading : heading(); }
     double answerMass() const { return pins.mass ? *pins.mass : totalMass(); }
     double answerMach() const { return pins.mach ? *pins.mach : machNumber(); }
-    bool answerGroundContact() const { return pins.contact ? *pins.contact : groundContact(); }
+    /// The contact of the start of the step while it is being computed (the
+    /// simulator sets its flag only after the post-steps).
+    bool answerGroundContact() const {
+        if (pins.contact) return *pins.contact;
+        return stepping_ ? stepStart_.contact : groundContact();
+    }
     VECTOR3 answerShipAirspeed() const {
         return pins.shipAirspeed ? *pins.shipAirspeed : shipAirspeed();
     }
@@ -297,13 +325,28 @@ public:
         if (const std::optional<double> pin =
                 pins.controlSurfaceLevel.at(static_cast<std::size_t>(type)))
             return *pin;
-        const ControlSurface* c = controlSurface(type);
-        return c ? c->level : 0.0;
+        return controlLevels.at(static_cast<std::size_t>(type)).level;
     }
     bool answerNavmode(int mode) const {
         if (mode <= 0 || mode >= static_cast<int>(navModes.size())) return false;
         return pins.navmode.at(static_cast<std::size_t>(mode)).value_or(navModes[mode]);
     }
+
+    /// The state the position, velocity and attitude queries answer: from
+    /// the state update to the end of the frame (the post-steps), that of
+    /// the start of the step, as the simulator's; else the state. The
+    /// surface queries (altitude, airspeed, pitch, bank...) answer the state
+    /// itself, which is already the end of the step in the post-steps.
+    const VesselState& queryState() const { return stepping_ ? stepStart_.state : state; }
+    MATRIX3 queryAttitude() const { return stepping_ ? stepStart_.attitude : attitude(); }
+    /// Keeps the state at the start of the step, which the queries answer
+    /// until endStep.
+    void beginStep();
+    void endStep() { stepping_ = false; }
+    /// Made while the frame's state was being updated (in a post-step): the
+    /// simulator then loses the new vessel's attitude and spin at the end
+    /// of the frame.
+    bool createdInUpdate = false;
 
     // Lookups that validate a handle against this vessel.
     Thruster* thruster(THRUSTER_HANDLE h) const;
@@ -322,6 +365,12 @@ private:
     // someone has set other angles.
     mutable VECTOR3 attitudeAngles_{NAN, NAN, NAN};
     mutable MATRIX3 attitude_{};
+    struct StepStart {
+        VesselState state;
+        MATRIX3 attitude{};
+        bool contact = false;
+    } stepStart_;
+    bool stepping_ = false;
 };
 
 }  // namespace sim

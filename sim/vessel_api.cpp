@@ -287,6 +287,14 @@ void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, Airfoi
 void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, const VECTOR3& ref,
                                   int axis, UINT anim) const {
     Vessel& v = self(hVessel);
+    if (type < 0 || type >= sim::controlTypeCount) {
+        v.sim.misuse(&v, "CreateControlSurface of control type " + std::to_string(type) +
+                             ", which is none (0 to 5): no surface made");
+        note(v, "CreateControlSurface",
+             handleRef("control surface", static_cast<const sim::ControlSurface*>(nullptr)),
+             static_cast<int>(type), area, dCl, ref, axis, anim);
+        return;
+    }
     auto surface = std::make_unique<sim::ControlSurface>();
     surface->id = static_cast<int>(v.controlSurfaces.size());
     surface->type = type;
@@ -594,7 +602,11 @@ void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
 
 void VESSEL::SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const {
     Vessel& v = self(hVessel);
-    if (!std::isnan(level)) v.setControlSurfaceLevel(type, level);
+    if (type < 0 || type >= sim::controlTypeCount)
+        v.sim.misuse(&v, "SetControlSurfaceLevel of control type " + std::to_string(type) +
+                             ", which is none (0 to 5)");
+    else if (!std::isnan(level))
+        v.setControlSurfaceLevel(type, level);
     note(v, "SetControlSurfaceLevel", nullptr, static_cast<int>(type), level);
 }
 
@@ -725,7 +737,7 @@ void VESSEL::GetStatusEx(void* status) const {
         note(v, "GetStatusEx", nullptr);
         return;
     }
-    const sim::VesselState& st = v.state;
+    const sim::VesselState& st = v.queryState();
     s->rbody = v.sim.referenceBody();
     s->base = nullptr;
     s->port = 0;
@@ -750,13 +762,13 @@ void VESSEL::GetStatusEx(void* status) const {
 
 void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
     const Vessel& v = self(hVessel);
-    rel = sim::mul(v.attitude(), local) + v.state.rpos;
+    rel = sim::mul(v.queryAttitude(), local) + v.queryState().rpos;
     note(v, "Local2Rel", rel, local);
 }
 
 void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
     const Vessel& v = self(hVessel);
-    rglob = sim::mul(v.attitude(), rloc);
+    rglob = sim::mul(v.queryAttitude(), rloc);
     note(v, "GlobalRot", rglob, rloc);
 }
 

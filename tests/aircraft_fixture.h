@@ -96,7 +96,7 @@ protected:
         q9.pins.force = VECTOR3{0.0, 0.0, rest ? 0.0 : accelMps2 * focusMassKg};
     }
 
-    void setRudder(double level) { q9.controlSurface(AIRCTRL_RUDDER)->level = level; }
+    void setRudder(double level) { q9.controlLevels[AIRCTRL_RUDDER] = {level, level}; }
 
     void step(long frames = 1) { sim.run(frames); }
 
@@ -109,7 +109,7 @@ protected:
 
     double animState(UINT animation) const { return q9.animations.at(animation).state; }
     double thrusterLevel(std::size_t index) const { return q9.thrusters.at(index)->level; }
-    double flapLevel() const { return q9.controlSurface(AIRCTRL_FLAP)->level; }
+    double flapLevel() const { return q9.controlLevels[AIRCTRL_FLAP].target; }
     /// The factor of the gear's drag element, read through its pointer as the host does.
     double gearDragFactor() const { return *q9.dragElements.at(0).factor; }
 

@@ -37,7 +37,7 @@ protected:
         q9.pins.horizonAirspeed = VECTOR3{0.0, verticalSpeedMps, 150.0};
     }
     bool holding() const { return q9.navModes[NAVMODE_HOLDALT]; }
-    sim::ControlSurface& trim() const { return *q9.controlSurface(AIRCTRL_ELEVATORTRIM); }
+    sim::ControlLevel& trim() const { return q9.controlLevels[AIRCTRL_ELEVATORTRIM]; }
     sim::Thruster& hover(int i) const { return *q9.group(THGROUP_HOVER)->thrusters.at(i); }
     void setHover(double level) {
         hover(0).level = level;
@@ -97,7 +97,7 @@ TEST_P(AltHold, TrimFollowsTheVerticalSpeedWhileTheModeHolds) {
     for (const auto& row : law) {
         climb(row.verticalSpeedMps);
         sim.frame();
-        EXPECT_NEAR(trim().level, row.trimLevel, 1e-9) << "at " << row.verticalSpeedMps << " m/s";
+        EXPECT_NEAR(trim().target, row.trimLevel, 1e-9) << "at " << row.verticalSpeedMps << " m/s";
     }
     EXPECT_TRUE(holding()) << "150 m/s is above the release speed";
 }
@@ -106,7 +106,7 @@ TEST_P(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameSt
     sim.activateNavmode(q9, NAVMODE_HOLDALT);
     climb(6.0);
     sim.frame();
-    ASSERT_NEAR(trim().level, -0.4375, 1e-9);
+    ASSERT_NEAR(trim().target, -0.4375, 1e-9);
     setHover(0.6);  // as the host's hold left them
 
     q9.pins.airspeed = 99.9;
@@ -121,12 +121,12 @@ TEST_P(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameSt
                                   }))
         << "each test of the mode asks the host; the clean-up follows the release at once";
     EXPECT_FALSE(holding());
-    EXPECT_EQ(trim().level, 0.0);
+    EXPECT_EQ(trim().target, 0.0);
     EXPECT_EQ(hover(0).level, 0.0);
     EXPECT_EQ(hover(1).level, 0.0);
 
     // The clean-up runs once: what is set afterwards stays.
-    trim().level = 0.3;
+    trim() = {0.3, 0.3};
     setHover(0.4);
     EXPECT_EQ(holdCallsOfFrame(), (std::vector<Call>{
                                       call("DeactivateNavmode", false, 7),
@@ -134,7 +134,7 @@ TEST_P(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameSt
                                       call("GetNavmodeState", false, 7),
                                       call("GetNavmodeState", false, 7),
                                   }));
-    EXPECT_EQ(trim().level, 0.3);
+    EXPECT_EQ(trim().target, 0.3);
     EXPECT_EQ(hover(0).level, 0.4);
 }
 
@@ -142,19 +142,19 @@ TEST_P(AltHold, ModeSwitchedOffThroughTheHostIsCleanedUpInTheNextStep) {
     sim.activateNavmode(q9, NAVMODE_HOLDALT);
     climb(-20.0);
     sim.frame();
-    ASSERT_NEAR(trim().level, fullTrim, 1e-9);
+    ASSERT_NEAR(trim().target, fullTrim, 1e-9);
     setHover(0.6);
 
     sim.deactivateNavmode(q9, NAVMODE_HOLDALT);
     sim.frame();
-    EXPECT_EQ(trim().level, 0.0);
+    EXPECT_EQ(trim().target, 0.0);
     EXPECT_EQ(hover(0).level, 0.0);
     EXPECT_EQ(hover(1).level, 0.0);
 
     // And it holds again when switched on again.
     sim.activateNavmode(q9, NAVMODE_HOLDALT);
     sim.frame();
-    EXPECT_NEAR(trim().level, fullTrim, 1e-9);
+    EXPECT_NEAR(trim().target, fullTrim, 1e-9);
 }
 
 TEST_P(AltHold, ExactlyAtReleaseSpeedTheModeStaysActive) {
@@ -167,11 +167,11 @@ TEST_P(AltHold, ExactlyAtReleaseSpeedTheModeStaysActive) {
                                       call("GetNavmodeState", true, 7),
                                   }));
     EXPECT_TRUE(holding());
-    EXPECT_NEAR(trim().level, -0.275, 1e-9);
+    EXPECT_NEAR(trim().target, -0.275, 1e-9);
 }
 
 TEST_P(AltHold, ModeNeverActivatedLeavesTrimAndHoverAlone) {
-    trim().level = 0.3;
+    trim() = {0.3, 0.3};
     setHover(0.4);
     climb(6.0);
     for (const double airspeedMps : {150.0, 50.0}) {
@@ -183,7 +183,7 @@ TEST_P(AltHold, ModeNeverActivatedLeavesTrimAndHoverAlone) {
             EXPECT_EQ(holdCallsOfFrame(), expected) << "at " << airspeedMps << " m/s";
         }
     }
-    EXPECT_EQ(trim().level, 0.3);
+    EXPECT_EQ(trim().target, 0.3);
     EXPECT_EQ(hover(0).level, 0.4);
     EXPECT_EQ(hover(1).level, 0.4);
 }
@@ -203,7 +203,9 @@ TEST_P(AltHold, HostHoldsOnTheHoverThrustersUntilTheAircraftSlowsBelowReleaseSpe
         airspeedBefore = q9.airspeedMps();
         sim.frame();
         if (!holding()) break;
-        ASSERT_NEAR(q9.altitudeM(), heldM, 1.0) << "frame " << frame;
+        // The hover level moves by at most 1 a second, so the aircraft sags
+        // some 2.4 m before the hover thrust has caught it.
+        ASSERT_NEAR(q9.altitudeM(), heldM, 3.0) << "frame " << frame;
         highestHover = std::max(highestHover, hover(0).level);
     }
     ASSERT_FALSE(holding()) << "still holding at " << q9.airspeedMps() << " m/s";
@@ -212,7 +214,7 @@ TEST_P(AltHold, HostHoldsOnTheHoverThrustersUntilTheAircraftSlowsBelowReleaseSpe
     EXPECT_LT(q9.airspeedMps(), 100.0);
     EXPECT_EQ(hover(0).level, 0.0);
     EXPECT_EQ(hover(1).level, 0.0);
-    EXPECT_EQ(trim().level, 0.0);
+    EXPECT_EQ(trim().target, 0.0);
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_P(CockpitTest, SurfaceHudShowsSpeedHeightTrimFlapsThrustAndVerticalSpeedInP
     q9.pins.horizonAirspeed = VECTOR3{0.0, 1.5, 100.0};  // 295 ft/min up
     q9.group(THGROUP_MAIN)->thrusters.at(0)->level = 0.5;
     q9.group(THGROUP_USER)->thrusters.at(0)->level = 0.4;  // the afterburner counts half
-    q9.controlSurface(AIRCTRL_ELEVATORTRIM)->level = 0.25;
+    q9.controlLevels[AIRCTRL_ELEVATORTRIM] = {0.25, 0.25};
 
     const std::vector<sim::DrawOp> ops = own(sim::drawHud(q9));
     EXPECT_THAT(test::textsOf(ops),
@@ -374,7 +374,7 @@ TEST_P(CockpitTest, RenderedSurfaceHudMatchesTheReferencePicture) {
     q9.pins.bank = 10.0 * degToRad;
     q9.pins.heading = 330.0 * degToRad;
     q9.group(THGROUP_MAIN)->thrusters.at(0)->level = 0.8;
-    q9.controlSurface(AIRCTRL_ELEVATORTRIM)->level = -0.1;
+    q9.controlLevels[AIRCTRL_ELEVATORTRIM] = {-0.1, -0.1};
 
     sim::Result<sim::Image> actual = sim::renderHud(sim::drawHud(q9));
     ASSERT_TRUE(actual) << actual.error().text();

@@ -208,7 +208,10 @@ TEST_F(DemoFlightOutputs, ReleasedMissilesAccelerateTo255AndHoldItWhileTheirMoto
         ASSERT_LT(reached, t.size()) << missile << " never reached 255 m/s";
         EXPECT_LT(t.at(reached, "time_s") - releasedS, 10.0) << missile;
         double heldS = 0.0;
-        for (std::size_t i = reached; i < t.size() && t.at(i, "fuel_kg") > 0.0; ++i) {
+        // Until the motor burns out, or the missile, whose body drag does
+        // nothing beside its airfoils, has dived into the ground first.
+        for (std::size_t i = reached;
+             i < t.size() && t.at(i, "fuel_kg") > 0.0 && t.at(i, "contact") == 0.0; ++i) {
             ASSERT_LT(t.at(i, "altitude_m"), 10000.0) << missile;
             ASSERT_NEAR(t.at(i, "airspeed_mps"), 255.0, 3.0)
                 << missile << " at " << t.at(i, "time_s") << " s";
@@ -231,7 +234,10 @@ TEST(ShippedScenarios, HardLandingCollapsesTheGearAndTheRepairMakesItFlyAgain) {
         at = find(q9, what, at);
         ASSERT_LT(at, q9.size()) << "no \"" << what << "\" after the touchdown among" << told(q9);
     }
-    EXPECT_EQ(q9[find(q9, "damage")].timeS, q9[touchdown].timeS) << "the gear collapses on contact";
+    // The module hears of the contact in the next frame's post-step, whose
+    // GroundContact tells of that step's start.
+    EXPECT_NEAR(q9[find(q9, "damage")].timeS, q9[touchdown].timeS, 0.021)
+        << "the gear collapses on contact";
 }
 
 TEST(ShippedScenarios, AltitudeHoldKeepsItsHeightThroughPowerChangesUntilTooSlow) {

@@ -207,6 +207,9 @@ TEST_F(FlightTest, WingGivesTheLiftAndDragItsCoefficientFunctionSays) {
     }
 }
 
+// The simulator's older model, for vessels without airfoils: half the
+// coefficient times the cross section, and the forward coefficient both ways
+// along z.
 TEST_F(FlightTest, BodyDragTakesEachAxisCoefficientAndCrossSection) {
     struct Case {
         const char* what;
@@ -215,7 +218,7 @@ TEST_F(FlightTest, BodyDragTakesEachAxisCoefficientAndCrossSection) {
     };
     const Case cases[] = {
         {"forward", {0, 0, 80}, 0.5, 2.0},
-        {"backward", {0, 0, -80}, 0.6, 2.0},
+        {"backward", {0, 0, -80}, 0.5, 2.0},
         {"sideways", {80, 0, 0}, 0.8, 3.0},
         {"vertical", {0, 80, 0}, 0.9, 4.0},
     };
@@ -230,10 +233,24 @@ TEST_F(FlightTest, BodyDragTakesEachAxisCoefficientAndCrossSection) {
         const VECTOR3 drag = forceVector(v) - w;
         // Over a step quadratic drag gives a little less than its value at
         // the start (the exact mean is a / (1 + a h / v)): 0.3 % here.
-        EXPECT_NEAR(-sim::dot(drag, sim::unit(c.velocity)) / (c.cw * q * c.areaM2), 1.0, 5e-3)
+        EXPECT_NEAR(-sim::dot(drag, sim::unit(c.velocity)) / (0.5 * c.cw * q * c.areaM2), 1.0, 5e-3)
             << c.what;
         sim.deleteVessel(&v);
     }
+}
+
+// With an airfoil the simulator ignores the body drag coefficients: 999 (the
+// aircraft's crash and limit regimes) brakes nothing.
+TEST_F(FlightTest, BodyDragCoefficientsDoNothingOnceAVesselHasAnAirfoil) {
+    // Side by side, in the same frames.
+    sim::Vessel& standard = create("FlightTestBox", "Standard");
+    sim::Vessel& prohibitive = create("FlightTestBox", "Prohibitive");
+    prohibitive.iface->SetCW(999.0, 999.0, 999.0, 999.0);
+    place(standard, 3000.0, {0.0, 0.0, 200.0});
+    place(prohibitive, 3000.0, {0.0, 0.0, 200.0});
+    sim.run(30);
+    EXPECT_EQ(sim::length(prohibitive.airVelocity() - standard.airVelocity()), 0.0);
+    EXPECT_GT(sim::length(standard.airVelocity()), 190.0);
 }
 
 TEST_F(FlightTest, ProhibitiveDragStopsAVesselFastWithoutReversingIt) {
@@ -271,6 +288,33 @@ TEST_F(FlightTest, RotationalDragDampsEveryRateWithoutReversingIt) {
     EXPECT_LT(previous, 0.01);
 }
 
+// With airfoils, rotational drag damps every rate with the vertical cross
+// section, at the dynamic pressure of the airspeed plus 30 m/s, and never by
+// more than stops the rate within the step.
+TEST_F(FlightTest, RotationalDragOfAVesselWithAirfoilsTakesTheVerticalSectionAndStopsAtMost) {
+    struct Case {
+        const char* what;
+        double rotDrag;
+        bool stops;
+    };
+    const Case cases[] = {{"FlightTestBox's", 0.5, false}, {"prohibitive", 1e6, true}};
+    for (const Case& c : cases) {
+        sim::Vessel& v = create("FlightTestBox", c.what);
+        v.iface->SetRotDrag({c.rotDrag, c.rotDrag, c.rotDrag});
+        place(v, 3000.0, {0.0, 0.0, 200.0});
+        const VECTOR3 turning = v.state.vrot;  // with the planet
+        v.state.vrot = turning + VECTOR3{0.0, 0.2, 0.0};
+        const double rho = sim::standardAtmosphere(3000.0).densityKgM3;
+        const double q30 = 0.5 * rho * 230.0 * 230.0, inertia = 2.5 * v.totalMass();
+        sim.frame();
+        const double expected =
+            c.stops ? 0.0 : 0.2 * (1.0 - q30 * 4.0 * c.rotDrag * frameS / inertia);
+        // The yaw rate against the airflow also turns the airflow a little.
+        EXPECT_NEAR((v.state.vrot - turning).y, expected, 2e-4) << c.what;
+        sim.deleteVessel(&v);
+    }
+}
+
 // ---- the ground ------------------------------------------------------------------
 
 struct Weighted {
@@ -306,7 +350,8 @@ TEST_F(FlightTest, LandedVesselRestsExactlyStillOnItsPoints) {
         // The resting pose is where the springs carry the weight: let go in
         // free flight, the vessel stays where it is on the turning planet.
         // It leans a little into the sideways pull of the planet's turning
-        // (0.17 % of its weight here), which the pose leaves to friction.
+        // (0.17 % of its weight here), which the pose leaves to friction; and
+        // as friction fades with the sliding speed, it creeps a little.
         const VECTOR3 rest = local(v), up = sim::unit(rest);
         v.state.status = 0;
         double sinking = 0.0, sliding = 0.0;
@@ -317,7 +362,7 @@ TEST_F(FlightTest, LandedVesselRestsExactlyStillOnItsPoints) {
             sliding = std::max(sliding, sim::length(moved - up * sim::dot(moved, up)));
         }
         EXPECT_LT(sinking, 1e-4) << c.className << " moved off its resting pose";
-        EXPECT_LT(sliding, 5e-4) << c.className << " slid off its resting pose";
+        EXPECT_LT(sliding, 2e-3) << c.className << " slid off its resting pose";
         sim.deleteVessel(&v);
     }
 }
@@ -375,13 +420,20 @@ TEST_F(FlightTest, RollingVesselStopsUnderFrictionAndBrakes) {
         v.state.rvel = inertial(v, sim::mul(v.attitude(), c.velocity));
         sim.holdKey(OAPI_KEY_COMMA, c.brakes);
         sim.holdKey(OAPI_KEY_PERIOD, c.brakes);
-        const double speed = sim::length(c.velocity);
+        // Below 10 m/s friction fades with sqrt(0.1 v): dv/dt = -a sqrt(0.1 v)
+        // makes sqrt(v) fall linearly, and the vessel stops after
+        // (2/3) v0^1.5 / (a sqrt(0.1)) metres.
+        const double speed = sim::length(c.velocity), a = c.decelG * g;
+        const double rootAfter = std::sqrt(speed) - a * std::sqrt(0.1) * 0.5 / 2.0;
         sim.run(30);
-        EXPECT_NEAR((speed - v.iface->GetAirspeed()) / (0.5 * c.decelG * g), 1.0, 0.03) << c.what;
-        sim.run(900);
+        EXPECT_NEAR(v.iface->GetAirspeed() / (rootAfter * rootAfter), 1.0, 0.03) << c.what;
+        // Once stopped it passes the landing test's 5 s.
+        sim.run(1800);
         EXPECT_EQ(v.state.status, 1) << c.what << " came to rest and landed";
-        EXPECT_NEAR(sim::length(local(v) - rest), speed * speed / (2.0 * c.decelG * g),
-                    0.03 * speed * speed / (2.0 * c.decelG * g))
+        const double stoppingM = 2.0 / 3.0 * std::pow(speed, 1.5) / (a * std::sqrt(0.1));
+        // Within 5 %: the loads the brakes shift between the wheels change
+        // with the pitch the braking gives the vessel.
+        EXPECT_NEAR(sim::length(local(v) - rest), stoppingM, 0.05 * stoppingM)
             << c.what << ": stopping distance";
         const sim::VesselState stopped = v.state;
         sim.run(60);
@@ -512,11 +564,34 @@ TEST_F(FlightTest, ASpringPressedPastItsTravelOfAMetrePushesNoHarder) {
 
 // ---- controls ----------------------------------------------------------------------
 
+// A surface's level moves towards its target by the step over the delay (1 s)
+// in each state update, from the update after the call; all surfaces of the
+// type share it.
+TEST_F(FlightTest, ControlSurfaceLevelMovesToItsTargetAtItsRate) {
+    sim::Vessel& v = create("FlightTestBox");
+    place(v, 3000.0, {0, 0, 100});
+    v.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATOR, -0.5);
+    EXPECT_EQ(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), 0.0) << "not before the update";
+    for (int frame = 1; frame <= 40; ++frame) {
+        sim.frame();
+        const double expected = std::max(-0.5, -frame * frameS);
+        ASSERT_NEAR(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), expected, 1e-12)
+            << "frame " << frame;
+    }
+    EXPECT_EQ(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM), 0.0) << "a type of its own";
+    v.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATOR, 3.0);
+    sim.run(60);
+    EXPECT_NEAR(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), 0.5, 1e-9) << "1 s later";
+    sim.run(60);
+    EXPECT_EQ(v.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), 1.0) << "clamped to 1";
+}
+
 TEST_F(FlightTest, ControlsReachTheVesselOnceWhenMovedAndLeaveModuleSettingsAlone) {
     sim::Vessel& v = create("FlightTestBox");
     place(v, 3000.0, {0, 0, 100});
     v.state.afcMode = 7;  // the stick drives every surface, as AFCMODE 7 says
-    const auto level = [&v](AIRCTRL_TYPE type) { return v.iface->GetControlSurfaceLevel(type); };
+    // What reaches the vessel is the target its surfaces' level moves to.
+    const auto level = [&v](AIRCTRL_TYPE type) { return v.controlLevels[type].target; };
 
     v.controls.setStick(0.5, 0.2, -0.3);
     v.controls.setElevatorTrim(0.4);
@@ -568,11 +643,15 @@ TEST_F(FlightTest, HoldAltitudeReturnsToTheAltitudeOfEngagementAndHoldsIt) {
     place(v, 1000.0);
     v.state.rvel = inertial(v, sim::unit(v.state.rpos) * 5.0);  // climbing when it is engaged
     EXPECT_TRUE(v.iface->ActivateNavmode(NAVMODE_HOLDALT));
-    double highest = 0.0;
+    double highest = 0.0, fastestChange = 0.0;
     for (int i = 0; i < 3600; ++i) {
+        const double before = v.thrusters[1]->level;
         sim.frame();
         highest = std::max(highest, v.altitudeM());
+        fastestChange = std::max(fastestChange, std::fabs(v.thrusters[1]->level - before));
     }
+    EXPECT_LE(fastestChange, frameS + 1e-12) << "the level moves by at most the step per step";
+    EXPECT_NEAR(fastestChange, frameS, 1e-12) << "and does so while it catches the climb";
     EXPECT_NEAR(v.altitudeM(), 1000.0, 0.1);
     VECTOR3 horizon{};
     v.iface->GetHorizonAirspeedVector(horizon);
@@ -656,6 +735,34 @@ TEST_F(FlightTest, RealLinesKeepTheWritersPrecisionFromLineToLineAndBlockToBlock
 // ---- the aircraft ------------------------------------------------------------------
 
 class AircraftOnItsGear : public test::HostTest {};
+
+// The aircraft's elevator and elevator trim drive one animation: each sets
+// it to (level + 1) / 2 in every update that moves its own level, the trim,
+// made later, last; nothing sums them. An animation set between updates (as
+// in a post-step) stands until an update moves a level again.
+TEST_F(AircraftOnItsGear, LinkedAnimationTakesTheLevelOfTheLastMadeMovingSurfaceWithoutSumming) {
+    sim::Vessel& q9 = create("Q9", test::droptankerClass);
+    q9.placeInFlight(0.3, 0.5, 3000.0, 0.0, {0.0, 0.0, 150.0});
+    sim.frame();
+    const double& animation = q9.animations.at(test::anim::elevator).state;
+    const double untouched = animation;
+    q9.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATOR, 0.5);
+    EXPECT_EQ(animation, untouched) << "not before the update";
+    sim.frame();
+    EXPECT_NEAR(animation, (1.0 + frameS) / 2.0, 1e-12) << "the elevator's level";
+    q9.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM, -0.2);
+    sim.frame();
+    EXPECT_NEAR(q9.iface->GetControlSurfaceLevel(AIRCTRL_ELEVATOR), 2.0 * frameS, 1e-12);
+    EXPECT_NEAR(animation, (1.0 - frameS) / 2.0, 1e-12) << "the trim's level, made later";
+    sim.run(60);
+    EXPECT_NEAR(animation, (1.0 + 0.5) / 2.0, 1e-12) << "the elevator's, once the trim stopped";
+    q9.iface->SetAnimation(test::anim::elevator, 0.9);
+    sim.run(60);
+    EXPECT_EQ(animation, 0.9) << "no level moved since";
+    q9.iface->SetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM, 0.0);
+    sim.frame();
+    EXPECT_NEAR(animation, (1.0 - 0.2 + frameS) / 2.0, 1e-12) << "the trim moves again";
+}
 
 // The aircraft's touchdown points carry springs made for its mass at each
 // call: at any mass it can have it sits on its gear, or, collapsed, on the

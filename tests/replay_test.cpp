@@ -110,10 +110,24 @@ TEST(Replay, AReleasedStoreLeavesWithTheRecordedStatus) {
     ASSERT_GE(changed, 3) << "the answer, the release record, the record handed to the missile";
 
     const std::unique_ptr<sim::Sim> replayed = release(&recording);
-    ASSERT_FALSE(replayed->calls.replayFailure()) << replayed->calls.replayFailure()->text();
-    const sim::Vessel* missile = replayed->find("T-Q9-Kessling1");
-    ASSERT_NE(missile, nullptr);
-    EXPECT_EQ(sim::Value(missile->state.rvel), told);
+    // Made in a pre-step, the missile flies its first step in that frame,
+    // from the velocity told: its airfoils meet another airflow than the
+    // recorded one, and the replay ends there.
+    const auto& failure = replayed->calls.replayFailure();
+    ASSERT_TRUE(failure) << "the missile flew as recorded, not as told";
+    EXPECT_NE(failure->text().find("T-Q9-Kessling1: callback AirfoilCoeffFunc"), std::string::npos)
+        << failure->text();
+    ASSERT_NE(replayed->find("T-Q9-Kessling1"), nullptr);
+    const auto made = std::find_if(replayed->calls.records().begin(),
+                                   replayed->calls.records().end(), [](const sim::CallRecord& r) {
+                                       return r.vessel == "T-Q9-Kessling1" &&
+                                              r.call == "clbkSetStateEx" && !r.args.empty();
+                                   });
+    ASSERT_NE(made, replayed->calls.records().end());
+    bool toldVelocity = false;
+    for (const sim::Field& f : made->args.front().fields())
+        toldVelocity = toldVelocity || (f.name == "rvel" && f.value == told);
+    EXPECT_TRUE(toldVelocity) << made->args.front().json();
     EXPECT_NE(sim::Value(replayed->find("Q9")->state.rvel), told) << "the host's aircraft flies on";
 }
 

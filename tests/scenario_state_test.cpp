@@ -121,7 +121,23 @@ protected:
     }
     sim::Vessel* load(const Lines& lines) { return load(scenarioText(build.className, lines)); }
 
-    Lines saved(sim::Vessel& q9) { return aircraftLines(*sim, q9); }
+    /// The aircraft's lines, and the scenario, saved once the control
+    /// surfaces' levels have reached their targets: the module saves the
+    /// trim's level, which moves to what was set only over the state updates
+    /// that follow.
+    Lines saved(sim::Vessel& q9) {
+        reachTargets();
+        return aircraftLines(*sim, q9);
+    }
+    sim::Scenario savedScenario() {
+        reachTargets();
+        return sim->saveScenario();
+    }
+    void reachTargets() {
+        for (const auto& v : sim->vessels())
+            for (sim::ControlLevel& c : v->controlLevels)
+                c.level = c.target;
+    }
 
     /// The main engine's level, as the host keeps it.
     static void setMainLevel(sim::Vessel& q9, double level) {
@@ -137,7 +153,7 @@ protected:
         ASSERT_EQ(addon.slot(addon.idOf(&q9), 1).playing, 1) << "the engine sound did not start";
     }
     static double trim(const sim::Vessel& q9) {
-        return q9.controlSurface(AIRCTRL_ELEVATORTRIM)->level;
+        return q9.controlLevels[AIRCTRL_ELEVATORTRIM].target;
     }
 
     const test::AircraftBuild build;
@@ -392,7 +408,7 @@ TEST_P(ScenarioStateTest, ExampleBlockIsWrittenAndReadBack) {
     ASSERT_TRUE(q9);
     setMainLevel(*q9, 0.8);
     playEngineSound(*q9);
-    const sim::Scenario written = sim->saveScenario();
+    const sim::Scenario written = savedScenario();
     const Lines& exampleBlock = exampleBlocks[build];
     EXPECT_EQ(saved(*q9), exampleBlock);
 
@@ -433,14 +449,14 @@ TEST_P(ScenarioStateTest, SaveLoadAndSecondSaveGiveTheSameLines) {
     setMainLevel(*q9, 0.5);
     playEngineSound(*q9);
     EXPECT_EQ(saved(*q9), savedAfterSaveAndLoad[build]);
-    const sim::Scenario first = sim->saveScenario();
+    const sim::Scenario first = savedScenario();
 
     start();
     q9 = load(sim::formatScenario(first));
     ASSERT_TRUE(q9);
     // The engine's own cue would start the sound at the next step.
     playEngineSound(*q9);
-    EXPECT_EQ(sim->saveScenario().ships.at(0).lines, first.ships.at(0).lines);
+    EXPECT_EQ(savedScenario().ships.at(0).lines, first.ships.at(0).lines);
 }
 
 // "SWITCHED" tells that a light change waits for the next step: the build

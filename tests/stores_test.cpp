@@ -82,12 +82,14 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     EXPECT_EQ(tanks->className, "TXV\\T-Q9-Droptanks");
     EXPECT_EQ(tanks->module, nullptr) << "the tanks are a plain vessel of their config";
     EXPECT_EQ(tanks->state.status, 0);
-    expectNear(tanks->state.rpos, then.rpos, "released at the aircraft's origin");
-    expectNear(tanks->state.rvel, then.rvel, "with the aircraft's velocity");
-    expectNear(tanks->state.arot, then.arot, "and attitude");
-    EXPECT_EQ(tanks->state.vrot.x, -0.02);
-    EXPECT_EQ(tanks->state.vrot.y, then.vrot.y);
-    EXPECT_EQ(tanks->state.vrot.z, then.vrot.z);
+    // Made in the pre-step, the tanks have flown that frame's step since.
+    expectNear(tanks->state.rpos, then.rpos + tanks->state.rvel * (1.0 / 60.0),
+               "released at the aircraft's origin");
+    EXPECT_LT(sim::length(tanks->state.rvel - then.rvel), 0.3) << "with the aircraft's velocity";
+    EXPECT_LT(sim::length(tanks->state.arot - then.arot), 1e-3) << "and attitude";
+    EXPECT_NEAR(tanks->state.vrot.x, -0.02, 1e-3);
+    EXPECT_NEAR(tanks->state.vrot.y, then.vrot.y, 1e-3);
+    EXPECT_NEAR(tanks->state.vrot.z, then.vrot.z, 1e-3);
 
     pressAndRelease(OAPI_KEY_J);
     EXPECT_EQ(sim.vessels().size(), 2u) << "the tanks leave once";
@@ -108,14 +110,17 @@ TEST_P(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
     ASSERT_NE(m1, nullptr);
     EXPECT_EQ(m1->className, "TXV\\T-Q9-Kessling1");
     EXPECT_NE(m1->module, nullptr) << "flown by the missile module";
-    expectNear(m1->state.rpos, first.at(leftPylon), "at the left pylon");
+    // Made in the pre-step, the missiles have flown that frame's step since.
+    expectNear(m1->state.rpos, first.at(leftPylon) + m1->state.rvel * (1.0 / 60.0),
+               "at the left pylon");
     EXPECT_FALSE(q9.meshes.at(2).used) << "the left missile's mesh is gone";
     EXPECT_TRUE(q9.meshes.at(3).used);
 
     const Aircraft second = pressAndRelease(OAPI_KEY_0);
     const sim::Vessel* m2 = sim.find("T-Q9-Kessling2");
     ASSERT_NE(m2, nullptr);
-    expectNear(m2->state.rpos, second.at(rightPylon), "at the right pylon");
+    expectNear(m2->state.rpos, second.at(rightPylon) + m2->state.rvel * (1.0 / 60.0),
+               "at the right pylon");
     EXPECT_FALSE(q9.meshes.at(3).used);
     EXPECT_EQ(launchSounds(), 2) << "each accepted key plays the launch sound";
 

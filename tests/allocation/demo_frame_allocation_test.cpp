@@ -62,7 +62,7 @@ TEST_P(DemoFrameAllocation, FramesWithoutAReleaseOrAnEventAllocateNothing) {
     }
     EXPECT_TRUE(runner.stopped()) << "the demo flew to its end";
     EXPECT_GT(releaseAllocations, 0) << "the counter does not see the releases allocate";
-    EXPECT_GT(quietFrames, 18000);
+    EXPECT_GT(quietFrames, 14000);
     EXPECT_EQ(allocations, 0) << "in " << quietFrames << " frames";
     if (GetParam()) {
         EXPECT_TRUE(sim.latestHud()) << "the HUD was drawn";

@@ -166,7 +166,7 @@ TEST_F(KeyStateTest, EachKeySetsOnlyWhatItsRowSaysAndItsReleaseNothing) {
 // so through the host it never sees more; the section alone must still hold back.
 TEST_F(KeyStateTest, SteeringCoupleHoldsBackAboveTimeAcceleration10) {
     q9->pins.contact = true;
-    q9->controlSurface(AIRCTRL_RUDDER)->level = 1.0;
+    q9->controlLevels[AIRCTRL_RUDDER] = {1.0, 1.0};
     aircraftState.stepAirspeedMps = 50.0;
     sim.calls.enabled = true;
 

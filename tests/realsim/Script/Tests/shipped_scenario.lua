@@ -7,31 +7,22 @@ dofile("Script/Tests/checks.lua")
 
 local deg = 180 / math.pi
 
--- The tolerances, and why. Beyond the frames the two hosts still differ in
--- their physics: how a landed vessel settles on new touchdown points, the
--- body drag of a vessel with airfoils, the rate of the control surfaces, the
--- hold altitude's rate limit. Each tolerance is what those can make of one
--- second; every other difference is a fault.
+-- The tolerances, and why. Both hosts now fly the same forces (the body
+-- drag ignored beside airfoils, the control surfaces' rate, the hold
+-- altitude's law); what still differs is the integrator (ours
+-- semi-implicit Euler, the simulator's own scheme) and, on the ground, how
+-- a landed vessel settles on new touchdown points. Each tolerance is what
+-- those can make of one second; every other difference is a fault.
 local tolerances = {
-	-- In flight (AltitudeHold: 160 m/s at 3200 m, 27.5 t, on the hold).
+	-- In flight (AltitudeHold: 160 m/s at 3200 m, 27.5 t, on the hold): the
+	-- two integrations of one second part by millimetres and millimetres a
+	-- second; the tolerances leave a hundred times that.
 	inFlight = {
-		-- Our host brakes the aircraft with its body drag (0.3 x 15 m^2 x
-		-- 11 kPa: 1.8 m/s^2), which the simulator ignores for a vessel with
-		-- airfoils.
-		airspeed = 3,
-		-- The hover level follows the hold's law at once in our host and by
-		-- at most the step length per step in the simulator; with the lift
-		-- of the other airspeed that is well under 2 m/s^2 of vertical
-		-- acceleration, under 1 m in the second.
-		altitude = 2,
-		-- The elevator trim reaches its loaded level over 0.23 s in the
-		-- simulator and at once in ours: about 0.3 degrees of pitch in the
-		-- second. Nothing rolls or yaws the aircraft.
+		airspeed = 0.5,
+		altitude = 0.5,
 		pitch = 0.5, bank = 0.5, heading = 0.5,
-		-- The airspeed apart by under 3 m/s for a second: a few metres.
 		longitude = 2e-4, latitude = 2e-4,
-		-- Both burn by the vacuum values; the hover levels apart by the
-		-- rate limit change the second's burn of about 1 kg by less than half.
+		-- Both burn by the vacuum values: the second's burn of about 1 kg.
 		fuel = 0.5,
 	},
 	-- On the ground (Demo, HardLanding: 27.5 t parked, engine off).

@@ -1,0 +1,182 @@
+// A frame in the simulator's order, seen from a module: what the queries
+// answer in the pre- and post-steps, vessels made in either, time
+// acceleration set by a module. The probe is a module linked into the test,
+// which notes what it is told and may make a vessel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frames.h"
+#include "host_fixture.h"
+#include "sim.h"
+
+namespace {
+
+using test::ScratchDir;
+
+/// What the probe saw in one callback.
+struct Seen {
+    double simt, oapiSimt, altitudeM;
+    VECTOR3 statusPos, statusArot, rel;
+    bool contact;
+};
+
+/// When the probe makes a vessel, and what it asks for the warp.
+struct ProbeScript {
+    enum class Make { Never, InPreStep, InPostStep } make = Make::Never;
+    long makeInFrame = 2;
+    double warp = 0.0;  // set in the first post-step when positive
+};
+ProbeScript script;
+std::vector<Seen> preSteps, postSteps;
+
+class Probe : public VESSEL2 {
+public:
+    using VESSEL2::VESSEL2;
+
+    void clbkSetClassCaps(FILEHANDLE) override {
+        SetEmptyMass(1000.0);
+        SetTouchdownPoints({0.0, -1.0, 2.0}, {-1.0, -1.0, -1.0}, {1.0, -1.0, -1.0});
+    }
+    void clbkPreStep(double simt, double, double) override {
+        preSteps.push_back(see(simt));
+        if (made() && script.make == ProbeScript::Make::InPreStep) make();
+    }
+    void clbkPostStep(double simt, double, double) override {
+        postSteps.push_back(see(simt));
+        if (script.warp > 0.0 && postSteps.size() == 1) oapiSetTimeAcceleration(script.warp);
+        if (made() && script.make == ProbeScript::Make::InPostStep) make();
+    }
+
+private:
+    static bool made() {
+        return sim::Sim::current()->frameCount() == script.makeInFrame &&
+               !sim::Sim::current()->find("Made");
+    }
+    Seen see(double simt) const {
+        VESSELSTATUS2 vs{};
+        vs.version = 2;
+        GetStatusEx(&vs);
+        VECTOR3 rel{};
+        Local2Rel({0.0, 0.0, 10.0}, rel);
+        return {simt, oapiGetSimTime(), GetAltitude(), vs.rpos, vs.arot, rel, GroundContact()};
+    }
+    void make() const {
+        VESSELSTATUS2 vs{};
+        vs.version = 2;
+        GetStatusEx(&vs);
+        vs.arot = {0.1, 0.2, 0.3};
+        vs.vrot = {0.05, 0.0, 0.0};
+        oapiCreateVesselEx("Made", "ProbeVessel", &vs);
+    }
+};
+
+VESSEL* probeInit(OBJHANDLE h, int model) {
+    return new Probe(h, model);
+}
+void probeExit(VESSEL* v) {
+    delete static_cast<Probe*>(v);
+}
+
+class FrameOrderTest : public ::testing::Test {
+protected:
+    FrameOrderTest() {
+        test::addPlanet(dir.path());
+        dir.write("Config/ProbeVessel.cfg", "Module = Probe\n");
+        sim.registerModule("Probe", probeInit, probeExit);
+        script = {};
+        preSteps.clear();
+        postSteps.clear();
+        probe = sim.createVessel("Probe", "ProbeVessel").value();
+        // Climbing fast, so that the start and the end of a step differ.
+        probe->placeInFlight(0.4, 0.6, 2000.0, 0.5, {0.0, 30.0, 150.0});
+    }
+
+    /// The vessel the probe makes in the second frame's pre- or post-step,
+    /// two frames on.
+    const sim::Vessel* madeIn(ProbeScript::Make when) {
+        script.make = when;
+        sim.run(2);
+        return sim.find("Made");
+    }
+
+    ScratchDir dir;
+    sim::Sim sim{sim::SimOptions(dir.path())};
+    sim::Vessel* probe = nullptr;
+};
+
+TEST_F(FrameOrderTest, PostStepSeesTheStartOfTheStepButTheSurfaceQueriesOfItsEnd) {
+    const sim::VesselState start = probe->state;
+    const double startAltitude = probe->altitudeM();
+    const VECTOR3 startRel = sim::mul(probe->attitude(), {0.0, 0.0, 10.0}) + start.rpos;
+    sim.frame();
+    ASSERT_EQ(preSteps.size(), 1u);
+    ASSERT_EQ(postSteps.size(), 1u);
+    const Seen pre = preSteps[0];
+    const Seen post = postSteps[0];  // copies: the next frame adds to the lists
+    EXPECT_EQ(pre.simt, 0.0);
+    EXPECT_EQ(post.simt, sim.stepLength()) << "the post-step is told the step's end";
+    EXPECT_EQ(post.oapiSimt, 0.0) << "and oapiGetSimTime answers its start";
+    for (const Seen* s : {&pre, &post}) {
+        EXPECT_EQ(sim::length(s->statusPos - start.rpos), 0.0) << "GetStatusEx: the start";
+        EXPECT_EQ(sim::length(s->statusArot - start.arot), 0.0);
+        EXPECT_EQ(sim::length(s->rel - startRel), 0.0) << "Local2Rel: the start";
+    }
+    EXPECT_GT(sim::length(probe->state.rpos - start.rpos), 2.0) << "the vessel moved";
+    EXPECT_EQ(pre.altitudeM, startAltitude);
+    EXPECT_EQ(post.altitudeM, probe->altitudeM()) << "the altitude of the step's end";
+    sim.frame();
+    EXPECT_EQ(preSteps[1].altitudeM, post.altitudeM) << "unchanged into the next pre-step";
+}
+
+TEST_F(FrameOrderTest, GroundContactInThePostStepIsThatOfTheStepsStart) {
+    // Just above the runway and falling onto it.
+    probe->placeInFlight(0.4, 0.6, 1.05, 0.5, {0.0, -6.0, 0.0});
+    sim.frame();
+    ASSERT_FALSE(postSteps.back().contact);
+    for (int i = 0; i < 60 && !probe->groundContact(); ++i)
+        sim.frame();
+    ASSERT_TRUE(probe->groundContact()) << "the step ended on the ground";
+    EXPECT_FALSE(postSteps.back().contact) << "its post-step still tells of the start";
+    sim.frame();
+    EXPECT_TRUE(preSteps.back().contact);
+}
+
+TEST_F(FrameOrderTest, AVesselMadeInAPreStepStepsInThatFrameExactlyWhereItWasPut) {
+    const sim::Vessel* made = madeIn(ProbeScript::Make::InPreStep);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(preSteps.size(), 3u) << "the made vessel's own pre-step in the frame it was made";
+    // Put where the probe stood at the start of the step, it has moved with
+    // it over the step.
+    EXPECT_LT(sim::length(made->state.rpos - probe->state.rpos), 0.5);
+    EXPECT_NEAR(made->state.arot.x, 0.1, 1e-3) << "its attitude kept";
+    EXPECT_NEAR(made->state.vrot.x, 0.05, 1e-3) << "and its spin";
+    EXPECT_TRUE(sim.misuses().empty());
+}
+
+TEST_F(FrameOrderTest, AVesselMadeInAPostStepHasItsOwnAndLosesItsAttitudeAndSpin) {
+    const sim::Vessel* made = madeIn(ProbeScript::Make::InPostStep);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(postSteps.size(), 3u) << "the made vessel's own post-step in the frame it was made";
+    EXPECT_EQ(made->state.arot.x, 0.0) << "the global frame's axes";
+    EXPECT_EQ(made->state.arot.y, 0.0);
+    EXPECT_EQ(made->state.arot.z, 0.0);
+    EXPECT_EQ(sim::length(made->state.vrot), 0.0) << "no spin";
+    ASSERT_EQ(sim.misuses().size(), 1u);
+    EXPECT_NE(sim.misuses()[0].find("create it in clbkPreStep"), std::string::npos)
+        << sim.misuses()[0];
+}
+
+TEST_F(FrameOrderTest, TimeAccelerationSetInAPostStepAnswersAtOnceAndScalesTheNextStep) {
+    script.warp = 10.0;
+    sim.frame();
+    EXPECT_EQ(oapiGetTimeAcceleration(), 10.0);
+    EXPECT_EQ(postSteps[0].simt, 1.0 / 60.0) << "the frame it was set in ran at 1";
+    sim.frame();
+    EXPECT_NEAR(postSteps[1].simt - postSteps[0].simt, 10.0 / 60.0, 1e-12);
+}
+
+}  // namespace
