@@ -329,16 +329,19 @@ private:
 
 }  // namespace
 
+std::unique_ptr<MGROUP_ROTATE> makeNoseWheelSpin() {
+    const ComponentSpec& spin = component(noseWheelSpinComponent);
+    return std::make_unique<MGROUP_ROTATE>(spin.mesh, spin.groups.data(),
+                                           static_cast<UINT>(spin.groups.size()), spin.ref,
+                                           spin.vector, rotationAngle(spin));
+}
+
 void buildAnimations(ShuttlePB& vessel) {
     Builder builder(vessel);
 
     // The wheels and struts first: the nose wheel turns with the steering and
     // rides on the nose strut, the main wheels ride on the main struts, so
     // their four animations exist before any of the six components is added.
-    const ComponentSpec& spin = component(noseWheelSpinComponent);
-    vessel.noseWheelSpin = std::make_unique<MGROUP_ROTATE>(
-        spin.mesh, spin.groups.data(), static_cast<UINT>(spin.groups.size()), spin.ref, spin.vector,
-        rotationAngle(spin));
     buildShared(2);  // steering
     buildShared(5);  // left main wheel
     buildShared(6);  // right main wheel

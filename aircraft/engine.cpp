@@ -135,7 +135,9 @@ void playEngineSounds(AircraftState& state, ShuttlePB& vessel) {
     // The running sounds begin in the first step after the start sound has ended.
     if (soundIsPlaying(vessel.soundId, soundSlotEngineStart) || state.engineOn != 1.0) return;
     const double level = vessel.GetThrusterLevel(state.thMain);
-    if (level <= 0.0) return;
+    // Not "<= 0": a level that is not a number must stop here too, before it
+    // becomes a frequency converted to an integer.
+    if (!(level > 0.0)) return;
 
     double freq = engineFreqIdleHz + engineFreqPerLevelHz * level;
     if (freq < engineFreqMinHz)

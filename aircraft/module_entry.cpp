@@ -1,6 +1,4 @@
 // The module's entry points: vessel creation and deletion, and its dates.
-#include <new>
-
 #include "module_glue.h"
 #include "orbiter.h"
 #include "shuttle_pb.h"
@@ -11,8 +9,15 @@ DLLCLBK const char* ModuleDate() {
     return __DATE__;
 }
 
+// No exception leaves the library: a host built by another compiler could not
+// catch it. The object and its own transform are allocated before the first
+// host call, so a failure of either returns null with nothing done.
 DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
-    return new (std::nothrow) ShuttlePB(hvessel, flightmodel);
+    try {
+        return new ShuttlePB(hvessel, flightmodel);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 DLLCLBK void ovcExit(VESSEL* vessel) {

@@ -20,7 +20,8 @@ constexpr const char* meshMissile2File = "P58\\P-Q9-Kessling2";
 
 // The animations are built here rather than with the class caps, because the
 // class caps attach five of them to control surfaces.
-ShuttlePB::ShuttlePB(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flightmodel) {
+ShuttlePB::ShuttlePB(OBJHANDLE hVessel, int flightmodel)
+    : VESSEL3(hVessel, flightmodel), noseWheelSpin(makeNoseWheelSpin()) {
     AircraftState& state = aircraftState;
     state.meshAircraft = oapiLoadMeshGlobal(meshAircraftFile);
     state.meshCockpit = oapiLoadMeshGlobal(meshCockpitFile);

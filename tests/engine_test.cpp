@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -244,6 +245,25 @@ TEST_P(RunningEngine, RunningSoundsFollowTheMainLevelAndTheView) {
             EXPECT_EQ(got.starts, 1) << "slot " << slot << " was restarted";
         }
     }
+}
+
+TEST_P(RunningEngine, RunningSoundsWaitForAMainLevelAboveZero) {
+    const double levels[] = {0.0, -0.2, std::numeric_limits<double>::quiet_NaN()};
+    sim.cameraInternal = false;
+    for (const double level : levels) {
+        SCOPED_TRACE(testing::Message() << "main level " << level);
+        q9.pins.thrusterLevel[test::thruster::main] = level;
+        step();
+        EXPECT_TRUE(callsThisFrame({"PlayVesselWaveOBSound3"}).empty());
+    }
+    // The throttle gauge hands the level that is not a number on as it is.
+    ASSERT_EQ(sim.misuses().size(), 1u) << test::joined(sim.misuses());
+    EXPECT_NE(sim.misuses()[0].find("SetAnimation was passed a NaN"), std::string::npos);
+    sim.clearMisuses();
+    q9.pins.thrusterLevel[test::thruster::main] = 1e-9;
+    step();
+    EXPECT_EQ(callsThisFrame({"PlayVesselWaveOBSound3"}).size(), 2u)
+        << "slots 1 and 8 outside, just above 0";
 }
 
 TEST_P(RunningEngine, AfterburnerSoundTakesTheEngineFrequencyOfTheStepBefore) {

@@ -8,9 +8,12 @@ namespace {
 // The program runs its tests on one thread.
 bool counting = false;
 long allocations = 0;
+long failingAllocation = 0;  // the allocation to refuse, by number from 1; 0 for none
+long allocationsSinceArmed = 0;
 
 void* allocate(std::size_t size) {
     if (counting) ++allocations;
+    if (failingAllocation != 0 && ++allocationsSinceArmed == failingAllocation) return nullptr;
     return std::malloc(size ? size : 1);
 }
 
@@ -63,6 +66,19 @@ AllocationCount::~AllocationCount() {
 
 long AllocationCount::value() const {
     return allocations;
+}
+
+AllocationFailure::AllocationFailure(long n) {
+    allocationsSinceArmed = 0;
+    failingAllocation = n;
+}
+
+AllocationFailure::~AllocationFailure() {
+    failingAllocation = 0;
+}
+
+bool AllocationFailure::struck() const {
+    return allocationsSinceArmed >= failingAllocation;
 }
 
 }  // namespace test

@@ -1,4 +1,5 @@
-// Counts the allocations made through the program's global operator new.
+// Counts the allocations made through the program's global operator new, and
+// makes one of them fail.
 // counting_allocator.cpp replaces the global operators; a test program that
 // links it in counts every allocation that reaches them: its own, and natively
 // those of every shared library and module it loads, which bind to the
@@ -28,6 +29,20 @@ public:
     AllocationCount& operator=(const AllocationCount&) = delete;
 
     long value() const;
+};
+
+/// Refuses the n-th allocation (from 1) made while it lives, as an exhausted
+/// heap would: operator new throws std::bad_alloc, its nothrow form returns
+/// null. One at a time.
+class AllocationFailure {
+public:
+    explicit AllocationFailure(long n);
+    ~AllocationFailure();
+    AllocationFailure(const AllocationFailure&) = delete;
+    AllocationFailure& operator=(const AllocationFailure&) = delete;
+
+    /// Whether the n-th allocation has been made (and refused).
+    bool struck() const;
 };
 
 }  // namespace test
