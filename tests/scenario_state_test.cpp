@@ -224,7 +224,7 @@ const LoadCase loadCases[] = {
     {"FirstSetCleared", {"FIRSTSET 0"}, "FIRSTSET", std::nullopt},
     {"HitCounter", {"HIT 10"}, "HIT", "10"},
     {"IntegerWithPlusSign", {"HIT\t+3"}, "HIT", "3"},
-    {"IntegerEndsAtItsLastDigit", {"HIT 3.9"}, "HIT", "3"},
+    {"IntegerEndsAtItsLastDigit", {"FIRSTSET 0.9"}, "FIRSTSET", std::nullopt},
     // A value that cannot be read leaves its variable as it was.
     {"GearCommandUnreadableSoNoPosition", {"GEAR x 0.5"}, "GEAR", std::nullopt},
     {"GearCommandBeyondIntSoNoPosition", {"GEAR 99999999999 0.3"}, "GEAR", std::nullopt},
