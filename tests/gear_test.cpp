@@ -225,6 +225,19 @@ TEST_P(StrutTest, StrutsFollowSpeedPitchAndAccelerationAndCarryTheTouchdownPoint
 
 INSTANTIATE_TEST_SUITE_P(Struts, StrutTest, test::eachBuild(strutCases), test::ParamName());
 
+TEST_P(GearTest, WithoutAFocusVesselNoStrutMovesByAcceleration) {
+    roll(3.0);
+    setPathAccel(-2.0);
+    sim.pins.focus = nullptr;
+    step(3);
+    EXPECT_EQ(animState(anim::noseStrut), initialStrut);
+    EXPECT_EQ(animState(anim::mainStrut), initialStrut);
+    // The same braking with the aircraft in focus, as in the table above.
+    sim.pins.focus.reset();
+    step(2);
+    EXPECT_NEAR(animState(anim::noseStrut), 0.78254, tolerance);
+}
+
 TEST_P(GearTest, RetractingGearKeepsItsPointsUntilPastOneTenthThenTakesTheGearUpSet) {
     step(4);  // struts fully extended
     queueKey(OAPI_KEY_G);
