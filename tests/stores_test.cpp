@@ -52,6 +52,13 @@ protected:
     }
 
     int launchSounds() const { return soundSlot(launchSlot).playRequests; }
+    /// The launch sound plays once, at full volume and the wave's own frequency.
+    void expectLaunchSound() const {
+        const OrbhostSoundSlot launch = soundSlot(launchSlot);
+        EXPECT_EQ(launch.loop, 0);
+        EXPECT_EQ(launch.volume, 255);
+        EXPECT_EQ(launch.frequency, 0);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, StoresTest, test::eachBuild(), test::ParamName());
@@ -73,6 +80,7 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     EXPECT_EQ(animState(test::anim::dropTanks), 1.0);
     EXPECT_EQ(q9.propellants.size(), 1u) << "the key deleted both drop-tank resources";
     EXPECT_EQ(launchSounds(), 1);
+    expectLaunchSound();
     EXPECT_EQ(sim.find("T-Q9-Droptanks"), nullptr) << "a vessel from the next frame on";
 
     const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot, q9.state.vrot, q9.attitude()};
@@ -110,6 +118,11 @@ TEST_P(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
     EXPECT_NE(m1->module, nullptr) << "flown by the missile module";
     expectNear(m1->state.rpos, first.at(leftPylon), "at the left pylon");
     EXPECT_FALSE(q9.meshes.at(2).used) << "the left missile's mesh is gone";
+    const std::vector<const sim::CallRecord*> deleted = sim.calls.named("DelMesh");
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_THAT(deleted[0]->args, ::testing::ElementsAre(sim::Value(2), sim::Value(false)))
+        << "the mesh's animations go with it";
+    expectLaunchSound();
     EXPECT_TRUE(q9.meshes.at(3).used);
 
     const Aircraft second = pressAndRelease(OAPI_KEY_0);
@@ -215,6 +228,9 @@ TEST_P(DropTankStoresTest, RefuelWhileStandingFillsEveryTankStillThere) {
     EXPECT_EQ(q9.propellants[0]->mass, 20000.0);
     EXPECT_EQ(q9.propellants[1]->mass, 1400.0);
     EXPECT_EQ(q9.propellants[2]->mass, 1400.0);
+    q9.propellants[0]->mass = 500.0;
+    step();
+    EXPECT_NEAR(q9.propellants[0]->mass, 500.0, 1.0) << "one refill for one key";
 
     fly(150.0, 1000.0);
     pressAndStep(OAPI_KEY_J);
