@@ -292,6 +292,22 @@ TEST_P(GearTest, RetractingGearKeepsItsPointsUntilPastOneTenthThenTakesTheGearUp
 
 // ---- touchdown smoke ----------------------------------------------------------------------------
 
+// From a counter of 3 it reaches 9 exactly: the smoke neither starts nor ends
+// at 9, and ends in the step that passes 10.
+TEST_P(GearTest, TouchdownSmokeAtACounterOfNineExactly) {
+    roll(60.0);
+    sim.loadBlock(q9, {"HIT 3"});
+    const double levels[] = {1, 1, 1, 1, 0};
+    for (int i = 0; i < 5; ++i) {
+        step();
+        std::vector<double> set;
+        for (const sim::CallRecord* r : callsThisFrame("SetThrusterLevel"))
+            if (r->args.at(0) == test::handle("thruster", thruster::smokeLeft))
+                set.push_back(r->args.at(1).real());
+        EXPECT_EQ(set, std::vector<double>{levels[i]}) << "step " << i + 1;
+    }
+}
+
 TEST_P(GearTest, TouchdownSmokeRunsFromTheSecondToTheFifthStepOnTheGround) {
     step(2);
     roll(60.0);
@@ -373,6 +389,30 @@ TEST_P(GearTest, CollapsedAircraftOnTheGroundIsHeldInTheCrashRegimeEveryStep) {
         EXPECT_FALSE(soundSlot(damageWarningSlot).loop)
             << "the damage warning plays once per request";
     }
+}
+
+TEST_P(GearTest, CrashRegimeWritesItsValuesInOrder) {
+    crashLand();
+    step();
+    std::vector<test::Call> writes;
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (r.frame != sim.frameCount() || r.vessel != q9.name) continue;
+        if (r.call == "SetThrusterLevel" || r.call == "SetThrusterMax0" || r.call == "SetCW" ||
+            r.call == "SetEmptyMass" || r.call == "SetSurfaceFrictionCoeff")
+            writes.push_back(test::callOf(r));
+    }
+    const sim::Value main = test::handle("thruster", thruster::main);
+    const std::vector<test::Call> crash = {
+        test::call("SetThrusterLevel", nullptr, main, 0.0),
+        test::call("SetThrusterMax0", nullptr, main, 0.0),
+        test::call("SetCW", nullptr, 777.0, 777.0, 3.0, 3.0),
+        test::call("SetEmptyMass", nullptr, 10.01),
+        test::call("SetSurfaceFrictionCoeff", nullptr, 0.5, 0.5),
+        test::call("SetThrusterLevel", nullptr, test::handle("thruster", thruster::smokeLeft), 1.0),
+        test::call("SetThrusterLevel", nullptr, test::handle("thruster", thruster::smokeRight),
+                   1.0)};
+    EXPECT_NE(std::search(writes.begin(), writes.end(), crash.begin(), crash.end()), writes.end())
+        << "the step wrote:" << test::lines(writes);
 }
 
 TEST_P(GearTest, DamageArmedInTheAirIsClearedInTheAirAndTheTouchdownIsNormal) {
