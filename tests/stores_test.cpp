@@ -102,6 +102,18 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     EXPECT_EQ(launchSounds(), 1);
 }
 
+TEST_P(DropTankStoresTest, TankReleaseShowsTheTanksGoneThenPlaysTheLaunchSound) {
+    pressAndStep(OAPI_KEY_J);
+    std::vector<std::string> calls;
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (r.frame != sim.frameCount() || r.vessel != q9.name) continue;
+        if (r.call == "SetAnimation" && r.args.at(0) == sim::Value(test::anim::dropTanks))
+            calls.push_back("SetAnimation " + r.args.at(1).json());
+        if (r.call == "PlayVesselWaveOBSound3") calls.push_back(r.call + " " + r.args.at(1).json());
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetAnimation 1.0", "PlayVesselWaveOBSound3 3"}));
+}
+
 TEST_P(DropTankStoresTest, TankKeyAtTenMetresOrBelowIsTakenAndChangesNothing) {
     fly(150.0, 10.0);
     pressAndStep(OAPI_KEY_J);
@@ -182,6 +194,17 @@ TEST_P(StoresTest, ReleaseRecordIsTheAircraftsStatusAtThePylonInFreeFlightRollin
                 ::testing::ElementsAre("T-Q9-Kessling1", "TXV\\T-Q9-Kessling1", expected));
     ASSERT_NE(handedOver, nullptr);
     EXPECT_EQ(handedOver->args.at(0), expected) << "the host hands the missile the record as given";
+}
+
+TEST_P(StoresTest, ARefillShowsOnTheFuelGaugeInTheStepAfter) {
+    roll(0.0);
+    q9.propellants[0]->mass = 500.0;
+    pressAndStep(OAPI_KEY_8);
+    EXPECT_EQ(q9.propellants[0]->mass, 20000.0);
+    EXPECT_NEAR(animState(test::anim::fuelInternal), 19500.0 / 20000.0 / 3.0, 1e-4)
+        << "the gauges read the tanks before the refill";
+    step();
+    EXPECT_NEAR(animState(test::anim::fuelInternal), 0.0, 1e-4);
 }
 
 TEST_P(StoresTest, MissileKeyTwiceBetweenTwoStepsReleasesOnlyTheRightOne) {
