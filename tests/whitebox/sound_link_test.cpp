@@ -119,6 +119,51 @@ TEST_F(SoundLinkTest, OperationsPassTheirArgumentsAndResults) {
     EXPECT_EQ(soundLoad(id, 10, "Sound\\none.wav", 1), 0) << "the add-on's result is not passed on";
 }
 
+/// An export of the add-on, and whether a connection needs it.
+struct ExportCase {
+    const char* name;
+    bool required;
+};
+
+// Every export the add-on's third version has, but its version query.
+constexpr ExportCase exportCases[] = {
+    {"LoadVesselWaveOBSound3", true},
+    {"PlayVesselWaveOBSound3", true},
+    {"PlayVesselExclusiveWaveOBSound3", true},
+    {"StopVesselWave3", true},
+    {"IsPlayingVesselWave3", true},
+    {"IsPlayingRadioVesselWave", true},
+    {"SoundOption3", true},
+    {"SetFrequency", true},
+    {"GetVesselSoundID3", true},
+    {"ReplaceStockOBSound3", true},
+    {"GetVersionOBSound3", false},
+};
+
+TEST(SoundLinkConnection, NeedsEveryExportButTheVersionQuery) {
+    test::ScratchWorkingDirectory cwd;
+    int vessel = 0;
+    const auto handle = reinterpret_cast<OBJHANDLE>(&vessel);
+    sim::SimOptions options(test::hostRoot());
+    options.sound = false;
+    sim::Sim sim(options);
+    for (const ExportCase& c : exportCases) {
+        SCOPED_TRACE(std::string("an add-on without ") + c.name);
+        std::string error;
+        void* addon = sim::loader::open(
+            sim::moduleLibraryPath(test::hostRoot(), std::string("Tests\\SoundExports-without-") +
+                                                         c.name + "\\OrbiterSound"),
+            error);
+        ASSERT_NE(addon, nullptr) << error;
+        const std::size_t logged = test::fileLines(test::soundConnectLog).size();
+        EXPECT_EQ(ConnectToOrbiterSoundDLL3(handle), c.required ? -1 : 0);
+        const std::vector<std::string> log = test::fileLines(test::soundConnectLog);
+        ASSERT_EQ(log.size(), logged + (c.required ? 1 : 0)) << test::joined(log);
+        if (c.required) EXPECT_THAT(log.back(), HasSubstr(std::string("lacks ") + c.name));
+        sim::loader::close(addon);
+    }
+}
+
 TEST(SoundLinkConnection, EachFailureAppendsOneEntryNamingItsStep) {
     test::ScratchWorkingDirectory cwd;
     int vessel = 0;
