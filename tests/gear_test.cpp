@@ -244,9 +244,10 @@ TEST_P(StrutTest, StrutsFollowSpeedPitchAndAccelerationAndCarryTheTouchdownPoint
         // Each strut's animation is set only to its limited extension.
         for (const sim::CallRecord* r : callsThisFrame("SetAnimation")) {
             const UINT a = static_cast<UINT>(r->args.at(0).integer());
-            if (a == anim::noseStrut || a == anim::mainStrut)
+            if (a == anim::noseStrut || a == anim::mainStrut) {
                 EXPECT_NEAR(r->args.at(1).real(), a == anim::noseStrut ? p.nose : p.main, tolerance)
                     << "animation " << a;
+            }
         }
     }
 }

@@ -159,7 +159,9 @@ TEST(SoundLinkConnection, NeedsEveryExportButTheVersionQuery) {
         EXPECT_EQ(ConnectToOrbiterSoundDLL3(handle), c.required ? -1 : 0);
         const std::vector<std::string> log = test::fileLines(test::soundConnectLog);
         ASSERT_EQ(log.size(), logged + (c.required ? 1 : 0)) << test::joined(log);
-        if (c.required) EXPECT_THAT(log.back(), HasSubstr(std::string("lacks ") + c.name));
+        if (c.required) {
+            EXPECT_THAT(log.back(), HasSubstr(std::string("lacks ") + c.name));
+        }
         sim::loader::close(addon);
     }
 }
