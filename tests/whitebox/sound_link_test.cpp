@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "aircraft/sound_link.h"
+#include "allocation/counting_allocator.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -164,6 +165,40 @@ TEST(SoundLinkConnection, NeedsEveryExportButTheVersionQuery) {
         }
         sim::loader::close(addon);
     }
+}
+
+// A connection allocates nothing, so that no failure to allocate can throw
+// out of the module: neither the lookups nor the log entries of its failures.
+TEST(SoundLinkConnection, FailingConnectionsAllocateNothing) {
+    test::ScratchWorkingDirectory cwd;
+    int vessel = 0;
+    const auto handle = reinterpret_cast<OBJHANDLE>(&vessel);
+    sim::SimOptions options(test::hostRoot());
+    options.sound = false;
+    sim::Sim sim(options);
+    std::string error;
+    void* old = sim::loader::open(
+        sim::moduleLibraryPath(test::hostRoot(),
+                               "Tests\\SoundExports-without-ReplaceStockOBSound3\\OrbiterSound"),
+        error);
+    ASSERT_NE(old, nullptr) << error;
+    long allocations = 0;
+    {
+        test::AllocationCount count;
+        EXPECT_EQ(ConnectToOrbiterSoundDLL3(nullptr), -1);
+        EXPECT_EQ(ConnectToOrbiterSoundDLL3(handle), -1) << "too old";
+        allocations = count.value();
+    }
+    sim::loader::close(old);
+    {
+        test::AllocationCount count;
+        EXPECT_EQ(ConnectToOrbiterSoundDLL3(handle), -1) << "not loaded";
+        allocations += count.value();
+    }
+    EXPECT_EQ(allocations, 0);
+    const std::vector<std::string> log = test::fileLines(test::soundConnectLog);
+    ASSERT_EQ(log.size(), 3u) << test::joined(log);
+    EXPECT_THAT(log[1], HasSubstr("is too old: it lacks ReplaceStockOBSound3"));
 }
 
 TEST(SoundLinkConnection, EachFailureAppendsOneEntryNamingItsStep) {
