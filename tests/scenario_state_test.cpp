@@ -215,6 +215,7 @@ const LoadCase loadCases[] = {
     {"Flaps", {"FLAPS 0.5"}, "FLAPS", "0.500"},
     {"FlapsAfterTheTankLevels", {"PRPLEVEL 0:0.5", "FLAPS 0.5"}, "FLAPS", "0.500000"},
     {"FlapsValueEndsAtItsLastDigit", {"FLAPS 0.75xyz"}, "FLAPS", "0.750"},
+    {"KeyWithAnotherFirstLetterIsNotTheKey", {"XLAPS 0.5"}, "FLAPS", std::nullopt},
     {"DamageIsNotRestored", {"DAMAGE 1"}, "DAMAGE", std::nullopt},
     {"LightsAreNotRestored", {"LIGHTS 1"}, "LIGHTS", "0"},
     {"SwitchedIsNotRead", {"SWITCHED 1"}, "SWITCHED", std::nullopt},
@@ -258,6 +259,36 @@ TEST_P(LoadedLineTest, ComesBackInTheNextSave) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadedLineTest, test::eachBuild(loadCases, loadCasesByBuild),
                          test::ParamName());
+
+// The lines the aircraft reads are its own, a key alone too; a "GEAR" line
+// is read and handed on.
+TEST_P(ScenarioStateTest, TheHostIsHandedOnlyTheLinesTheAircraftDoesNotTake) {
+    sim->calls.enabled = true;
+    const Lines own = {"GEARLEVER 1 0.5", "ENG STAT 1",   "ENG STAT2 1", "FLAPS 0.5",
+                       "FLAPS",           "NAVMODEALT 1", "vspd3 0.5",   "vspd6 0.5",
+                       "TRIM 0.1",        "FIRSTSET 1",   "HIT 3"};
+    Lines block = own;
+    block.push_back("GEAR 0 0");
+    ASSERT_TRUE(load(block));
+    Lines handedOn;
+    for (const sim::CallRecord* r : sim->calls.named("ParseScenarioLineEx"))
+        handedOn.push_back(r->args.at(0).text());
+    for (const std::string& line : own)
+        EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), line), 0) << line;
+    EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), "GEAR 0 0"), 1);
+}
+
+// Every blank the C library's scanf skips may stand before a value; a
+// scenario file of our host holds only some of them, a host's lines any.
+TEST_P(ScenarioStateTest, AValueFollowsAnyBlank) {
+    sim::Vessel* q9 = load(Lines{});
+    ASSERT_TRUE(q9);
+    for (const char* blank : {" ", "\t", "\n", "\v", "\f", "\r"}) {
+        SCOPED_TRACE(testing::Message() << "blank " << static_cast<int>(blank[0]));
+        sim->loadBlock(*q9, {"FLAPS 0", std::string("FLAPS") + blank + "0.25"});
+        EXPECT_EQ(valueOf(saved(*q9), "FLAPS"), "0.250");
+    }
+}
 
 TEST_P(ScenarioStateTest, TrimLineSetsTheHostsElevatorTrimAndUnreadableOnesLeaveIt) {
     sim::Vessel* q9 = load(Lines{"TRIM -0.1"});
