@@ -221,6 +221,8 @@ const LoadCase loadCases[] = {
     {"SwitchedIsNotRead", {"SWITCHED 1"}, "SWITCHED", std::nullopt},
     {"NoseStrut", {"VSPD3 0.25"}, "vspd3", "0.250"},
     {"MainStrutAtZeroIsNotWritten", {"vspd6 0"}, "vspd6", std::nullopt},
+    {"NoseStrutAtZeroIsNotWritten", {"vspd3 0"}, "vspd3", std::nullopt},
+    {"NoseStrutFullyExtended", {"vspd3 1"}, "vspd3", "1.000"},
     {"Trim", {"TRIM -0.1"}, "TRIM", "-0.100"},
     {"FirstSetCleared", {"FIRSTSET 0"}, "FIRSTSET", std::nullopt},
     {"HitCounter", {"HIT 10"}, "HIT", "10"},
