@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "aircraft_fixture.h"
+#include "expected_calls.h"
 #include "frames.h"
 
 namespace {
@@ -251,6 +252,18 @@ TEST_P(DropTankStoresTest, RefuelWhileStandingFillsEveryTankStillThere) {
     EXPECT_EQ(q9.propellants[0]->mass, 20000.0);
     EXPECT_EQ(q9.propellants[1]->mass, 1400.0);
     EXPECT_EQ(q9.propellants[2]->mass, 1400.0);
+    // The host would hold a tank at its capacity whatever was asked: the calls
+    // ask for the capacities themselves.
+    std::vector<test::Call> refills;
+    for (const char* call : {"SetFuelMass", "SetPropellantMass"})
+        for (const sim::CallRecord* r : callsThisFrame(call))
+            refills.push_back(test::callOf(*r));
+    EXPECT_EQ(
+        refills,
+        (std::vector<test::Call>{
+            test::call("SetFuelMass", nullptr, 20000.0),
+            test::call("SetPropellantMass", nullptr, test::handle("propellant", 1), 1400.0),
+            test::call("SetPropellantMass", nullptr, test::handle("propellant", 2), 1400.0)}));
     q9.propellants[0]->mass = 500.0;
     step();
     EXPECT_NEAR(q9.propellants[0]->mass, 500.0, 1.0) << "one refill for one key";
@@ -295,7 +308,9 @@ TEST_P(NoDropTankStoresTest, RefuelFillsTheInternalTankAlone) {
     q9.propellants[0]->mass = 500.0;
     pressAndStep(OAPI_KEY_8);
     EXPECT_EQ(q9.propellants[0]->mass, 20000.0);
-    EXPECT_EQ(callsThisFrame("SetFuelMass").size(), 1u);
+    const std::vector<const sim::CallRecord*> refill = callsThisFrame("SetFuelMass");
+    ASSERT_EQ(refill.size(), 1u);
+    EXPECT_EQ(test::callOf(*refill[0]), test::call("SetFuelMass", nullptr, 20000.0));
     EXPECT_TRUE(sim.calls.named("SetPropellantMass").empty());
 }
 
