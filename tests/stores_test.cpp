@@ -101,6 +101,13 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     pressAndRelease(OAPI_KEY_J);
     EXPECT_EQ(sim.vessels().size(), 2u) << "the tanks leave once";
     EXPECT_EQ(launchSounds(), 1);
+    EXPECT_EQ(sim.calls.named("oapiCreateVesselEx").size(), 1u) << "one vessel asked for";
+
+    // The request is done: tanks a scenario puts back are not released again.
+    sim.loadBlock(q9, {"TANKS 0"});
+    step(3);
+    EXPECT_EQ(launchSounds(), 1);
+    EXPECT_EQ(sim.calls.named("oapiCreateVesselEx").size(), 1u);
 }
 
 TEST_P(DropTankStoresTest, TankReleaseShowsTheTanksGoneThenPlaysTheLaunchSound) {
