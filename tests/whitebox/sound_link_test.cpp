@@ -33,25 +33,21 @@ const char* exportOf(Op op) {
     return "";
 }
 
-/// The operation with a slot, or for Op::option an option number.
-void call(Op op, int id, int number) {
+/// The operation with a slot, or for Op::option an option number; its result.
+int call(Op op, int id, int number) {
     switch (op) {
         case Op::load:
-            soundLoad(id, number, "Sound\\TXV-Q9B-Vantor-v2\\EngInt.wav", 1);
-            break;
+            return soundLoad(id, number, "Sound\\TXV-Q9B-Vantor-v2\\EngInt.wav", 1);
         case Op::play:
-            soundPlay(id, number, true, 255, 0);
-            break;
+            return soundPlay(id, number, true, 255, 0);
         case Op::stop:
-            soundStop(id, number);
-            break;
+            return soundStop(id, number);
         case Op::isPlaying:
-            soundIsPlaying(id, number);
-            break;
+            return soundIsPlaying(id, number) ? 1 : 0;
         case Op::option:
-            soundOption(id, number, 0);
-            break;
+            return soundOption(id, number, 0);
     }
+    return 0;
 }
 
 class SoundLinkTest : public ::testing::Test {
@@ -94,9 +90,12 @@ TEST_F(SoundLinkTest, OperationsOutsideTheirRangesNeverReachTheAddon) {
 
     for (const Case& c : cases) {
         const long before = addon.calls(exportOf(c.op));
-        call(c.op, c.id, c.number);
+        const int result = call(c.op, c.id, c.number);
         EXPECT_EQ(addon.calls(exportOf(c.op)) - before, c.reaches ? 1 : 0)
             << exportOf(c.op) << " with id " << c.id << " and " << c.number;
+        if (!c.reaches) {
+            EXPECT_EQ(result, 0) << exportOf(c.op) << " with id " << c.id << " and " << c.number;
+        }
     }
 }
 
