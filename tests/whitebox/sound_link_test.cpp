@@ -140,21 +140,37 @@ constexpr ExportCase exportCases[] = {
     {"GetVersionOBSound3", false},
 };
 
-TEST(SoundLinkConnection, NeedsEveryExportButTheVersionQuery) {
-    test::ScratchWorkingDirectory cwd;
-    int vessel = 0;
-    const auto handle = reinterpret_cast<OBJHANDLE>(&vessel);
-    sim::SimOptions options(test::hostRoot());
-    options.sound = false;
-    sim::Sim sim(options);
-    for (const ExportCase& c : exportCases) {
-        SCOPED_TRACE(std::string("an add-on without ") + c.name);
+/// A simulation without the host's add-on, where a test loads add-ons of its
+/// own that lack one export each, in a working folder of its own for the log.
+class AddonLackingAnExport : public ::testing::Test {
+protected:
+    static sim::SimOptions withoutSound() {
+        sim::SimOptions options(test::hostRoot());
+        options.sound = false;
+        return options;
+    }
+    /// The test add-on without one export, loaded; null (and a failure) if it cannot be.
+    static void* openWithout(const std::string& exportName) {
         std::string error;
         void* addon = sim::loader::open(
-            sim::moduleLibraryPath(test::hostRoot(), std::string("Tests\\SoundExports-without-") +
-                                                         c.name + "\\OrbiterSound"),
+            sim::moduleLibraryPath(test::hostRoot(),
+                                   "Tests\\SoundExports-without-" + exportName + "\\OrbiterSound"),
             error);
-        ASSERT_NE(addon, nullptr) << error;
+        if (!addon) ADD_FAILURE() << error;
+        return addon;
+    }
+
+    test::ScratchWorkingDirectory cwd;
+    int vessel = 0;
+    const OBJHANDLE handle = reinterpret_cast<OBJHANDLE>(&vessel);
+    sim::Sim sim{withoutSound()};
+};
+
+TEST_F(AddonLackingAnExport, ConnectionNeedsEveryExportButTheVersionQuery) {
+    for (const ExportCase& c : exportCases) {
+        SCOPED_TRACE(std::string("an add-on without ") + c.name);
+        void* addon = openWithout(c.name);
+        ASSERT_NE(addon, nullptr);
         const std::size_t logged = test::fileLines(test::soundConnectLog).size();
         EXPECT_EQ(ConnectToOrbiterSoundDLL3(handle), c.required ? -1 : 0);
         const std::vector<std::string> log = test::fileLines(test::soundConnectLog);
@@ -168,19 +184,9 @@ TEST(SoundLinkConnection, NeedsEveryExportButTheVersionQuery) {
 
 // A connection allocates nothing, so that no failure to allocate can throw
 // out of the module: neither the lookups nor the log entries of its failures.
-TEST(SoundLinkConnection, FailingConnectionsAllocateNothing) {
-    test::ScratchWorkingDirectory cwd;
-    int vessel = 0;
-    const auto handle = reinterpret_cast<OBJHANDLE>(&vessel);
-    sim::SimOptions options(test::hostRoot());
-    options.sound = false;
-    sim::Sim sim(options);
-    std::string error;
-    void* old = sim::loader::open(
-        sim::moduleLibraryPath(test::hostRoot(),
-                               "Tests\\SoundExports-without-ReplaceStockOBSound3\\OrbiterSound"),
-        error);
-    ASSERT_NE(old, nullptr) << error;
+TEST_F(AddonLackingAnExport, FailingConnectionsAllocateNothing) {
+    void* old = openWithout("ReplaceStockOBSound3");
+    ASSERT_NE(old, nullptr);
     long allocations = 0;
     {
         test::AllocationCount count;
