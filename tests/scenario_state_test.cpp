@@ -407,6 +407,13 @@ TEST_P(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
     EXPECT_EQ(valueOf(saved(*q9), "NAVMODEALT"), "1");
     ASSERT_EQ(sim->calls.named("ActivateNavmode").size(), 1u) << "the save asked for the mode";
     EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, std::vector<sim::Value>{7});
+
+    // The request was the block's: the next aircraft of the module, created
+    // without one, is not put on hold.
+    sim->deleteVessel(q9);
+    sim->calls.clear();
+    ASSERT_TRUE(sim->createVessel("Q9b", build.className));
+    EXPECT_TRUE(sim->calls.named("ActivateNavmode").empty());
 }
 
 // The block of an airborne aircraft with gear and lever up, the engine running
