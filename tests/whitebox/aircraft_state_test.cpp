@@ -15,27 +15,69 @@ namespace {
 // whatever order the tests run in.
 const AircraftState stateAtLoad = aircraftState;
 
+// Every documented initial value, the record's and the sections' own.
 TEST(AircraftStateAtLoad, HoldsTheDocumentedInitialValues) {
     const AircraftState& s = stateAtLoad;
-    EXPECT_EQ(s.meshAircraft, nullptr);
-    EXPECT_EQ(s.thMain, nullptr);
+    for (MESHHANDLE mesh :
+         {s.meshAircraft, s.meshCockpit, s.meshCockpitLit, s.meshMissile1, s.meshMissile2})
+        EXPECT_EQ(mesh, nullptr);
+    for (THRUSTER_HANDLE thruster :
+         {s.thMain, s.thBoost, s.thHover[0], s.thHover[1], s.thRetro[0], s.thRetro[1]})
+        EXPECT_EQ(thruster, nullptr);
+    EXPECT_FALSE(s.beacon1.active);
+    EXPECT_FALSE(s.beacon2.active);
+    EXPECT_STREQ(s.altText, "");
+    for (int command : {s.airbrakeCmd, s.gearLeverCmd, s.flapsCmd, s.gearCmd})
+        EXPECT_EQ(command, 0);
+    EXPECT_EQ(s.engineSoundFreq, 22000.0);
     EXPECT_EQ(s.noseStrut, 0.80874);
     EXPECT_EQ(s.mainStrut, 0.80874);
     EXPECT_EQ(s.firstSet, 1.0);
-    EXPECT_EQ(s.engineSoundFreq, 22000.0);
-    EXPECT_EQ(s.gearPos, 0.0);
-    EXPECT_EQ(s.gearDragFactor, 0.0);
-    EXPECT_EQ(s.flapsPos, 0.0);
-    EXPECT_EQ(s.airbrakePos, 0.0);
-    EXPECT_EQ(s.engineOn, 0.0);
-    EXPECT_EQ(s.lightsOn, 0.0);
-    EXPECT_FALSE(s.beacon1.active);
-    EXPECT_FALSE(s.beacon2.active);
-    EXPECT_EQ(s.gearDamage, 0.0);
-    EXPECT_EQ(s.missilesFired, 0.0);
-    EXPECT_EQ(s.tanksDropped, 0.0);
-    EXPECT_EQ(s.hitCounter, 0.0);
-    EXPECT_STREQ(s.altText, "");
+    // The doubles that start at 0.
+    const struct {
+        const char* name;
+        double value;
+    } zeros[] = {
+        {"pathAccel", s.pathAccel},
+        {"gearPos", s.gearPos},
+        {"gearDragFactor", s.gearDragFactor},
+        {"gearLeverPos", s.gearLeverPos},
+        {"mainLevelSnapshot", s.mainLevelSnapshot},
+        {"airbrakePos", s.airbrakePos},
+        {"flapsPos", s.flapsPos},
+        {"lightsOn", s.lightsOn},
+        {"lightsChanged", s.lightsChanged},
+        {"engineOn", s.engineOn},
+        {"altHoldModeId", s.altHoldModeId},
+        {"missileLaunchReq", s.missileLaunchReq},
+        {"missilesFired", s.missilesFired},
+        {"tankDropReq", s.tankDropReq},
+        {"tanksDropped", s.tanksDropped},
+        {"refuelReq", s.refuelReq},
+        {"gearDamage", s.gearDamage},
+        {"collapseNose", s.collapseNose},
+        {"collapseLeft", s.collapseLeft},
+        {"collapseRight", s.collapseRight},
+        {"repairReq", s.repairReq},
+        {"hitCounter", s.hitCounter},
+        {"boostOn", s.boostOn},
+        {"wheelRoll", s.wheelRoll},
+        {"altHas10", s.altHas10},
+        {"altHas100", s.altHas100},
+        {"altHas1000", s.altHas1000},
+        {"altHas10000", s.altHas10000},
+        {"drumUnits", s.drumUnits},
+        {"drumTens", s.drumTens},
+        {"drumHundreds", s.drumHundreds},
+        {"drumThousands", s.drumThousands},
+        {"drumTenThousands", s.drumTenThousands},
+        {"altHundredsCount", s.altHundredsCount},
+        {"clockSeconds", s.clockSeconds},
+        {"clockMinutes", s.clockMinutes},
+        {"clockHours", s.clockHours},
+    };
+    for (const auto& [name, value] : zeros)
+        EXPECT_EQ(value, 0.0) << name;
 }
 
 using AircraftStateTest = test::AircraftWhiteBox;
