@@ -11,6 +11,9 @@
 #                compare with orbhost's runs, from the native tree)
 #   make sdk-windows  compile the modules against the simulator's Windows SDK
 #                headers (clang for i686 MinGW; a compile check, nothing linked)
+#   make references  fly every shipped scenario that has a script and write its
+#                traces as the reference traces the tests compare runs with
+#                (tests/data/references/<scenario>/), renewing them on purpose
 #   make test-win32-sim  build the DLLs for the simulator's own Windows build
 #                (win32-sim), check what they import and replay a run of the
 #                native orbhost through them in the stand-in orbiter.exe
@@ -52,7 +55,7 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 build = cmake --preset $(1) && cmake --build --preset $(1) -j$(JOBS)
 
 .PHONY: all deps build demo test test-native test-win32 test-win32-sim asan fuzz memcheck bench \
-        realsim sdk-windows package clean
+        realsim sdk-windows package references clean
 
 all: build
 
@@ -153,6 +156,21 @@ sdk-windows: deps
 	fi
 	cmake --preset sdk-windows -DORBITER_SDK_DIR="$(abspath $(WINDOWS_SDK))"
 	cmake --build --preset sdk-windows -j$(JOBS)
+
+# The folder of each scenario is written anew, so that a trace a run no
+# longer writes goes too; the tolerances beside them stay.
+REFERENCES := tests/data/references
+references: build
+	for script in data/Scenarios/*.script; do \
+	    name=$$(basename "$$script" .script); \
+	    out=$$(mktemp -d); \
+	    build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/$$name.scn \
+	        --script build/$(NATIVE_PRESET)/root/Scenarios/$$name.script --out "$$out" >/dev/null; \
+	    rm -rf "$(REFERENCES)/$$name" && mkdir -p "$(REFERENCES)/$$name"; \
+	    cp "$$out"/trace-*.csv "$(REFERENCES)/$$name/"; \
+	    rm -rf "$$out"; \
+	    echo "$(REFERENCES)/$$name: $$(ls "$(REFERENCES)/$$name" | tr '\n' ' ')"; \
+	done
 
 clean:
 	rm -rf build out

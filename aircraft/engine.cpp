@@ -109,8 +109,10 @@ void playAfterburnerSound(const AircraftState& state, ShuttlePB& vessel) {
 
 void measurePathAcceleration(AircraftState& state) {
     constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
-    // The host always has a focus while a vessel steps; without one there is
-    // no motion to describe.
+    // The simulator always has a focus while a vessel steps, but a host may
+    // answer null (our host with no focus, or a call log replayed): then
+    // there is no motion to describe, and the acceleration is undefined
+    // rather than read through a null interface.
     const VESSEL* focus = oapiGetVesselInterface(oapiGetFocusObject());
     if (!focus) {
         state.pathAccel = undefined;

@@ -51,7 +51,9 @@ constexpr double cameraShiftLimitM = 0.333;
 constexpr double cameraRestAirspeedMps = 1.0;
 
 // Texts for altitudes whose six significant digits plain notation cannot
-// hold (see writeAltitudeText).
+// hold (see writeAltitudeText). A negative altitude is written as a minus
+// sign before the text of its magnitude, these included ("-999999.", "-0.");
+// negative zero is written as zero, "0.".
 constexpr const char* peggedText = "999999.";
 constexpr const char* tinyText = "0.";
 constexpr const char* nanText = "nan";

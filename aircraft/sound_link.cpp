@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdio>
-#include <string>
+#include <initializer_list>
 
 #include "loaded_library.h"
 #include "sound_addon.h"
@@ -72,40 +72,52 @@ bool validSlot(int slot) {
     return slot >= 1 && slot <= slotLast;
 }
 
-/// Appends one line to the add-on's log; a log that cannot be written loses it.
-void logConnectFailure(const std::string& step) {
-    if (std::FILE* log = std::fopen(connectLogFile, "a")) {
-        std::fprintf(log, "ConnectToOrbiterSoundDLL3: %s\n", step.c_str());
-        std::fclose(log);
-    }
+bool lacks(std::size_t i) {
+    // The vessel-id export has an entry of its own.
+    return !soundLink.exports[i] && exportTable[i].required &&
+           i != static_cast<std::size_t>(exportGetVesselId);
 }
 
-int failConnection(const std::string& step) {
-    logConnectFailure(step);
+/// Appends one line to the add-on's log naming the failing step, its parts
+/// written one after the other, and then, when asked, the required exports
+/// the add-on lacks; a log that cannot be written loses it. Nothing is
+/// allocated: a connection never throws out of the module.
+int failConnection(std::initializer_list<const char*> step, bool listLacking = false) {
+    if (std::FILE* log = std::fopen(connectLogFile, "a")) {
+        std::fputs("ConnectToOrbiterSoundDLL3: ", log);
+        for (const char* part : step)
+            std::fputs(part, log);
+        const char* separator = "";
+        for (std::size_t i = 0; listLacking && i < exportTable.size(); ++i) {
+            if (!lacks(i)) continue;
+            std::fputs(separator, log);
+            std::fputs(exportTable[i].name, log);
+            separator = ", ";
+        }
+        std::fputc('\n', log);
+        std::fclose(log);
+    }
     return -1;
 }
 
 }  // namespace
 
 int ConnectToOrbiterSoundDLL3(OBJHANDLE vessel) {
-    if (!vessel) return failConnection("no vessel handle given; no sound for this vessel");
+    if (!vessel) return failConnection({"no vessel handle given; no sound for this vessel"});
     soundLink.addon = loaded_library::find(sound_addon::libraryName);
     if (!soundLink.addon)
-        return failConnection(std::string(sound_addon::libraryName) +
-                              " is not loaded; the vessel runs without sound");
-    std::string missing;
+        return failConnection(
+            {sound_addon::libraryName, " is not loaded; the vessel runs without sound"});
+    bool lacking = false;
     for (std::size_t i = 0; i < exportTable.size(); ++i) {
         soundLink.exports[i] = loaded_library::exported(soundLink.addon, exportTable[i].name);
-        const bool ownError = i == static_cast<std::size_t>(exportGetVesselId);
-        if (!soundLink.exports[i] && exportTable[i].required && !ownError)
-            missing += std::string(missing.empty() ? "" : ", ") + exportTable[i].name;
+        lacking = lacking || lacks(i);
     }
     if (!soundLink.exports[exportGetVesselId])
-        return failConnection(std::string(sound_addon::libraryName) + " lacks " +
-                              exportTable[exportGetVesselId].name + ": no sound id for the vessel");
-    if (!missing.empty())
-        return failConnection(std::string(sound_addon::libraryName) + " is too old: it lacks " +
-                              missing);
+        return failConnection({sound_addon::libraryName, " lacks ",
+                               exportTable[exportGetVesselId].name,
+                               ": no sound id for the vessel"});
+    if (lacking) return failConnection({sound_addon::libraryName, " is too old: it lacks "}, true);
     return addonFunction<sound_addon::GetVesselSoundIdFunc>(exportGetVesselId)(vessel);
 }
 

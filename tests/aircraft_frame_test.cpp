@@ -78,7 +78,10 @@ TEST_P(AircraftModule, ConstructorLoadsTheFiveTemplateMeshesBeforeBuildingAnimat
             if (records[i].call == call) return i;
         return records.size();
     };
-    EXPECT_LT(firstOf("oapiLoadMeshGlobal"), firstOf("CreateAnimation"));
+    std::size_t lastMesh = 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].call == "oapiLoadMeshGlobal") lastMesh = i;
+    EXPECT_LT(lastMesh, firstOf("CreateAnimation")) << "every mesh is loaded first";
     EXPECT_EQ(sim.calls.named("CreateAnimation").size(), 32u);
     EXPECT_EQ(sim.calls.named("AddAnimationComponent").size(), 45u);
 }

@@ -73,11 +73,13 @@ TEST_P(CockpitTest, EnteringTheVirtualCockpitSetsUpTheCameraAndRegistersTwoDispl
     EXPECT_EQ(sim.vc.hud->size, 1.5);
 
     std::vector<std::string> calls;
-    for (const sim::CallRecord& r : sim.calls.records())
+    for (const sim::CallRecord& r : sim.calls.records()) {
         calls.push_back(sim::kindName(r.kind) + (" " + r.call));
+        if (r.call == "oapiVCRegisterMFD") calls.back() += " " + r.args.at(0).json();
+    }
     EXPECT_THAT(calls, ElementsAre("callback clbkLoadVC", "call SetCameraOffset",
                                    "call SetCameraDefaultDirection", "call SetCameraRotationRange",
-                                   "call oapiVCRegisterMFD", "call oapiVCRegisterMFD",
+                                   "call oapiVCRegisterMFD 0", "call oapiVCRegisterMFD 1",
                                    "call oapiVCRegisterHUD", "return clbkLoadVC"));
 }
 
@@ -248,6 +250,13 @@ TEST_P(CockpitTest, SurfaceHudShowsSpeedHeightTrimFlapsThrustAndVerticalSpeedInP
                             HudText{178, 241, "THRUST 70.0"}, HudText{5, 241, "VERTSPD 295"},
                             HudText{52, 190, "          "}));
     EXPECT_EQ(ops.back().kind, sim::DrawOp::Kind::Ellipse) << "the gear symbol comes last";
+
+    // The height of the point 2.44 m below the centre of mass, in feet:
+    // (1000 - 2.44) m x 3.2808399.
+    q9.pins.altitude = 1000.0;
+    const std::vector<HudText> high = test::textsOf(own(sim::drawHud(q9)));
+    ASSERT_GE(high.size(), 2u);
+    EXPECT_EQ(high[1], (HudText{194, 128, "FT 3273"}));
 }
 
 TEST_P(CockpitTest, HoldAltitudeReplacesTheVerticalSpeed) {
@@ -298,6 +307,8 @@ TEST_P(CockpitTest, GearSymbolIsSizedByTheMarkerSize) {
     const Case cases[] = {
         // d = 4, e = 2.
         {9, {{126, 108, 130, 112}, {116, 120, 120, 124}, {136, 120, 140, 124}}},
+        // d = 7, e = 3: odd, halved to whole pixels.
+        {14, {{125, 93, 131, 100}, {107, 114, 114, 121}, {142, 114, 149, 121}}},
         // d = 0: three circles of no size at the centre.
         {1, {{128, 128, 128, 128}, {128, 128, 128, 128}, {128, 128, 128, 128}}},
     };

@@ -266,6 +266,14 @@ TEST_P(RunningEngine, RunningSoundsWaitForAMainLevelAboveZero) {
         << "slots 1 and 8 outside, just above 0";
 }
 
+// Levels above 1 no simulator reports; a host that did would hear at most 22500 Hz.
+TEST_P(RunningEngine, RunningSoundsStopRisingAt22500Hz) {
+    sim.cameraInternal = false;
+    q9.pins.thrusterLevel[test::thruster::main] = 1.6;
+    step();
+    EXPECT_EQ(soundSlot(1).frequency, 22500) << "13000 Hz + 6000 Hz x 1.6, limited";
+}
+
 TEST_P(RunningEngine, AfterburnerSoundTakesTheEngineFrequencyOfTheStepBefore) {
     setMainLevel(0.5003);
     step();

@@ -52,6 +52,31 @@ TEST_P(FlapsTest, FlapsTravelInFourStepsAndTheirCommandEndsInTheFifth) {
     expectTravel(anim::flaps, flapSurface(), {0.75, 0.5, 0.25, 0.0, 0.0});
 }
 
+// The section sets the flap animation to the position, then the flap surface,
+// linked to it, sets it to (level + 1) / 2: in our host the surface's value
+// stands at the end of each post-step, a flap-step key's until the next one.
+TEST_P(FlapsTest, FlapAnimationEndsEachStepAtTheSurfacesValueAndAStepKeysUntilTheNext) {
+    queueKey(OAPI_KEY_F);
+    step(2);
+    std::vector<std::string> order;
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (r.frame != sim.frameCount() || r.vessel != q9.name) continue;
+        if ((r.call == "SetAnimation" && r.args.at(0) == sim::Value(anim::flaps)) ||
+            (r.call == "SetControlSurfaceLevel" && r.args.at(0) == sim::Value(AIRCTRL_FLAP)))
+            order.push_back(r.call + " " + r.args.at(1).json());
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"SetAnimation 0.25", "SetControlSurfaceLevel 0.25"}));
+    EXPECT_DOUBLE_EQ(animState(anim::flaps), 0.625);
+
+    step(4);  // fully extended, the command ended
+    queueKey(OAPI_KEY_S);
+    step();
+    EXPECT_DOUBLE_EQ(animState(anim::flaps), 0.75) << "the key's value";
+    step();
+    EXPECT_DOUBLE_EQ(animState(anim::flaps), 0.875) << "the surface's value at 0.75";
+}
+
 class RestoredFlapsTest : public FlapsTest {
 protected:
     RestoredFlapsTest() : FlapsTest(std::vector<std::string>{"FLAPS 0.6"}) {}

@@ -90,6 +90,15 @@ const AltimeterCase altimeterCases[] = {
       {-50.0, -1.5, {0.5, 0.0, 0.0, 0.0, 0.0}},
       {-50.0, -0.5, {0.5, 0.0, 0.0, 0.0, 0.0}},
       {-50.0, -0.5, {0.5, 0.0, 0.0, 0.0, 0.0}}}},
+    // At 105 ft the hundreds drum counts; coming down, a drum whose position
+    // falls on the point of the text ("50.", "9.7") reads 0.
+    {"DescendingOntoThePointOfTheText",
+     {{105.0, 1.05, {0.1, 0.1, 0.1, 0.0, 0.0}},
+      {105.0, 0.05, {0.5, 0.0, 0.1, 0.0, 0.0}},
+      {50.0, -0.5, {0.0, 0.0, 0.0, 0.0, 0.0}},
+      {50.0, 0.5, {0.0, 0.5, 0.0, 0.0, 0.0}},
+      {9.7, 0.097, {0.0, 0.0, 0.0, 0.0, 0.0}},
+      {9.7, 0.097, {0.9, 0.0, 0.0, 0.0, 0.0}}}},
     // From 1000000 ft up, infinity included, the drums are pegged at nines.
     {"PeggedAtNinesFromAMillionFeetToInfinity",
      {{2e6, 2e4, {0.9, 0.9, 0.9, 0.9, 0.9}},
@@ -144,6 +153,9 @@ const InstrumentCase instrumentCases[] = {
     {"BankPlusPiLimitedToOne", &sim::Pins::bank, pi, bank, 1.0},
     {"BankMinusPiLimitedToZero", &sim::Pins::bank, -pi, bank, 0.0},
     {"PitchDown", &sim::Pins::pitch, -0.6, pitch, 0.4},
+    {"PitchPlusPiLimitedToOne", &sim::Pins::pitch, pi, pitch, 1.0},
+    {"PitchMinusPiLimitedToZero", &sim::Pins::pitch, -pi, pitch, 0.0},
+    {"PitchAtTheTopOfTheScale", &sim::Pins::pitch, 2.9, pitch, 5.9 / 6.0},
     {"ThrottleLeverShowsTheMainLevel", nullptr, 0.7, throttle, 0.7},
 };
 
@@ -171,6 +183,18 @@ TEST_P(Instrument, ShowsItsQuery) {
 INSTANTIATE_TEST_SUITE_P(Cases, Instrument,
                          test::eachBuild(instrumentCases, instrumentCasesByBuild),
                          test::ParamName());
+
+TEST_P(Gauges, CompassReadsTheFocusVesselsHeading) {
+    sim::Vessel& other = create("Other", "TXV\\T-Q9-Kessling1");
+    q9.pins.heading = 1.0;
+    other.pins.heading = 2.0;
+    sim.pins.focus = &other;
+    sim.frame();
+    EXPECT_NEAR(state(compass), 2.0 / 6.25 + 0.001, 1e-12) << "the other vessel's heading";
+    sim.pins.focus = nullptr;
+    sim.frame();
+    EXPECT_NEAR(state(compass), 0.001, 1e-12) << "no focus: heading 0";
+}
 
 // ---- clock ----------------------------------------------------------------------------
 

@@ -116,6 +116,13 @@ INSTANTIATE_TEST_SUITE_P(Builds, GearTest, test::eachBuild(), test::ParamName())
 
 // ---- gear and lever travel ----------------------------------------------------------------
 
+TEST_P(GearTest, GearLeverAnimationFollowsTheLeversOwnPosition) {
+    sim.loadBlock(q9, {"GEARLEVER 1 0.5"});
+    step();
+    EXPECT_DOUBLE_EQ(animState(anim::gearLever), 0.5 + gearRate);
+    EXPECT_EQ(animState(anim::gear), 0.0) << "the gear has no command";
+}
+
 TEST_P(GearTest, GearKeyOnTheGroundWaitsForLiftOff) {
     roll(50.0);
     queueKey(OAPI_KEY_G);
@@ -186,6 +193,7 @@ const StrutCase strutCases[] = {
     {"at 25 m/s the speed model rules, not the pitch", {{ground, 25.0, -0.02, 0.0, 1, 0.85, 0.85}}},
     {"rolling at 10 m/s without acceleration", {{ground, 10.0, 0.0, 0.0, 1, 0.4, 0.85}}},
     {"rolling at 10 m/s, accelerating", {{ground, 10.0, 0.0, 1.5, 1, initialStrut, 0.8}}},
+    {"rolling at 10 m/s, accelerating at 1 m/s2", {{ground, 10.0, 0.0, 1.0, 1, initialStrut, 0.8}}},
     {"rolling at 10 m/s, accelerating gently",
      {{ground, 10.0, 0.0, 0.5, 1, initialStrut, initialStrut}}},
     {"taxiing at 3 m/s raises a low main strut to 0.62",
@@ -194,14 +202,25 @@ const StrutCase strutCases[] = {
       {ground, 3.0, 0.0, 0.5, 40, 0.0, 0.62}}},
     {"taxiing drops a main strut above 0.62 at once",
      {{ground, 3.0, 0.0, 0.5, 1, initialStrut, 0.62}}},
+    {"at 5.5 m/s the taxiing model", {{ground, 5.5, 0.0, 0.5, 1, initialStrut, 0.62}}},
+    {"taxiing at a steady speed", {{ground, 3.0, 0.0, 0.0, 1, initialStrut, 0.62}}},
+    {"taxiing, slowing at 1 m/s2, is no braking",
+     {{ground, 3.0, 0.0, -1.0, 1, initialStrut, initialStrut}}},
     {"braking while taxiing",
-     {{ground, 3.0, 0.0, -2.0, 2, 0.78254, 0.85}, {ground, 3.0, 0.0, -2.0, 60, 0.1, 0.85}}},
+     {{ground, 3.0, 0.0, -2.0, 1, 0.79564, 0.83384},
+      {ground, 3.0, 0.0, -2.0, 1, 0.78254, 0.85},
+      {ground, 3.0, 0.0, -2.0, 60, 0.1, 0.85}}},
     {"standing",
      {{ground, 0.5, 0.0, 0.0, 1, 0.84384, 0.79364}, {ground, 0.5, 0.0, 0.0, 20, 0.85, 0.62}}},
     {"standing lifts a low main strut to 0.62 at once",
      {{ground, 70.0, -0.02, 0.0, 1, 0.0, 0.06}, {ground, 1.0, 0.0, 0.0, 1, 0.0351, 0.62}}},
     {"a focus vessel at rest moves no strut by acceleration",
      {{ground, 3.0, 0.0, test::atRest, 3, initialStrut, initialStrut}}},
+    {"at 100 m/s on the ground the pitch model rules", {{ground, 100.0, 0.02, 0.0, 1, 0.54, 0.54}}},
+    {"a pitch value of 0.052 sets both struts",
+     {{ground, 70.0, -0.0125333333333, 0.0, 1, 0.052, 0.052}}},
+    {"a pitch value of 0.04 leaves the main strut mirrored to 0",
+     {{ground, 70.0, -0.0133333333333, 0.0, 1, 0.04, 0.0}}},
 };
 
 class StrutTest : public test::EachBuild<GearFixture, test::BuildCase<StrutCase>> {};
@@ -220,10 +239,41 @@ TEST_P(StrutTest, StrutsFollowSpeedPitchAndAccelerationAndCarryTheTouchdownPoint
         EXPECT_NEAR(animState(anim::noseStrut), p.nose, tolerance);
         EXPECT_NEAR(animState(anim::mainStrut), p.main, tolerance);
         expectTouchdown(q9.touchdown, extendedPoints(p.nose, p.main));
+        EXPECT_EQ(callsThisFrame("SetTouchdownPoints").size(), 2u)
+            << "the extended set, after the struts and after the damage check";
+        // Each strut's animation is set only to its limited extension.
+        for (const sim::CallRecord* r : callsThisFrame("SetAnimation")) {
+            const UINT a = static_cast<UINT>(r->args.at(0).integer());
+            if (a == anim::noseStrut || a == anim::mainStrut) {
+                EXPECT_NEAR(r->args.at(1).real(), a == anim::noseStrut ? p.nose : p.main, tolerance)
+                    << "animation " << a;
+            }
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Struts, StrutTest, test::eachBuild(strutCases), test::ParamName());
+
+TEST_P(GearTest, StrutsExtendInTheAirOnlyWithTheGearDown) {
+    raiseGear();
+    sim.loadBlock(q9, {"vspd3 0.5", "vspd6 0.5"});
+    step();
+    EXPECT_EQ(animState(anim::noseStrut), 0.5);
+    EXPECT_EQ(animState(anim::mainStrut), 0.5);
+}
+
+TEST_P(GearTest, WithoutAFocusVesselNoStrutMovesByAcceleration) {
+    roll(3.0);
+    setPathAccel(-2.0);
+    sim.pins.focus = nullptr;
+    step(3);
+    EXPECT_EQ(animState(anim::noseStrut), initialStrut);
+    EXPECT_EQ(animState(anim::mainStrut), initialStrut);
+    // The same braking with the aircraft in focus, as in the table above.
+    sim.pins.focus.reset();
+    step(2);
+    EXPECT_NEAR(animState(anim::noseStrut), 0.78254, tolerance);
+}
 
 TEST_P(GearTest, RetractingGearKeepsItsPointsUntilPastOneTenthThenTakesTheGearUpSet) {
     step(4);  // struts fully extended
@@ -242,6 +292,22 @@ TEST_P(GearTest, RetractingGearKeepsItsPointsUntilPastOneTenthThenTakesTheGearUp
 }
 
 // ---- touchdown smoke ----------------------------------------------------------------------------
+
+// From a counter of 3 it reaches 9 exactly: the smoke neither starts nor ends
+// at 9, and ends in the step that passes 10.
+TEST_P(GearTest, TouchdownSmokeAtACounterOfNineExactly) {
+    roll(60.0);
+    sim.loadBlock(q9, {"HIT 3"});
+    const double levels[] = {1, 1, 1, 1, 0};
+    for (int i = 0; i < 5; ++i) {
+        step();
+        std::vector<double> set;
+        for (const sim::CallRecord* r : callsThisFrame("SetThrusterLevel"))
+            if (r->args.at(0) == test::handle("thruster", thruster::smokeLeft))
+                set.push_back(r->args.at(1).real());
+        EXPECT_EQ(set, std::vector<double>{levels[i]}) << "step " << i + 1;
+    }
+}
 
 TEST_P(GearTest, TouchdownSmokeRunsFromTheSecondToTheFifthStepOnTheGround) {
     step(2);
@@ -326,6 +392,30 @@ TEST_P(GearTest, CollapsedAircraftOnTheGroundIsHeldInTheCrashRegimeEveryStep) {
     }
 }
 
+TEST_P(GearTest, CrashRegimeWritesItsValuesInOrder) {
+    crashLand();
+    step();
+    std::vector<test::Call> writes;
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (r.frame != sim.frameCount() || r.vessel != q9.name) continue;
+        if (r.call == "SetThrusterLevel" || r.call == "SetThrusterMax0" || r.call == "SetCW" ||
+            r.call == "SetEmptyMass" || r.call == "SetSurfaceFrictionCoeff")
+            writes.push_back(test::callOf(r));
+    }
+    const sim::Value main = test::handle("thruster", thruster::main);
+    const std::vector<test::Call> crash = {
+        test::call("SetThrusterLevel", nullptr, main, 0.0),
+        test::call("SetThrusterMax0", nullptr, main, 0.0),
+        test::call("SetCW", nullptr, 777.0, 777.0, 3.0, 3.0),
+        test::call("SetEmptyMass", nullptr, 10.01),
+        test::call("SetSurfaceFrictionCoeff", nullptr, 0.5, 0.5),
+        test::call("SetThrusterLevel", nullptr, test::handle("thruster", thruster::smokeLeft), 1.0),
+        test::call("SetThrusterLevel", nullptr, test::handle("thruster", thruster::smokeRight),
+                   1.0)};
+    EXPECT_NE(std::search(writes.begin(), writes.end(), crash.begin(), crash.end()), writes.end())
+        << "the step wrote:" << test::lines(writes);
+}
+
 TEST_P(GearTest, DamageArmedInTheAirIsClearedInTheAirAndTheTouchdownIsNormal) {
     step(4);
     fly(80.0, 90.0, -10.0);
@@ -370,6 +460,10 @@ TEST_P(GearTest, RepairRaisesTheAircraftStepByStepAndTheNormalRegimeReturnsInThe
     queueKey(OAPI_KEY_2);
     step();
     EXPECT_EQ(q9.emptyMass, r.keyEmptyMassKg) << "the key's mass, until the next step";
+    EXPECT_EQ(q9.thrusters.at(thruster::main)->max0, 440000.0) << "the key's thrust";
+    EXPECT_EQ(q9.cw, (std::array<double, 4>{0.3, 0.3, 0.6, 0.9})) << "the key's drag";
+    EXPECT_EQ(q9.frictionLng, 0.1) << "the key's friction";
+    EXPECT_EQ(q9.frictionLat, 0.5);
     for (int i = 1; i < r.steps; ++i) {
         SCOPED_TRACE("repair step " + std::to_string(i));
         step();
@@ -393,6 +487,17 @@ TEST_P(GearTest, RepairRaisesTheAircraftStepByStepAndTheNormalRegimeReturnsInThe
     EXPECT_EQ(q9.cw, (std::array<double, 4>{0.3, 0.3, 0.67, 0.92}));
     EXPECT_EQ(q9.emptyMass, 4750.0);
     EXPECT_EQ(q9.thrusters.at(thruster::main)->max0, 440000.0);
+    // The request ended with the repair: the steps after it set no repair points.
+    for (const sim::CallRecord* call : callsThisFrame("SetTouchdownPoints"))
+        expectTouchdown(pointsOf(*call), extendedAtStruts());
+    // The touchdown counter restarts from 0: the crash regime's smoke goes
+    // on until 1.5 steps past 9, the seventh step after the repair.
+    for (int i = 2; i <= 6; ++i) {
+        step();
+        EXPECT_EQ(thrusterLevel(thruster::smokeLeft), 1.0) << "step " << i << " after the repair";
+    }
+    step();
+    EXPECT_EQ(thrusterLevel(thruster::smokeLeft), 0.0) << "step 7 after the repair";
 
     // The offsets stay at their limits, so a second repair completes at once.
     crashLand();
@@ -403,6 +508,25 @@ TEST_P(GearTest, RepairRaisesTheAircraftStepByStepAndTheNormalRegimeReturnsInThe
     EXPECT_FALSE(soundSlot(damageWarningSlot).playing);
     step();
     EXPECT_EQ(q9.cw[0], 0.3);
+}
+
+TEST_P(GearTest, RepairWaitsWhileTheAircraftIsOffTheGround) {
+    crashLand();
+    queueKey(OAPI_KEY_2);
+    step();
+    fly(80.0, 50.0);
+    step(3);
+    roll(0.0);
+    step();
+    bool repairSet = false;
+    for (const sim::CallRecord* call : callsThisFrame("SetTouchdownPoints")) {
+        const sim::TouchdownPoints points = pointsOf(*call);
+        if (std::abs(points.front.y - repairPoints(-0.05, -0.05, -0.05).front.y) < tolerance) {
+            expectTouchdown(points, repairPoints(-0.05, -0.05, -0.05));
+            repairSet = true;
+        }
+    }
+    EXPECT_TRUE(repairSet) << "the first step of the repair comes on the ground";
 }
 
 TEST_P(GearTest, AfterARepairOnlyTheHardLandingWithoutDropTanksLowersTheCollapsedPoints) {
@@ -459,6 +583,34 @@ TEST_P(GearTest, GearWarningLoopsWhileSinkingLowWithTheGearUp) {
     EXPECT_FALSE(soundSlot(gearWarningSlot).playing) << "the gear is down";
 }
 
+struct WarningCase {
+    double altitudeM, verticalSpeedMps;
+    bool played, playing;  // in a step from the warning stopped
+};
+
+TEST_P(GearTest, GearWarningThresholds) {
+    raiseGear();
+    const WarningCase cases[] = {
+        {140.0, -0.05, true, false},    // the play's threshold, and the stop
+        {140.0, -0.049, false, false},  // the stop alone
+        {140.0, -0.5, true, true},      // the stop's threshold: played, not stopped
+        {140.0, -0.4999, true, false},  // played, then stopped
+        {149.9, -1.0, true, true},     {150.0, -1.0, false, false},  // at 150 m it keeps its state
+    };
+    for (const WarningCase& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.altitudeM) + " m, vertical speed " +
+                     std::to_string(c.verticalSpeedMps) + " m/s");
+        fly(100.0, 140.0, 0.0);
+        step();
+        ASSERT_FALSE(soundSlot(gearWarningSlot).playing);
+        const int plays = soundSlot(gearWarningSlot).playRequests;
+        fly(100.0, c.altitudeM, c.verticalSpeedMps);
+        step();
+        EXPECT_EQ(soundSlot(gearWarningSlot).playRequests > plays, c.played);
+        EXPECT_EQ(soundSlot(gearWarningSlot).playing != 0, c.playing);
+    }
+}
+
 // ---- wheels and steering ------------------------------------------------------------------------
 
 struct SteeringCase {
@@ -500,7 +652,9 @@ struct WheelCase {
 };
 
 TEST_P(GearTest, WheelsTurnEachStepWithTheAirspeed) {
-    const WheelCase cases[] = {{3.0, 0.017}, {30.0, 0.17}, {40.0, 0.1}, {0.3, 0.0}};
+    const WheelCase cases[] = {{3.0, 0.017}, {30.0, 0.17}, {40.0, 0.1},
+                               {0.3, 0.0},   {0.333, 0.0}, {0.334, 1.7 * 0.334 / 300.0},
+                               {0.26, 0.0}};
     for (const WheelCase& c : cases) {
         SCOPED_TRACE("rolling at " + std::to_string(c.airspeedMps) + " m/s");
         roll(0.3);
@@ -519,6 +673,29 @@ TEST_P(GearTest, WheelRotationWrapsInTheStepAfterPassingOneTurn) {
     EXPECT_NEAR(animState(anim::wheelSpin), 1.02, tolerance);
     step();
     EXPECT_NEAR(animState(anim::wheelSpin), 0.17, tolerance);
+}
+
+TEST_P(GearTest, WheelsAreShownTurningOnlyWithTheGearBelowFiveHundredths) {
+    roll(3.0);
+    for (const auto& [line, shown] : {std::pair{"GEAR 0 0.049", true}, {"GEAR 0 0.05", false}}) {
+        SCOPED_TRACE(line);
+        sim.loadBlock(q9, {line});
+        step();
+        EXPECT_EQ(animationSetsThisFrame(anim::wheelSpin), shown ? 1 : 0);
+    }
+}
+
+TEST_P(GearTest, NoseWheelIsStraightenedInTheAirOnlyWhileTheGearIsNotUp) {
+    raiseGear();
+    step();
+    EXPECT_EQ(animationSetsThisFrame(anim::noseSteer), 0) << "gear up";
+    queueKey(OAPI_KEY_G);
+    step(2);
+    EXPECT_EQ(animationSetsThisFrame(anim::noseSteer), 0)
+        << "the gear's first step down comes after the steering";
+    step();
+    EXPECT_EQ(animationSetsThisFrame(anim::noseSteer), 1) << "gear lowering";
+    EXPECT_EQ(animState(anim::noseSteer), 0.5);
 }
 
 TEST_P(GearTest, WheelsKeepTheirTurnAtWalkingPaceAndAreShownOnlyOnTheGround) {

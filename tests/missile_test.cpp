@@ -105,6 +105,47 @@ TEST_F(MissileTest, ClassDefinitionMakesItsHostCallsInOrder) {
                                << "\nexpected:" << test::lines(expected);
 }
 
+TEST_F(MissileTest, StepMakesItsHostCallsInOrder) {
+    using test::call;
+    const sim::Value motor = test::handle("thruster", 0);
+    const struct {
+        double altitudeM;
+        std::vector<test::Call> thrustWrites;
+    } cases[] = {
+        {500.0, {call("SetThrusterMax0", nullptr, motor, motorThrustN)}},
+        {10000.0, {call("SetThrusterMax0", nullptr, motor, 0.0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.altitudeM << " m");
+        sim::Vessel& m = missile();
+        m.pins.altitude = c.altitudeM;
+        m.pins.airspeed = 100.0;
+        sim.calls.enabled = true;
+        sim.calls.clear();
+        sim.frame();
+        std::vector<test::Call> calls;
+        bool inStep = false;
+        for (const sim::CallRecord& r : sim.calls.records()) {
+            if (r.kind != sim::CallKind::Call)
+                inStep = r.kind == sim::CallKind::Callback && r.call == "clbkPostStep" &&
+                         r.vessel == m.name;
+            else if (inStep)
+                calls.push_back(test::callOf(r));
+        }
+        std::vector<test::Call> expected = {
+            call("GetAltitude", c.altitudeM),
+            call("GetAirspeed", 100.0),
+            call("SetThrusterGroupLevel", nullptr, 0, 1.0),
+            call("SetThrusterLevel", nullptr, motor, 1.0),
+            call("oapiGetTimeAcceleration", 1.0),
+        };
+        expected.insert(expected.end(), c.thrustWrites.begin(), c.thrustWrites.end());
+        EXPECT_EQ(calls, expected)
+            << "clbkPostStep made:" << test::lines(calls) << "\nexpected:" << test::lines(expected);
+        sim.deleteVessel(&m);
+    }
+}
+
 TEST_F(MissileTest, DefinitionHoldsItsValues) {
     const sim::Vessel& m = missile();
     ASSERT_EQ(m.streams.size(), 2u);

@@ -231,16 +231,19 @@ const LoadCase loadCases[] = {
     {"Flaps", {"FLAPS 0.5"}, "FLAPS", "0.500"},
     {"FlapsAfterTheTankLevels", {"PRPLEVEL 0:0.5", "FLAPS 0.5"}, "FLAPS", "0.500000"},
     {"FlapsValueEndsAtItsLastDigit", {"FLAPS 0.75xyz"}, "FLAPS", "0.750"},
+    {"KeyWithAnotherFirstLetterIsNotTheKey", {"XLAPS 0.5"}, "FLAPS", std::nullopt},
     {"DamageIsNotRestored", {"DAMAGE 1"}, "DAMAGE", std::nullopt},
     {"LightsAreNotRestored", {"LIGHTS 1"}, "LIGHTS", "0"},
     {"SwitchedIsNotRead", {"SWITCHED 1"}, "SWITCHED", std::nullopt},
     {"NoseStrut", {"VSPD3 0.25"}, "vspd3", "0.250"},
     {"MainStrutAtZeroIsNotWritten", {"vspd6 0"}, "vspd6", std::nullopt},
+    {"NoseStrutAtZeroIsNotWritten", {"vspd3 0"}, "vspd3", std::nullopt},
+    {"NoseStrutFullyExtended", {"vspd3 1"}, "vspd3", "1.000"},
     {"Trim", {"TRIM -0.1"}, "TRIM", "-0.100"},
     {"FirstSetCleared", {"FIRSTSET 0"}, "FIRSTSET", std::nullopt},
     {"HitCounter", {"HIT 10"}, "HIT", "10"},
     {"IntegerWithPlusSign", {"HIT\t+3"}, "HIT", "3"},
-    {"IntegerEndsAtItsLastDigit", {"HIT 3.9"}, "HIT", "3"},
+    {"IntegerEndsAtItsLastDigit", {"FIRSTSET 0.9"}, "FIRSTSET", std::nullopt},
     // A value that cannot be read leaves its variable as it was.
     {"GearCommandUnreadableSoNoPosition", {"GEAR x 0.5"}, "GEAR", std::nullopt},
     {"GearCommandBeyondIntSoNoPosition", {"GEAR 99999999999 0.3"}, "GEAR", std::nullopt},
@@ -274,6 +277,36 @@ TEST_P(LoadedLineTest, ComesBackInTheNextSave) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadedLineTest, test::eachBuild(loadCases, loadCasesByBuild),
                          test::ParamName());
+
+// The lines the aircraft reads are its own, a key alone too; a "GEAR" line
+// is read and handed on.
+TEST_P(ScenarioStateTest, TheHostIsHandedOnlyTheLinesTheAircraftDoesNotTake) {
+    sim->calls.enabled = true;
+    const Lines own = {"GEARLEVER 1 0.5", "ENG STAT 1",   "ENG STAT2 1", "FLAPS 0.5",
+                       "FLAPS",           "NAVMODEALT 1", "vspd3 0.5",   "vspd6 0.5",
+                       "TRIM 0.1",        "FIRSTSET 1",   "HIT 3"};
+    Lines block = own;
+    block.push_back("GEAR 0 0");
+    ASSERT_TRUE(load(block));
+    Lines handedOn;
+    for (const sim::CallRecord* r : sim->calls.named("ParseScenarioLineEx"))
+        handedOn.push_back(r->args.at(0).text());
+    for (const std::string& line : own)
+        EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), line), 0) << line;
+    EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), "GEAR 0 0"), 1);
+}
+
+// Every blank the C library's scanf skips may stand before a value; a
+// scenario file of our host holds only some of them, a host's lines any.
+TEST_P(ScenarioStateTest, AValueFollowsAnyBlank) {
+    sim::Vessel* q9 = load(Lines{});
+    ASSERT_TRUE(q9);
+    for (const char* blank : {" ", "\t", "\n", "\v", "\f", "\r"}) {
+        SCOPED_TRACE(testing::Message() << "blank " << static_cast<int>(blank[0]));
+        sim->loadBlock(*q9, {"FLAPS 0", std::string("FLAPS") + blank + "0.25"});
+        EXPECT_EQ(valueOf(saved(*q9), "FLAPS"), "0.250");
+    }
+}
 
 TEST_P(ScenarioStateTest, TrimLineSetsTheHostsElevatorTrimAndUnreadableOnesLeaveIt) {
     sim::Vessel* q9 = load(Lines{"TRIM -0.1"});
@@ -390,6 +423,13 @@ TEST_P(ScenarioStateTest, HoldAltitudeIsAskedForAgainByLoadingAndBySaving) {
     EXPECT_EQ(valueOf(saved(*q9), "NAVMODEALT"), "1");
     ASSERT_EQ(sim->calls.named("ActivateNavmode").size(), 1u) << "the save asked for the mode";
     EXPECT_EQ(sim->calls.named("ActivateNavmode")[0]->args, std::vector<sim::Value>{7});
+
+    // The request was the block's: the next aircraft of the module, created
+    // without one, is not put on hold.
+    sim->deleteVessel(q9);
+    sim->calls.clear();
+    ASSERT_TRUE(sim->createVessel("Q9b", build.className));
+    EXPECT_TRUE(sim->calls.named("ActivateNavmode").empty());
 }
 
 // The block of an airborne aircraft with gear and lever up, the engine running

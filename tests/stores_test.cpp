@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "aircraft_fixture.h"
+#include "expected_calls.h"
 #include "frames.h"
 
 namespace {
@@ -52,6 +53,13 @@ protected:
     }
 
     int launchSounds() const { return soundSlot(launchSlot).playRequests; }
+    /// The launch sound plays once, at full volume and the wave's own frequency.
+    void expectLaunchSound() const {
+        const OrbhostSoundSlot launch = soundSlot(launchSlot);
+        EXPECT_EQ(launch.loop, 0);
+        EXPECT_EQ(launch.volume, 255);
+        EXPECT_EQ(launch.frequency, 0);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, StoresTest, test::eachBuild(), test::ParamName());
@@ -73,6 +81,7 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     EXPECT_EQ(animState(test::anim::dropTanks), 1.0);
     EXPECT_EQ(q9.propellants.size(), 1u) << "the key deleted both drop-tank resources";
     EXPECT_EQ(launchSounds(), 1);
+    expectLaunchSound();
     EXPECT_EQ(sim.find("T-Q9-Droptanks"), nullptr) << "a vessel from the next frame on";
 
     const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot, q9.state.vrot, q9.attitude()};
@@ -94,6 +103,25 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     pressAndRelease(OAPI_KEY_J);
     EXPECT_EQ(sim.vessels().size(), 2u) << "the tanks leave once";
     EXPECT_EQ(launchSounds(), 1);
+    EXPECT_EQ(sim.calls.named("oapiCreateVesselEx").size(), 1u) << "one vessel asked for";
+
+    // The request is done: tanks a scenario puts back are not released again.
+    sim.loadBlock(q9, {"TANKS 0"});
+    step(3);
+    EXPECT_EQ(launchSounds(), 1);
+    EXPECT_EQ(sim.calls.named("oapiCreateVesselEx").size(), 1u);
+}
+
+TEST_P(DropTankStoresTest, TankReleaseShowsTheTanksGoneThenPlaysTheLaunchSound) {
+    pressAndStep(OAPI_KEY_J);
+    std::vector<std::string> calls;
+    for (const sim::CallRecord& r : sim.calls.records()) {
+        if (r.frame != sim.frameCount() || r.vessel != q9.name) continue;
+        if (r.call == "SetAnimation" && r.args.at(0) == sim::Value(test::anim::dropTanks))
+            calls.push_back("SetAnimation " + r.args.at(1).json());
+        if (r.call == "PlayVesselWaveOBSound3") calls.push_back(r.call + " " + r.args.at(1).json());
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetAnimation 1.0", "PlayVesselWaveOBSound3 3"}));
 }
 
 TEST_P(DropTankStoresTest, TankKeyAtTenMetresOrBelowIsTakenAndChangesNothing) {
@@ -114,6 +142,11 @@ TEST_P(StoresTest, MissileKeyWithAStepBetweenReleasesLeftThenRight) {
     expectNear(m1->state.rpos, first.at(leftPylon) + m1->state.rvel * (1.0 / 60.0),
                "at the left pylon");
     EXPECT_FALSE(q9.meshes.at(2).used) << "the left missile's mesh is gone";
+    const std::vector<const sim::CallRecord*> deleted = sim.calls.named("DelMesh");
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_THAT(deleted[0]->args, ::testing::ElementsAre(sim::Value(2), sim::Value(false)))
+        << "the mesh's animations go with it";
+    expectLaunchSound();
     EXPECT_TRUE(q9.meshes.at(3).used);
 
     const Aircraft second = pressAndRelease(OAPI_KEY_0);
@@ -176,6 +209,17 @@ TEST_P(StoresTest, ReleaseRecordIsTheAircraftsStatusAtThePylonInFreeFlightRollin
     EXPECT_EQ(handedOver->args.at(0), expected) << "the host hands the missile the record as given";
 }
 
+TEST_P(StoresTest, ARefillShowsOnTheFuelGaugeInTheStepAfter) {
+    roll(0.0);
+    q9.propellants[0]->mass = 500.0;
+    pressAndStep(OAPI_KEY_8);
+    EXPECT_EQ(q9.propellants[0]->mass, 20000.0);
+    EXPECT_NEAR(animState(test::anim::fuelInternal), 19500.0 / 20000.0 / 3.0, 1e-4)
+        << "the gauges read the tanks before the refill";
+    step();
+    EXPECT_NEAR(animState(test::anim::fuelInternal), 0.0, 1e-4);
+}
+
 TEST_P(StoresTest, MissileKeyTwiceBetweenTwoStepsReleasesOnlyTheRightOne) {
     queueKey(OAPI_KEY_0);
     queueKey(OAPI_KEY_0);
@@ -220,6 +264,21 @@ TEST_P(DropTankStoresTest, RefuelWhileStandingFillsEveryTankStillThere) {
     EXPECT_EQ(q9.propellants[0]->mass, 20000.0);
     EXPECT_EQ(q9.propellants[1]->mass, 1400.0);
     EXPECT_EQ(q9.propellants[2]->mass, 1400.0);
+    // The host would hold a tank at its capacity whatever was asked: the calls
+    // ask for the capacities themselves.
+    std::vector<test::Call> refills;
+    for (const char* call : {"SetFuelMass", "SetPropellantMass"})
+        for (const sim::CallRecord* r : callsThisFrame(call))
+            refills.push_back(test::callOf(*r));
+    EXPECT_EQ(
+        refills,
+        (std::vector<test::Call>{
+            test::call("SetFuelMass", nullptr, 20000.0),
+            test::call("SetPropellantMass", nullptr, test::handle("propellant", 1), 1400.0),
+            test::call("SetPropellantMass", nullptr, test::handle("propellant", 2), 1400.0)}));
+    q9.propellants[0]->mass = 500.0;
+    step();
+    EXPECT_NEAR(q9.propellants[0]->mass, 500.0, 1.0) << "one refill for one key";
 
     fly(150.0, 1000.0);
     pressAndStep(OAPI_KEY_J);
@@ -261,7 +320,9 @@ TEST_P(NoDropTankStoresTest, RefuelFillsTheInternalTankAlone) {
     q9.propellants[0]->mass = 500.0;
     pressAndStep(OAPI_KEY_8);
     EXPECT_EQ(q9.propellants[0]->mass, 20000.0);
-    EXPECT_EQ(callsThisFrame("SetFuelMass").size(), 1u);
+    const std::vector<const sim::CallRecord*> refill = callsThisFrame("SetFuelMass");
+    ASSERT_EQ(refill.size(), 1u);
+    EXPECT_EQ(test::callOf(*refill[0]), test::call("SetFuelMass", nullptr, 20000.0));
     EXPECT_TRUE(sim.calls.named("SetPropellantMass").empty());
 }
 

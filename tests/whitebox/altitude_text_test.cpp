@@ -21,6 +21,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 const TextCase textCases[] = {
     {1234.5678, "1234.57"},
     {5.0, "5."},
+    {1.0, "1."},
     {0.0, "0."},
     {-0.0, "0."},
     {0.5, "0.5"},

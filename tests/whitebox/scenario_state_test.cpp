@@ -69,4 +69,37 @@ TEST_P(GearLinesTest, SetTheCommandsAndTheOptionalPositions) {
 INSTANTIATE_TEST_SUITE_P(Cases, GearLinesTest, ::testing::ValuesIn(gearCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// A line whose value is read as an integer, and the value it leaves.
+struct IntegerCase {
+    const char* name;
+    const char* line;
+    double AircraftState::*field;
+    double value;
+};
+
+constexpr IntegerCase integerCases[] = {
+    {"HitCounterEndsAtItsLastDigit", "HIT 3.9", &AircraftState::hitCounter, 3.0},
+    {"EngineStateEndsAtItsLastDigit", "ENG STAT 1.9", &AircraftState::engineOn, 1.0},
+    {"FirstSetEndsAtItsLastDigit", "FIRSTSET 0.9", &AircraftState::firstSet, 0.0},
+    {"HitCounterWithPlusSign", "HIT\t+7", &AircraftState::hitCounter, 7.0},
+};
+
+void PrintTo(const IntegerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class IntegerLinesTest : public test::AircraftWhiteBox,
+                         public ::testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(IntegerLinesTest, TakeTheDigitsBeforeAnyPoint) {
+    const IntegerCase& c = GetParam();
+    sim::Vessel& q9 = createAircraft();
+    state.*c.field = 5.5;
+    sim.loadBlock(q9, {c.line});
+    EXPECT_EQ(state.*c.field, c.value) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntegerLinesTest, ::testing::ValuesIn(integerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "aircraft/sound_link.h"
+#include "allocation/counting_allocator.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -32,25 +33,21 @@ const char* exportOf(Op op) {
     return "";
 }
 
-/// The operation with a slot, or for Op::option an option number.
-void call(Op op, int id, int number) {
+/// The operation with a slot, or for Op::option an option number; its result.
+int call(Op op, int id, int number) {
     switch (op) {
         case Op::load:
-            soundLoad(id, number, "Sound\\TXV-Q9B-Vantor-v2\\EngInt.wav", 1);
-            break;
+            return soundLoad(id, number, "Sound\\TXV-Q9B-Vantor-v2\\EngInt.wav", 1);
         case Op::play:
-            soundPlay(id, number, true, 255, 0);
-            break;
+            return soundPlay(id, number, true, 255, 0);
         case Op::stop:
-            soundStop(id, number);
-            break;
+            return soundStop(id, number);
         case Op::isPlaying:
-            soundIsPlaying(id, number);
-            break;
+            return soundIsPlaying(id, number) ? 1 : 0;
         case Op::option:
-            soundOption(id, number, 0);
-            break;
+            return soundOption(id, number, 0);
     }
+    return 0;
 }
 
 class SoundLinkTest : public ::testing::Test {
@@ -93,9 +90,12 @@ TEST_F(SoundLinkTest, OperationsOutsideTheirRangesNeverReachTheAddon) {
 
     for (const Case& c : cases) {
         const long before = addon.calls(exportOf(c.op));
-        call(c.op, c.id, c.number);
+        const int result = call(c.op, c.id, c.number);
         EXPECT_EQ(addon.calls(exportOf(c.op)) - before, c.reaches ? 1 : 0)
             << exportOf(c.op) << " with id " << c.id << " and " << c.number;
+        if (!c.reaches) {
+            EXPECT_EQ(result, 0) << exportOf(c.op) << " with id " << c.id << " and " << c.number;
+        }
     }
 }
 
@@ -117,6 +117,93 @@ TEST_F(SoundLinkTest, OperationsPassTheirArgumentsAndResults) {
     EXPECT_EQ(soundOption(id, 16, 1), 1);
     EXPECT_EQ(addon.option(id, 16), 1);
     EXPECT_EQ(soundLoad(id, 10, "Sound\\none.wav", 1), 0) << "the add-on's result is not passed on";
+}
+
+/// An export of the add-on, and whether a connection needs it.
+struct ExportCase {
+    const char* name;
+    bool required;
+};
+
+// Every export the add-on's third version has, but its version query.
+constexpr ExportCase exportCases[] = {
+    {"LoadVesselWaveOBSound3", true},
+    {"PlayVesselWaveOBSound3", true},
+    {"PlayVesselExclusiveWaveOBSound3", true},
+    {"StopVesselWave3", true},
+    {"IsPlayingVesselWave3", true},
+    {"IsPlayingRadioVesselWave", true},
+    {"SoundOption3", true},
+    {"SetFrequency", true},
+    {"GetVesselSoundID3", true},
+    {"ReplaceStockOBSound3", true},
+    {"GetVersionOBSound3", false},
+};
+
+/// A simulation without the host's add-on, where a test loads add-ons of its
+/// own that lack one export each, in a working folder of its own for the log.
+class AddonLackingAnExport : public ::testing::Test {
+protected:
+    static sim::SimOptions withoutSound() {
+        sim::SimOptions options(test::hostRoot());
+        options.sound = false;
+        return options;
+    }
+    /// The test add-on without one export, loaded; null (and a failure) if it cannot be.
+    static void* openWithout(const std::string& exportName) {
+        std::string error;
+        void* addon = sim::loader::open(
+            sim::moduleLibraryPath(test::hostRoot(),
+                                   "Tests\\SoundExports-without-" + exportName + "\\OrbiterSound"),
+            error);
+        if (!addon) ADD_FAILURE() << error;
+        return addon;
+    }
+
+    test::ScratchWorkingDirectory cwd;
+    int vessel = 0;
+    const OBJHANDLE handle = reinterpret_cast<OBJHANDLE>(&vessel);
+    sim::Sim sim{withoutSound()};
+};
+
+TEST_F(AddonLackingAnExport, ConnectionNeedsEveryExportButTheVersionQuery) {
+    for (const ExportCase& c : exportCases) {
+        SCOPED_TRACE(std::string("an add-on without ") + c.name);
+        void* addon = openWithout(c.name);
+        ASSERT_NE(addon, nullptr);
+        const std::size_t logged = test::fileLines(test::soundConnectLog).size();
+        EXPECT_EQ(ConnectToOrbiterSoundDLL3(handle), c.required ? -1 : 0);
+        const std::vector<std::string> log = test::fileLines(test::soundConnectLog);
+        ASSERT_EQ(log.size(), logged + (c.required ? 1 : 0)) << test::joined(log);
+        if (c.required) {
+            EXPECT_THAT(log.back(), HasSubstr(std::string("lacks ") + c.name));
+        }
+        sim::loader::close(addon);
+    }
+}
+
+// A connection allocates nothing, so that no failure to allocate can throw
+// out of the module: neither the lookups nor the log entries of its failures.
+TEST_F(AddonLackingAnExport, FailingConnectionsAllocateNothing) {
+    void* old = openWithout("ReplaceStockOBSound3");
+    ASSERT_NE(old, nullptr);
+    long allocations = 0;
+    {
+        test::AllocationCount count;
+        EXPECT_EQ(ConnectToOrbiterSoundDLL3(nullptr), -1);
+        EXPECT_EQ(ConnectToOrbiterSoundDLL3(handle), -1) << "too old";
+        allocations = count.value();
+    }
+    sim::loader::close(old);
+    {
+        test::AllocationCount count;
+        EXPECT_EQ(ConnectToOrbiterSoundDLL3(handle), -1) << "not loaded";
+        allocations += count.value();
+    }
+    EXPECT_EQ(allocations, 0);
+    const std::vector<std::string> log = test::fileLines(test::soundConnectLog);
+    ASSERT_EQ(log.size(), 3u) << test::joined(log);
+    EXPECT_THAT(log[1], HasSubstr("is too old: it lacks ReplaceStockOBSound3"));
 }
 
 TEST(SoundLinkConnection, EachFailureAppendsOneEntryNamingItsStep) {
