@@ -23,14 +23,11 @@ void swapCockpitMesh(ShuttlePB& vessel, MESHHANDLE mesh) {
 
 // The flap animation has two writers: this section and the flap-step keys set
 // it to flapsPos, and the flap surface, linked to it by the class caps, sets
-// it to (level + 1) / 2. Our host sets a linked animation whenever the level
-// is set: the call at the end of this section overwrites this section's value
-// in the same post-step, and a flap-step key's value stands until the next
-// post-step. The simulator sets it in the state update of each frame in which
-// the surface's level moves towards the level set (rate-limited): the module's
-// value stands for the frame it was set in and is overwritten while the level
-// moves; once the level rests, the module's value stays until the level moves
-// again.
+// it to (level + 1) / 2 in the state update of each frame in which the
+// surface's level moves towards the level set (rate-limited), in the
+// simulator as in our host: the module's value stands for the frame it was
+// set in and is overwritten while the level moves; once the level rests, the
+// module's value stays until the level moves again.
 void speedBrakeAndFlaps(AircraftState& state, ShuttlePB& vessel) {
     if (state.airbrakeCmd != 0) {
         travelStep(state.airbrakeCmd, state.airbrakePos, speedBrakeRate);

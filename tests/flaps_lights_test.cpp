@@ -52,10 +52,14 @@ TEST_P(FlapsTest, FlapsTravelInFourStepsAndTheirCommandEndsInTheFifth) {
     expectTravel(anim::flaps, flapSurface(), {0.75, 0.5, 0.25, 0.0, 0.0});
 }
 
-// The section sets the flap animation to the position, then the flap surface,
-// linked to it, sets it to (level + 1) / 2: in our host the surface's value
-// stands at the end of each post-step, a flap-step key's until the next one.
-TEST_P(FlapsTest, FlapAnimationEndsEachStepAtTheSurfacesValueAndAStepKeysUntilTheNext) {
+// The flap animation has two writers: the module sets it to the flap
+// position, and the flap surface, linked to it, sets it to (level + 1) / 2 in
+// each state update in which its rate-limited level moves. So the module's
+// value stands at the end of each frame it writes one in, the surface's in
+// the frames its level moves without the module writing, and a flap-step
+// key's value stays while the level rests.
+TEST_P(FlapsTest, FlapAnimationTakesTheModulesValueInItsFramesAndTheMovingSurfacesOtherwise) {
+    const auto surfaceLevel = [this] { return q9.controlLevels[AIRCTRL_FLAP].level; };
     queueKey(OAPI_KEY_F);
     step(2);
     std::vector<std::string> order;
@@ -67,14 +71,29 @@ TEST_P(FlapsTest, FlapAnimationEndsEachStepAtTheSurfacesValueAndAStepKeysUntilTh
     }
     EXPECT_EQ(order,
               (std::vector<std::string>{"SetAnimation 0.25", "SetControlSurfaceLevel 0.25"}));
-    EXPECT_DOUBLE_EQ(animState(anim::flaps), 0.625);
+    step();
+    EXPECT_DOUBLE_EQ(animState(anim::flaps), 0.5) << "the module's value of this frame";
+    EXPECT_GT(surfaceLevel(), 0.0);
+    EXPECT_LT(surfaceLevel(), 0.25) << "the level lags its target";
 
-    step(4);  // fully extended, the command ended
+    step(4);  // the command has ended
+    ASSERT_EQ(animationSetsThisFrame(anim::flaps), 0);
+    ASSERT_LT(surfaceLevel(), 1.0);
+    EXPECT_DOUBLE_EQ(animState(anim::flaps), (surfaceLevel() + 1.0) / 2.0)
+        << "the moving surface's value";
+
+    for (int i = 0; i < 600 && surfaceLevel() < 1.0; ++i)
+        step();
+    ASSERT_DOUBLE_EQ(surfaceLevel(), 1.0);
     queueKey(OAPI_KEY_S);
     step();
     EXPECT_DOUBLE_EQ(animState(anim::flaps), 0.75) << "the key's value";
     step();
-    EXPECT_DOUBLE_EQ(animState(anim::flaps), 0.875) << "the surface's value at 0.75";
+    EXPECT_DOUBLE_EQ(animState(anim::flaps), 0.75) << "the key's value while the level rests";
+    step();
+    ASSERT_LT(surfaceLevel(), 1.0);
+    EXPECT_DOUBLE_EQ(animState(anim::flaps), (surfaceLevel() + 1.0) / 2.0)
+        << "the surface's value once its level moves";
 }
 
 class RestoredFlapsTest : public FlapsTest {
