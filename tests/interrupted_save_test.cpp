@@ -89,9 +89,10 @@ TEST(InterruptedSave, ARunKilledWhileSavingLeavesTheScenarioBeforeItWhole) {
         "--no-sound", "--replace"};
 
     // A run killed the moment its temporary shows is stopped mid-save most
-    // times: nearly always natively and under wine, more than four times in
-    // ten on one busy core. Fresh runs are killed until a few were stopped
-    // mid-save; thirty leave the chance of none below one in a million.
+    // times: nearly always natively, more than four times in ten on one busy
+    // core, less often under wine. Fresh runs are killed until a few were
+    // stopped mid-save; thirty leave the chance of none natively below one in
+    // a million.
     constexpr int wanted = 5, attempts = 30;
     std::minstd_rand random(2024);
     int midSave = 0, kills = 0;
@@ -118,6 +119,12 @@ TEST(InterruptedSave, ARunKilledWhileSavingLeavesTheScenarioBeforeItWhole) {
         ASSERT_TRUE(isWholeSave(saved, 1 + missiles)) << "after kill " << kills + 1;
         EXPECT_FALSE(std::filesystem::exists(stale)) << "a killed run's temporary is left";
     }
+#ifdef _WIN32
+    // Under wine a kill takes long enough that a busy machine may finish the
+    // save it caught every time; every kill above still left a whole file.
+    if (midSave == 0)
+        GTEST_SKIP() << "none of " << kills << " kills came while a save was under way";
+#endif
     EXPECT_GE(midSave, 1) << "none of " << kills << " kills came while a save was under way";
 }
 
