@@ -44,6 +44,8 @@ SHARED ?= $(shell if [[ -d ../shared ]]; then echo ../shared; \
     if [[ -d $$origin/../shared ]]; then echo "$$origin/../shared"; else echo ../shared; fi; fi)
 REALSIM ?= $(SHARED)/realsim
 WINDOWS_SDK ?= $(SHARED)/orbitersdk-windows/Orbitersdk
+# The win32-sim build reads the simulator's declarations from that SDK.
+win32_sim_preset = cmake --preset win32-sim -DORBITER_WINDOWS_SDK_DIR="$(abspath $(WINDOWS_SDK))"
 
 # The Windows tests run in this prefix (the win32 preset points the tests at
 # it too); creating it takes wine a few seconds, so it is made once and kept.
@@ -92,7 +94,7 @@ test-win32: deps
 
 # The stand-in replays a run that the native orbhost records.
 test-win32-sim: build
-	cmake --preset win32-sim -DORBHOST_NATIVE="$(CURDIR)/build/$(NATIVE_PRESET)/bin/orbhost" \
+	$(win32_sim_preset) -DORBHOST_NATIVE="$(CURDIR)/build/$(NATIVE_PRESET)/bin/orbhost" \
 	    -DORBHOST_NATIVE_ROOT="$(CURDIR)/build/$(NATIVE_PRESET)/root" \
 	    -DORBHOST_WINEPREFIX="$(WINEPREFIX)"
 	cmake --build --preset win32-sim -j$(JOBS)
@@ -101,7 +103,7 @@ test-win32-sim: build
 # Unpacked into the simulator's folder, the zip adds the modules and their
 # data where the simulator looks for them.
 package: deps
-	$(call build,win32-sim)
+	$(win32_sim_preset) && cmake --build --preset win32-sim -j$(JOBS)
 	rm -rf build/package && cmake --install build/win32-sim --prefix build/package
 	mkdir -p $(dir $(PACKAGE)) && rm -f $(PACKAGE)
 	cd build/package && cmake -E tar cf "$(abspath $(PACKAGE))" --format=zip \
