@@ -367,66 +367,6 @@ private:
         if (!v) fail("creating " + name + ": " + v.error().text());
     }
 
-    void turn() {
-        switch (pick(20)) {
-            case 0:
-            case 1:
-            case 2:
-            case 3:
-            case 4:
-                pressKeys();
-                break;
-            case 5:
-                holdKey();
-                break;
-            case 6:
-            case 7:
-            case 8:
-                pinQuery();
-                break;
-            case 9:
-                unpin();
-                break;
-            case 10:
-                timeAcceleration();
-                break;
-            case 11:
-                focus();
-                break;
-            case 12:
-                view();
-                break;
-            case 13:
-                controls();
-                break;
-            case 14:
-                drawHud();
-                break;
-            case 15:
-                place();
-                break;
-            case 16:
-                quickLoad();
-                break;
-            case 17:
-                if (pick(4) == 0) {
-                    freshLoad();
-                } else {
-                    navMode();
-                }
-                break;
-            case 18:
-                createOrDelete();
-                break;
-            default:
-                break;
-        }
-        checkHost("the action");
-        constexpr long runs[] = {1, 1, 1, 1, 2, 2, 3, 5, 8, 20, 60, 120};
-        for (long n = pickOf(runs); n > 0 && flying(); --n)
-            frame();
-    }
-
     void pressKeys() {
         for (unsigned n = 1 + pick(3); n > 0; --n) {
             const DWORD key = pick(8) == 0 ? pick(256) : pickOf(aircraftKeys);
@@ -601,6 +541,18 @@ private:
         v->flight = {};
     }
 
+    /// One row of the action table shared by two actions: one turn in four
+    /// of these loads a save into a fresh simulation.
+    void freshLoadOrNavMode() {
+        if (pick(4) == 0)
+            freshLoad();
+        else
+            navMode();
+    }
+
+    /// The frames fly with no input.
+    void justFly() {}
+
     void createOrDelete() {
         if (pick(2) == 0 && sim_->vessels().size() > 1) {
             sim::Vessel* v = anyVessel();
@@ -694,6 +646,47 @@ private:
         }
         ++report_.freshLoads;
         checkHost("the fresh load");
+    }
+
+    /// The actions a turn chooses from, each as often as its weight says. A
+    /// seed or a fuzzer's input means its flight through this order and these
+    /// weights: a change to either flies the stored inputs differently.
+    struct Action {
+        unsigned weight;
+        void (Flight::*act)();
+    };
+    static constexpr Action actions[] = {{5, &Flight::pressKeys},
+                                         {1, &Flight::holdKey},
+                                         {3, &Flight::pinQuery},
+                                         {1, &Flight::unpin},
+                                         {1, &Flight::timeAcceleration},
+                                         {1, &Flight::focus},
+                                         {1, &Flight::view},
+                                         {1, &Flight::controls},
+                                         {1, &Flight::drawHud},
+                                         {1, &Flight::place},
+                                         {1, &Flight::quickLoad},
+                                         {1, &Flight::freshLoadOrNavMode},
+                                         {1, &Flight::createOrDelete},
+                                         {1, &Flight::justFly}};
+    static constexpr unsigned actionWeights = [] {
+        unsigned sum = 0;
+        for (const Action& a : actions)
+            sum += a.weight;
+        return sum;
+    }();
+
+    /// One action, chosen by weight, then a run of frames.
+    void turn() {
+        unsigned choice = pick(actionWeights);
+        const Action* action = std::begin(actions);
+        while (choice >= action->weight)
+            choice -= (action++)->weight;
+        (this->*action->act)();
+        checkHost("the action");
+        constexpr long runs[] = {1, 1, 1, 1, 2, 2, 3, 5, 8, 20, 60, 120};
+        for (long n = pickOf(runs); n > 0 && flying(); --n)
+            frame();
     }
 
     // ---- checks --------------------------------------------------------------------------
