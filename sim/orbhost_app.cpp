@@ -340,7 +340,7 @@ sim::Status recorded(Run& r) {
 }
 
 /// The script's runner, its saves and pictures hooked to the run's outputs.
-sim::Status readScript(Run& r, const std::filesystem::path& file) {
+sim::Status prepareScript(Run& r, const std::filesystem::path& file) {
     sim::Result<sim::Script> parsed = sim::readScript(file);
     if (!parsed) return parsed.error();
     if (sim::Status s = r.files->checkWrites(*parsed); !s) return s;
@@ -422,7 +422,7 @@ Failures prepare(Run& r) {
     if (sim::Status s = r.snapshots->usable(); !s)
         return {sim::Error{"", 0, "orbhost: " + s.error().text()}};
     if (options.script)
-        if (sim::Status s = readScript(r, *options.script); !s) return {s.error()};
+        if (sim::Status s = prepareScript(r, *options.script); !s) return {s.error()};
     r.recorder.emplace(sim, options.outDir, options.traceRateHz);
     // A class config whose events cannot be watched stops the run before it
     // flies; one of a vessel released in flight, once the flight is over.
