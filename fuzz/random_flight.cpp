@@ -255,6 +255,160 @@ std::vector<std::string> withoutValuesShownAsZero(const std::string& text) {
     return out;
 }
 
+/// The flight's account of itself: its latest actions, and each failure
+/// with the frame and the actions that led there.
+class Journal {
+public:
+    explicit Journal(Report& report) : report_(report) {}
+
+    void note(std::string action) {
+        recent_[recentCount_++ % recentActions] =
+            "frame " + std::to_string(report_.frames) + ": " + std::move(action);
+    }
+
+    void fail(const std::string& what) {
+        std::string text =
+            "frame " + std::to_string(report_.frames) + ": " + what + "\n  after these actions:";
+        const std::size_t first = recentCount_ > recentActions ? recentCount_ - recentActions : 0;
+        for (std::size_t i = first; i < recentCount_; ++i)
+            text += "\n    " + recent_[i % recentActions];
+        report_.failures.push_back(text);
+    }
+
+private:
+    Report& report_;
+    std::array<std::string, recentActions> recent_;
+    std::size_t recentCount_ = 0;
+};
+
+/// What the simulation must show after every action, frame and load. The
+/// checks only read it, but for the log and the misuse reports they have
+/// read, which they clear; what they find goes into the journal and the
+/// report.
+class Checks {
+public:
+    Checks(Report& report, Contamination& contamination, Journal& journal)
+        : report_(report), contamination_(contamination), journal_(journal) {}
+
+    /// The simulation to check from now on: a fresh load replaces it.
+    void watch(sim::Sim& sim) { sim_ = &sim; }
+
+    /// The host's problems and misuse reports, and every value it keeps.
+    void checkHost(const char* after) {
+        if (!report_.failures.empty()) return;
+        for (const sim::Error& e : sim_->problems())
+            fail("after " + std::string(after) + ": host problem " + e.text());
+        checkMisuses(after);
+        for (const auto& v : sim_->vessels())
+            checkValues(*v, after);
+        if (!std::isfinite(sim_->timeAcceleration()) || !(sim_->timeAcceleration() > 0.0))
+            fail("the time acceleration is " + number(sim_->timeAcceleration()));
+        // A long flight writes many ignored-line notes; nothing here reads them.
+        sim_->clearLog();
+    }
+
+    /// A drawn HUD's texts, each within the buffer the aircraft writes it through.
+    void checkHud(const sim::Vessel& v, const sim::HudFrame& hud) {
+        if (hud.drawn) ++report_.hudDrawings;
+        for (const sim::DrawOp& op : hud.ops) {
+            if (op.kind != sim::DrawOp::Kind::Text) continue;
+            if (op.count < 0 || op.count >= hudTextBuffer ||
+                op.text.size() > static_cast<std::size_t>(op.count))
+                fail(v.name + " drew a text of " + std::to_string(op.count) + " characters (\"" +
+                     op.text + "\"), past its " + std::to_string(hudTextBuffer) + "-byte buffer");
+        }
+    }
+
+    /// A save and the save after loading it back: the same lines.
+    void compareSaves(const std::string& first, const std::string& second) {
+        if (first == second) return;
+        std::vector<std::string> a = withoutValuesShownAsZero(first);
+        std::vector<std::string> b = withoutValuesShownAsZero(second);
+        for (std::string& line : a)
+            line = onTheSurface(line, sim_->planet().radiusM());
+        std::erase_if(a, spinLostOnReading);
+        // A vessel whose velocity is exactly none loads, as in the simulator,
+        // with 1 m/s along y.
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (showsStill(a[i]) && b[i] == "  RVEL 0.0000 1.0000 0.0000") b[i] = a[i];
+        if (a == b) return;
+        std::size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        fail("a save loaded back saves differently: line " + std::to_string(i + 1) + " was \"" +
+             (i < a.size() ? a[i] : "(none)") + "\", is \"" + (i < b.size() ? b[i] : "(none)") +
+             "\"");
+    }
+
+private:
+    void fail(const std::string& what) { journal_.fail(what); }
+
+    /// What holds the state a vessel's module computes with: the module's
+    /// own for the aircraft (module-wide, shared by every vessel of a build
+    /// and kept when one is deleted), the vessel's otherwise.
+    static std::string holder(const sim::Vessel& v) {
+        return v.module ? "module " + v.module->name : "vessel " + v.name;
+    }
+
+    /// Whether a vessel may hand on a non-finite value of a kind: its own
+    /// queries or the focus vessel's (the aircraft's compass and its path
+    /// acceleration read the focus) answer one now, or its holder took one of
+    /// that kind from an earlier pin. Nothing shows when the module's state
+    /// is rid of it again, so that lasts until the module starts afresh. A
+    /// value taken from a pin now taints its holder.
+    bool mayHandOn(const sim::Vessel& v, const std::string& kind) {
+        std::set<std::string>& kinds = contamination_.kinds[holder(v)];
+        const sim::Vessel* focus = sim_->answerFocus();
+        if (v.pins.holdsNonFinite() || (focus && focus->pins.holdsNonFinite())) {
+            kinds.insert(kind);
+            return true;
+        }
+        return kinds.count(kind) != 0;
+    }
+
+    /// A NaN handed to one of the calls that hand on what the queries
+    /// answered is the pin's doing when the vessel may hand on a non-finite
+    /// value of what the call sets. Every other report is a failure.
+    void checkMisuses(const char* after) {
+        static constexpr std::string_view prefix = "vessel ";
+        static constexpr std::string_view nanSuffix = " was passed a NaN";
+        for (const std::string& m : sim_->misuses()) {
+            // "vessel NAME: CALL was passed a NaN"
+            const std::string_view line = m;
+            const std::size_t colon = line.find(": ");
+            const sim::Vessel* v =
+                line.starts_with(prefix) && colon != std::string_view::npos
+                    ? sim_->find(std::string(line.substr(prefix.size(), colon - prefix.size())))
+                    : nullptr;
+            const std::string_view what = v ? line.substr(colon + 2) : std::string_view();
+            const auto handing = std::find_if(
+                std::begin(handingOnCalls), std::end(handingOnCalls), [&](const HandingOn& h) {
+                    return what.starts_with(h.call) && what.substr(h.call.size()) == nanSuffix;
+                });
+            if (handing != std::end(handingOnCalls) && mayHandOn(*v, handing->kind)) {
+                ++report_.toleratedMisuses;
+                continue;
+            }
+            fail("after " + std::string(after) + ": host misuse report \"" + m + "\"");
+        }
+        sim_->clearMisuses();
+    }
+
+    void checkValues(const sim::Vessel& v, const char* after) {
+        forEachValue(v, [&](const char* name, int index, Source source, double x) {
+            if (std::isfinite(x)) return;
+            if (source == Source::Queries && mayHandOn(v, name)) return;
+            fail("after " + std::string(after) + ": " + v.name + "'s " + name + " " +
+                 std::to_string(index) + " is " + number(x));
+        });
+    }
+
+    sim::Sim* sim_ = nullptr;
+    Report& report_;
+    Contamination& contamination_;
+    Journal& journal_;
+};
+
 class Flight {
 public:
     Flight(const Options& options, Decisions& decisions)
@@ -269,11 +423,12 @@ public:
                 own_ = std::make_unique<sim::Sim>(simOptions(true));
                 sim_ = own_.get();
             }
+            checks_.watch(*sim_);
             start();
             while (flying() && !decisions_.exhausted())
                 turn();
         } catch (const std::exception& e) {
-            fail(std::string("an exception escaped: ") + e.what());
+            journal_.fail(std::string("an exception escaped: ") + e.what());
         }
         if (options_.sim)
             while (!sim_->vessels().empty())
@@ -323,20 +478,6 @@ private:
         return all.empty() ? nullptr : all[pick(static_cast<unsigned>(all.size()))].get();
     }
 
-    void note(std::string action) {
-        recent_[recentCount_++ % recentActions] =
-            "frame " + std::to_string(report_.frames) + ": " + std::move(action);
-    }
-
-    void fail(const std::string& what) {
-        std::string text =
-            "frame " + std::to_string(report_.frames) + ": " + what + "\n  after these actions:";
-        const std::size_t first = recentCount_ > recentActions ? recentCount_ - recentActions : 0;
-        for (std::size_t i = first; i < recentCount_; ++i)
-            text += "\n    " + recent_[i % recentActions];
-        report_.failures.push_back(text);
-    }
-
     // ---- the flight ----------------------------------------------------------------
 
     void start() {
@@ -346,11 +487,11 @@ private:
             report_.aircraftClasses.push_back(build);
         }
         if (report_.aircraftClasses.empty())
-            fail("no aircraft build under " + options_.root.string());
+            journal_.fail("no aircraft build under " + options_.root.string());
         for (const std::string& build : report_.aircraftClasses)
             create(build);
         create(missileClasses[0]);
-        checkHost("the start");
+        checks_.checkHost("the start");
     }
 
     void create(const std::string& className) {
@@ -362,76 +503,17 @@ private:
         // handles.
         const std::string name = aircraft ? className : "V" + std::to_string(++created_);
         if (aircraft && sim_->find(name)) return;
-        note("create " + name + " of " + className);
+        journal_.note("create " + name + " of " + className);
         sim::Result<sim::Vessel*> v = sim_->createVessel(name, className);
-        if (!v) fail("creating " + name + ": " + v.error().text());
-    }
-
-    void turn() {
-        switch (pick(20)) {
-            case 0:
-            case 1:
-            case 2:
-            case 3:
-            case 4:
-                pressKeys();
-                break;
-            case 5:
-                holdKey();
-                break;
-            case 6:
-            case 7:
-            case 8:
-                pinQuery();
-                break;
-            case 9:
-                unpin();
-                break;
-            case 10:
-                timeAcceleration();
-                break;
-            case 11:
-                focus();
-                break;
-            case 12:
-                view();
-                break;
-            case 13:
-                controls();
-                break;
-            case 14:
-                drawHud();
-                break;
-            case 15:
-                place();
-                break;
-            case 16:
-                quickLoad();
-                break;
-            case 17:
-                if (pick(4) == 0) {
-                    freshLoad();
-                } else {
-                    navMode();
-                }
-                break;
-            case 18:
-                createOrDelete();
-                break;
-            default:
-                break;
-        }
-        checkHost("the action");
-        constexpr long runs[] = {1, 1, 1, 1, 2, 2, 3, 5, 8, 20, 60, 120};
-        for (long n = pickOf(runs); n > 0 && flying(); --n)
-            frame();
+        if (!v) journal_.fail("creating " + name + ": " + v.error().text());
     }
 
     void pressKeys() {
         for (unsigned n = 1 + pick(3); n > 0; --n) {
             const DWORD key = pick(8) == 0 ? pick(256) : pickOf(aircraftKeys);
             const bool release = pick(2) == 0;
-            note("key " + std::to_string(key) + (release ? " press and release" : " press"));
+            journal_.note("key " + std::to_string(key) +
+                          (release ? " press and release" : " press"));
             sim_->keyEvent(key, true);
             if (release) sim_->keyEvent(key, false);
         }
@@ -440,7 +522,7 @@ private:
     void holdKey() {
         const DWORD key = pick(6) == 0 ? pick(256) : pickOf(brakeKeys);
         const bool held = pick(2) == 0;
-        note("hold key " + std::to_string(key) + (held ? " down" : " up"));
+        journal_.note("hold key " + std::to_string(key) + (held ? " down" : " up"));
         sim_->holdKey(key, held);
     }
 
@@ -480,15 +562,16 @@ private:
                               : value();
                 shown = number(std::get<double>(*r.value));
         }
-        note("pin " + (r.vessel.empty() ? "" : r.vessel + " ") + r.spec->name +
-             (r.spec->indexed() ? "[" + std::to_string(r.index) + "]" : "") + " " + shown);
-        if (sim::Status s = sim::applyPin(*sim_, r); !s) fail("the pin: " + s.error().text());
+        journal_.note("pin " + (r.vessel.empty() ? "" : r.vessel + " ") + r.spec->name +
+                      (r.spec->indexed() ? "[" + std::to_string(r.index) + "]" : "") + " " + shown);
+        if (sim::Status s = sim::applyPin(*sim_, r); !s)
+            journal_.fail("the pin: " + s.error().text());
     }
 
     void unpin() {
         sim::Vessel* v = anyVessel();
         if (!v) return;
-        note("unpin " + v->name + " and the simulation's pins");
+        journal_.note("unpin " + v->name + " and the simulation's pins");
         v->pins = {};
         sim_->pins = {};
     }
@@ -496,13 +579,13 @@ private:
     void timeAcceleration() {
         double warp = pickOf(timeAccelerations);
         if (!std::isfinite(warp) && !options_.hostileValues) warp = 100000.0;
-        note("time acceleration " + number(warp));
+        journal_.note("time acceleration " + number(warp));
         sim_->setTimeAcceleration(warp);
     }
 
     void focus() {
         sim::Vessel* v = pick(8) == 0 ? nullptr : anyVessel();
-        note("focus " + (v ? v->name : std::string("none")));
+        journal_.note("focus " + (v ? v->name : std::string("none")));
         sim_->setFocus(v);
     }
 
@@ -517,11 +600,12 @@ private:
             sim_->showCockpit(cockpit);
         else
             sim_->showOutside();
-        note("view: camera " + std::string(inside ? "inside" : "outside") + ", cockpit " +
-             std::to_string(cockpit) + " shown as " + std::to_string(sim_->cockpitMode) + ", HUD " +
-             std::to_string(sim_->hudMode));
+        journal_.note("view: camera " + std::string(inside ? "inside" : "outside") + ", cockpit " +
+                      std::to_string(cockpit) + " shown as " + std::to_string(sim_->cockpitMode) +
+                      ", HUD " + std::to_string(sim_->hudMode));
         if (sim_->focus() && pick(4) == 0) {
-            note("enter the virtual cockpit of " + sim_->focus()->name + " at another position");
+            journal_.note("enter the virtual cockpit of " + sim_->focus()->name +
+                          " at another position");
             sim::loadVirtualCockpit(*sim_->focus(), static_cast<int>(pick(3)));
         }
     }
@@ -531,8 +615,8 @@ private:
         if (!v) return;
         const auto input = static_cast<sim::ControlInput>(pick(sim::controlInputCount));
         const double position = value();
-        note("control " + std::to_string(static_cast<int>(input)) + " of " + v->name + " to " +
-             number(position));
+        journal_.note("control " + std::to_string(static_cast<int>(input)) + " of " + v->name +
+                      " to " + number(position));
         v->controls.set(input, position);
     }
 
@@ -541,7 +625,8 @@ private:
         if (!v) return;
         const int mode = static_cast<int>(pick(9));  // 0 and 8 are no modes
         const bool on = pick(2) == 0;
-        note("nav mode " + std::to_string(mode) + (on ? " on" : " off") + " for " + v->name);
+        journal_.note("nav mode " + std::to_string(mode) + (on ? " on" : " off") + " for " +
+                      v->name);
         if (on)
             sim_->activateNavmode(*v, mode);
         else
@@ -553,21 +638,9 @@ private:
         sim::Vessel* v = sim_->focus();
         if (!v) return;
         const int w = 1 + static_cast<int>(pick(1024)), h = 1 + static_cast<int>(pick(1024));
-        note("draw the HUD of " + v->name + " on " + std::to_string(w) + " x " + std::to_string(h));
-        checkHud(*v, w, h);
-    }
-
-    void checkHud(sim::Vessel& v, int w, int h) { checkHud(v, sim::drawHud(v, w, h)); }
-
-    void checkHud(const sim::Vessel& v, const sim::HudFrame& hud) {
-        if (hud.drawn) ++report_.hudDrawings;
-        for (const sim::DrawOp& op : hud.ops) {
-            if (op.kind != sim::DrawOp::Kind::Text) continue;
-            if (op.count < 0 || op.count >= hudTextBuffer ||
-                op.text.size() > static_cast<std::size_t>(op.count))
-                fail(v.name + " drew a text of " + std::to_string(op.count) + " characters (\"" +
-                     op.text + "\"), past its " + std::to_string(hudTextBuffer) + "-byte buffer");
-        }
+        journal_.note("draw the HUD of " + v->name + " on " + std::to_string(w) + " x " +
+                      std::to_string(h));
+        checks_.checkHud(*v, sim::drawHud(*v, w, h));
     }
 
     /// Puts a vessel somewhere: landed at a random place, or in free flight
@@ -579,7 +652,7 @@ private:
         const double lat = (static_cast<double>(pick(1801)) - 900.0) / 10.0;
         const double heading = static_cast<double>(pick(3600)) / 10.0;
         if (pick(3) == 0) {
-            note("land " + v->name + " at " + number(lng) + " " + number(lat));
+            journal_.note("land " + v->name + " at " + number(lng) + " " + number(lat));
             sim_->loadBlock(*v, {"STATUS Landed Earth", "POS " + number(lng) + " " + number(lat),
                                  "HEADING " + number(heading)});
             return;
@@ -592,14 +665,26 @@ private:
         const VECTOR3 angles{static_cast<double>(pick(629)) / 100.0,
                              static_cast<double>(pick(629)) / 100.0,
                              static_cast<double>(pick(629)) / 100.0};
-        note("fly " + v->name + " at " + number(heightM) + " m, " + number(speedMps) +
-             " m/s, attitude " + vectorText(angles));
+        journal_.note("fly " + v->name + " at " + number(heightM) + " m, " + number(speedMps) +
+                      " m/s, attitude " + vectorText(angles));
         v->placeInFlight(lng * 0.017453292519943295, lat * 0.017453292519943295, heightM, 0.0);
         v->state.arot = angles;
         v->state.rvel = sim::mul(v->attitude(), VECTOR3{0.0, 0.0, speedMps}) +
                         sim_->planetFrame().surfaceVelocity(v->state.rpos);
         v->flight = {};
     }
+
+    /// One row of the action table shared by two actions: one turn in four
+    /// of these loads a save into a fresh simulation.
+    void freshLoadOrNavMode() {
+        if (pick(4) == 0)
+            freshLoad();
+        else
+            navMode();
+    }
+
+    /// The frames fly with no input.
+    void justFly() {}
 
     void createOrDelete() {
         if (pick(2) == 0 && sim_->vessels().size() > 1) {
@@ -609,7 +694,7 @@ private:
             const auto modules = std::count_if(sim_->vessels().begin(), sim_->vessels().end(),
                                                [](const auto& w) { return w->module; });
             if (v->module && modules == 1) return;
-            note("delete " + v->name);
+            journal_.note("delete " + v->name);
             sim_->deleteVessel(v);
             return;
         }
@@ -627,76 +712,6 @@ private:
                 break;
         }
     }
-
-    // ---- saves and loads ---------------------------------------------------------------
-
-    std::optional<sim::Scenario> save(const char* what) {
-        const std::string text = sim::formatScenario(sim_->saveScenario());
-        sim::Result<sim::Scenario> parsed = sim::parseScenario(text, what);
-        if (!parsed) {
-            fail(std::string("the ") + what + " cannot be read back: " + parsed.error().text());
-            return std::nullopt;
-        }
-        return std::move(*parsed);
-    }
-
-    /// Saves, hands each vessel its saved block, and saves again: the same lines.
-    void quickLoad() {
-        note("save and load back");
-        const std::string first = sim::formatScenario(sim_->saveScenario());
-        std::optional<sim::Scenario> saved = save("quick save");
-        if (!saved) return;
-        for (const sim::ScenarioShip& ship : saved->ships)
-            if (sim::Vessel* v = sim_->find(ship.name)) sim_->loadBlock(*v, ship.lines);
-        ++report_.quickLoads;
-        checkHost("the load");
-        compareSaves(first, sim::formatScenario(sim_->saveScenario()));
-    }
-
-    void compareSaves(const std::string& first, const std::string& second) {
-        if (first == second) return;
-        std::vector<std::string> a = withoutValuesShownAsZero(first);
-        std::vector<std::string> b = withoutValuesShownAsZero(second);
-        for (std::string& line : a)
-            line = onTheSurface(line, sim_->planet().radiusM());
-        std::erase_if(a, spinLostOnReading);
-        // A vessel whose velocity is exactly none loads, as in the simulator,
-        // with 1 m/s along y.
-        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-            if (showsStill(a[i]) && b[i] == "  RVEL 0.0000 1.0000 0.0000") b[i] = a[i];
-        if (a == b) return;
-        std::size_t i = 0;
-        while (i < a.size() && i < b.size() && a[i] == b[i])
-            ++i;
-        fail("a save loaded back saves differently: line " + std::to_string(i + 1) + " was \"" +
-             (i < a.size() ? a[i] : "(none)") + "\", is \"" + (i < b.size() ? b[i] : "(none)") +
-             "\"");
-    }
-
-    /// Ends the simulation and loads its save into a fresh one, where the
-    /// modules start from their initial state (only in simulations of the
-    /// flight's own).
-    void freshLoad() {
-        if (!own_) return;
-        std::optional<sim::Scenario> saved = save("save");
-        if (!saved) return;
-        const bool sound = pick(3) != 0;
-        note(std::string("load the save into a fresh simulation ") + (sound ? "with" : "without") +
-             " the sound add-on");
-        contamination_.kinds.clear();
-        sim_ = nullptr;
-        own_.reset();
-        own_ = std::make_unique<sim::Sim>(simOptions(sound));
-        sim_ = own_.get();
-        if (sim::Status s = sim_->loadScenario(*saved, "save"); !s) {
-            fail("the save does not load: " + s.error().text());
-            return;
-        }
-        ++report_.freshLoads;
-        checkHost("the fresh load");
-    }
-
-    // ---- checks --------------------------------------------------------------------------
 
     bool flying() const {
         return report_.failures.empty() && report_.frames < options_.frames && !stepsSpent_;
@@ -720,84 +735,102 @@ private:
         // host does while the cockpit is shown, and else it is drawn here.
         if (sim::Vessel* v = sim_->focus()) {
             if (const std::optional<sim::HudFrame> hud = sim_->latestHud())
-                checkHud(*v, *hud);
+                checks_.checkHud(*v, *hud);
             else
-                checkHud(*v, sim::hudSurfacePx, sim::hudSurfacePx);
+                checks_.checkHud(*v, sim::drawHud(*v, sim::hudSurfacePx, sim::hudSurfacePx));
         }
-        checkHost("the frame");
+        checks_.checkHost("the frame");
     }
 
-    /// What holds the state a vessel's module computes with: the module's
-    /// own for the aircraft (module-wide, shared by every vessel of a build
-    /// and kept when one is deleted), the vessel's otherwise.
-    static std::string holder(const sim::Vessel& v) {
-        return v.module ? "module " + v.module->name : "vessel " + v.name;
-    }
+    // ---- saves and loads ---------------------------------------------------------------
 
-    /// Whether a vessel may hand on a non-finite value of a kind: its own
-    /// queries or the focus vessel's (the aircraft's compass and its path
-    /// acceleration read the focus) answer one now, or its holder took one of
-    /// that kind from an earlier pin. Nothing shows when the module's state
-    /// is rid of it again, so that lasts until the module starts afresh. A
-    /// value taken from a pin now taints its holder.
-    bool mayHandOn(const sim::Vessel& v, const std::string& kind) {
-        std::set<std::string>& kinds = contamination_.kinds[holder(v)];
-        const sim::Vessel* focus = sim_->answerFocus();
-        if (v.pins.holdsNonFinite() || (focus && focus->pins.holdsNonFinite())) {
-            kinds.insert(kind);
-            return true;
+    std::optional<sim::Scenario> save(const char* what) {
+        const std::string text = sim::formatScenario(sim_->saveScenario());
+        sim::Result<sim::Scenario> parsed = sim::parseScenario(text, what);
+        if (!parsed) {
+            journal_.fail(std::string("the ") + what +
+                          " cannot be read back: " + parsed.error().text());
+            return std::nullopt;
         }
-        return kinds.count(kind) != 0;
+        return std::move(*parsed);
     }
 
-    void checkHost(const char* after) {
-        if (!report_.failures.empty()) return;
-        for (const sim::Error& e : sim_->problems())
-            fail("after " + std::string(after) + ": host problem " + e.text());
-        checkMisuses(after);
-        for (const auto& v : sim_->vessels())
-            checkValues(*v, after);
-        if (!std::isfinite(sim_->timeAcceleration()) || !(sim_->timeAcceleration() > 0.0))
-            fail("the time acceleration is " + number(sim_->timeAcceleration()));
-        // A long flight writes many ignored-line notes; nothing here reads them.
-        sim_->clearLog();
+    /// Saves, hands each vessel its saved block, and saves again: the same lines.
+    void quickLoad() {
+        journal_.note("save and load back");
+        const std::string first = sim::formatScenario(sim_->saveScenario());
+        std::optional<sim::Scenario> saved = save("quick save");
+        if (!saved) return;
+        for (const sim::ScenarioShip& ship : saved->ships)
+            if (sim::Vessel* v = sim_->find(ship.name)) sim_->loadBlock(*v, ship.lines);
+        ++report_.quickLoads;
+        checks_.checkHost("the load");
+        checks_.compareSaves(first, sim::formatScenario(sim_->saveScenario()));
     }
 
-    /// A NaN handed to one of the calls that hand on what the queries
-    /// answered is the pin's doing when the vessel may hand on a non-finite
-    /// value of what the call sets. Every other report is a failure.
-    void checkMisuses(const char* after) {
-        static constexpr std::string_view prefix = "vessel ";
-        static constexpr std::string_view nanSuffix = " was passed a NaN";
-        for (const std::string& m : sim_->misuses()) {
-            // "vessel NAME: CALL was passed a NaN"
-            const std::string_view line = m;
-            const std::size_t colon = line.find(": ");
-            const sim::Vessel* v =
-                line.starts_with(prefix) && colon != std::string_view::npos
-                    ? sim_->find(std::string(line.substr(prefix.size(), colon - prefix.size())))
-                    : nullptr;
-            const std::string_view what = v ? line.substr(colon + 2) : std::string_view();
-            const auto handing = std::find_if(
-                std::begin(handingOnCalls), std::end(handingOnCalls), [&](const HandingOn& h) {
-                    return what.starts_with(h.call) && what.substr(h.call.size()) == nanSuffix;
-                });
-            if (handing != std::end(handingOnCalls) && mayHandOn(*v, handing->kind)) {
-                ++report_.toleratedMisuses;
-                continue;
-            }
-            fail("after " + std::string(after) + ": host misuse report \"" + m + "\"");
+    /// Ends the simulation and loads its save into a fresh one, where the
+    /// modules start from their initial state (only in simulations of the
+    /// flight's own).
+    void freshLoad() {
+        if (!own_) return;
+        std::optional<sim::Scenario> saved = save("save");
+        if (!saved) return;
+        const bool sound = pick(3) != 0;
+        journal_.note(std::string("load the save into a fresh simulation ") +
+                      (sound ? "with" : "without") + " the sound add-on");
+        contamination_.kinds.clear();
+        sim_ = nullptr;
+        own_.reset();
+        own_ = std::make_unique<sim::Sim>(simOptions(sound));
+        sim_ = own_.get();
+        checks_.watch(*sim_);
+        if (sim::Status s = sim_->loadScenario(*saved, "save"); !s) {
+            journal_.fail("the save does not load: " + s.error().text());
+            return;
         }
-        sim_->clearMisuses();
+        ++report_.freshLoads;
+        checks_.checkHost("the fresh load");
     }
 
-    void checkValues(const sim::Vessel& v, const char* after) {
-        forEachValue(v, [&](const char* name, int index, Source source, double x) {
-            if (std::isfinite(x)) return;
-            if (source == Source::Queries && mayHandOn(v, name)) return;
-            fail("after " + std::string(after) + ": " + v.name + "'s " + name + " " +
-                 std::to_string(index) + " is " + number(x));
-        });
+    /// The actions a turn chooses from, each as often as its weight says. A
+    /// seed or a fuzzer's input means its flight through this order and these
+    /// weights: a change to either flies the stored inputs differently.
+    struct Action {
+        unsigned weight;
+        void (Flight::*act)();
+    };
+    static constexpr Action actions[] = {{5, &Flight::pressKeys},
+                                         {1, &Flight::holdKey},
+                                         {3, &Flight::pinQuery},
+                                         {1, &Flight::unpin},
+                                         {1, &Flight::timeAcceleration},
+                                         {1, &Flight::focus},
+                                         {1, &Flight::view},
+                                         {1, &Flight::controls},
+                                         {1, &Flight::drawHud},
+                                         {1, &Flight::place},
+                                         {1, &Flight::quickLoad},
+                                         {1, &Flight::freshLoadOrNavMode},
+                                         {1, &Flight::createOrDelete},
+                                         {1, &Flight::justFly}};
+    static constexpr unsigned actionWeights = [] {
+        unsigned sum = 0;
+        for (const Action& a : actions)
+            sum += a.weight;
+        return sum;
+    }();
+
+    /// One action, chosen by weight, then a run of frames.
+    void turn() {
+        unsigned choice = pick(actionWeights);
+        const Action* action = std::begin(actions);
+        while (choice >= action->weight)
+            choice -= (action++)->weight;
+        (this->*action->act)();
+        checks_.checkHost("the action");
+        constexpr long runs[] = {1, 1, 1, 1, 2, 2, 3, 5, 8, 20, 60, 120};
+        for (long n = pickOf(runs); n > 0 && flying(); --n)
+            frame();
     }
 
     const Options& options_;
@@ -807,10 +840,10 @@ private:
     Report report_;
     bool stepsSpent_ = false;  // the next frame would take the flight past its physics steps
     int created_ = 0;
-    std::array<std::string, recentActions> recent_;
-    std::size_t recentCount_ = 0;
+    Journal journal_{report_};
     Contamination ownContamination_;
     Contamination& contamination_;
+    Checks checks_{report_, contamination_, journal_};
 };
 
 }  // namespace

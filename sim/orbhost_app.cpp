@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -138,28 +137,6 @@ private:
     std::vector<std::pair<std::filesystem::path, std::string>> own_;
     std::optional<std::filesystem::path> record_;
 };
-
-/// Flies frame by frame until the limits, the script's stop, a replay's
-/// first difference or a call log that cannot be written; the call log's
-/// lines go to its file after every frame.
-sim::Status fly(sim::Sim& sim, const RunOptions& o, sim::ScriptRunner* script,
-                sim::FlightRecorder& recorder, sim::HudSnapshots& snapshots,
-                const std::function<sim::Status()>& recorded) {
-    const long frames = frameLimit(o, script != nullptr);
-    const double limitS = timeLimitS(o, script != nullptr);
-    while (sim.frameCount() < frames && sim.simTime() < limitS - 1e-9) {
-        if (script) {
-            if (sim::Status s = script->beforeFrame(sim); !s) return s;
-            if (script->stopped()) break;
-        }
-        if (sim::Status s = snapshots.due(sim); !s) return s;
-        sim.frame();
-        recorder.afterFrame();
-        if (sim::Status s = replayed(sim); !s) return s;
-        if (sim::Status s = recorded(); !s) return s;
-    }
-    return snapshots.due(sim);
-}
 
 }  // namespace
 
@@ -320,135 +297,204 @@ std::filesystem::path findRoot(const std::filesystem::path& option,
     return "root";
 }
 
-int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    const auto failed = [&](const sim::Error& e) {
-        err << e.text() << "\n";
-        return 1;
+namespace {
+
+/// What a run holds from its start to its report, in the order it needs
+/// them: each holds on to those before it, and they end in reverse.
+struct Run {
+    explicit Run(const RunOptions& o)
+        : options(o),
+          logFile(o.outDir / "orbhost.log"),
+          plotFile(o.outDir / "flight.png"),
+          finalScenario(o.outDir / "final.scn") {}
+
+    const RunOptions& options;
+    const std::filesystem::path logFile;
+    const std::filesystem::path plotFile;
+    const std::filesystem::path finalScenario;
+    std::unique_ptr<sim::FolderLock> lock;
+    std::filesystem::path scenario;
+    std::optional<RunFiles> files;
+    sim::OutputStream log;
+    sim::OutputStream callLog;  // null without --record
+    std::optional<sim::Sim> sim;
+    std::optional<sim::HudSnapshots> snapshots;
+    std::optional<sim::ScriptRunner> script;
+    std::optional<sim::FlightRecorder> recorder;
+    /// The script's lines the run ended before, for the log and the summary.
+    std::string unreached;
+};
+
+/// What ends a run with exit status 1, each a line for standard error.
+using Failures = std::vector<sim::Error>;
+
+Failures failures(const sim::Status& s) {
+    if (s) return {};
+    return {s.error()};
+}
+
+/// The call log's lines so far; an error names its file.
+sim::Status recorded(Run& r) {
+    if (!r.callLog || r.sim->calls.flush()) return sim::Ok{};
+    return sim::unwritable(*r.options.recordFile, r.sim->calls.streamError());
+}
+
+/// The script's runner, its saves and pictures hooked to the run's outputs.
+sim::Status prepareScript(Run& r, const std::filesystem::path& file) {
+    sim::Result<sim::Script> parsed = sim::readScript(file);
+    if (!parsed) return parsed.error();
+    if (sim::Status s = r.files->checkWrites(*parsed); !s) return s;
+    sim::ScriptHooks hooks;
+    hooks.save = [&r](const std::string& name) {
+        return sim::writeTextFile(r.options.outDir / name,
+                                  sim::formatScenario(r.sim->saveScenario()));
     };
+    hooks.log = [&r](const std::string& text) { r.sim->log("script: " + text); };
+    hooks.snapshot = [&r](const std::string& name) -> sim::Status {
+        // One script serves every build: where pictures cannot be drawn
+        // the snapshot is noted and the flight goes on.
+        if (!sim::hudRenderingAvailable()) {
+            r.sim->log("script: no HUD picture " + name + " (this build cannot draw pictures)");
+            return sim::Ok{};
+        }
+        return r.snapshots->take(*r.sim, r.options.outDir / name);
+    };
+    r.script.emplace(std::move(*parsed), std::move(hooks));
+    return sim::Ok{};
+}
+
+/// Takes the output folder, opens the log and the call log, loads the
+/// scenario and readies the script, the pictures and the traces: everything
+/// that can stop a run before its first frame.
+Failures prepare(Run& r) {
+    const RunOptions& options = r.options;
     std::error_code ec;
     if (!std::filesystem::is_directory(options.root, ec))
-        return failed(sim::Error{options.root.string(), 0,
-                                 "the host folder does not exist; give --root the folder that "
-                                 "holds Config/, Meshes/ and Modules/"});
+        return {sim::Error{options.root.string(), 0,
+                           "the host folder does not exist; give --root the folder that "
+                           "holds Config/, Meshes/ and Modules/"}};
     std::filesystem::create_directories(options.outDir, ec);
     if (ec)
-        return failed(sim::Error{options.outDir.string(), 0,
-                                 "cannot create the output folder: " + ec.message()});
+        return {sim::Error{options.outDir.string(), 0,
+                           "cannot create the output folder: " + ec.message()}};
     sim::Result<std::unique_ptr<sim::FolderLock>> lock = sim::FolderLock::take(options.outDir);
-    if (!lock) return failed(lock.error());
+    if (!lock) return {lock.error()};
+    r.lock = std::move(*lock);
 
-    const std::filesystem::path scenario = scenarioPath(options.scenario, options.root);
-    const std::filesystem::path logFile = options.outDir / "orbhost.log";
-    const RunFiles files{options, scenario};
+    r.scenario = scenarioPath(options.scenario, options.root);
+    r.files.emplace(options, r.scenario);
     if (options.recordFile)
-        if (sim::Status s = files.free(*options.recordFile, "the call log (--record)"); !s)
-            return failed(s.error());
-    sim::Result<sim::OutputStream> log = sim::openGrowingFile(logFile, options.replace);
-    if (!log) return failed(log.error());
-    std::optional<sim::OutputStream> callLog;
+        if (sim::Status s = r.files->free(*options.recordFile, "the call log (--record)"); !s)
+            return {s.error()};
+    sim::Result<sim::OutputStream> log = sim::openGrowingFile(r.logFile, options.replace);
+    if (!log) return {log.error()};
+    r.log = std::move(*log);
     if (options.recordFile) {
         sim::Result<sim::OutputStream> opened =
             sim::openGrowingFile(*options.recordFile, options.replace);
-        if (!opened) return failed(opened.error());
-        callLog = std::move(*opened);
+        if (!opened) return {opened.error()};
+        r.callLog = std::move(*opened);
     }
 
-    sim::SimOptions simOptions(options.root, log->get());
+    sim::SimOptions simOptions(options.root, r.log.get());
     simOptions.sound = options.sound;
     simOptions.faults = options.faults;
-    sim::Sim sim(simOptions);
-    if (callLog) {
+    sim::Sim& sim = r.sim.emplace(simOptions);
+    if (r.callLog) {
         sim.calls.enabled = true;
-        sim.calls.streamTo(callLog->get());
+        sim.calls.streamTo(r.callLog.get());
     }
     if (options.replayFile) {
         sim::Result<sim::CallLogFile> recording = sim::readCallLog(*options.replayFile);
-        if (!recording) return failed(recording.error());
+        if (!recording) return {recording.error()};
         sim.calls.replay(std::move(*recording));
     }
-    // The call log's lines so far; an error names its file.
-    const auto recorded = [&]() -> sim::Status {
-        if (!callLog || sim.calls.flush()) return sim::Ok{};
-        return sim::unwritable(*options.recordFile, sim.calls.streamError());
-    };
 
-    if (sim::Status loaded = sim.loadScenario(scenario); !loaded) return failed(loaded.error());
+    if (sim::Status loaded = sim.loadScenario(r.scenario); !loaded) return {loaded.error()};
     if (sim.vessels().empty() && sim.problems().empty())
-        return failed(sim::Error{scenario.string(), 0,
-                                 "holds no vessels; add a ship between BEGIN_SHIPS and END_SHIPS"});
-    if (sim::Status s = replayed(sim); !s) return failed(s.error());
-    for (const sim::Error& e : sim.problems())
-        err << e.text() << "\n";
-    if (!sim.problems().empty()) return 1;
+        return {sim::Error{r.scenario.string(), 0,
+                           "holds no vessels; add a ship between BEGIN_SHIPS and END_SHIPS"}};
+    if (sim::Status s = replayed(sim); !s) return {s.error()};
+    if (!sim.problems().empty()) return sim.problems();
     if (options.cockpit) sim.showCockpit(*options.cockpit);
 
-    sim::HudSnapshots snapshots(options.outDir, options.hudAtS, options.hudEveryS);
-    if (sim::Status s = snapshots.usable(); !s) {
-        err << "orbhost: " << s.error().text() << "\n";
-        return 1;
-    }
-    std::optional<sim::ScriptRunner> script;
-    if (options.script) {
-        sim::Result<sim::Script> parsed = sim::readScript(*options.script);
-        if (!parsed) return failed(parsed.error());
-        if (sim::Status s = files.checkWrites(*parsed); !s) return failed(s.error());
-        sim::ScriptHooks hooks;
-        hooks.save = [&](const std::string& name) {
-            return sim::writeTextFile(options.outDir / name,
-                                      sim::formatScenario(sim.saveScenario()));
-        };
-        hooks.log = [&](const std::string& text) { sim.log("script: " + text); };
-        hooks.snapshot = [&](const std::string& name) -> sim::Status {
-            // One script serves every build: where pictures cannot be drawn
-            // the snapshot is noted and the flight goes on.
-            if (!sim::hudRenderingAvailable()) {
-                sim.log("script: no HUD picture " + name + " (this build cannot draw pictures)");
-                return sim::Ok{};
-            }
-            return snapshots.take(sim, options.outDir / name);
-        };
-        script.emplace(std::move(*parsed), std::move(hooks));
-    }
-    sim::FlightRecorder recorder(sim, options.outDir, options.traceRateHz);
+    r.snapshots.emplace(options.outDir, options.hudAtS, options.hudEveryS);
+    if (sim::Status s = r.snapshots->usable(); !s)
+        return {sim::Error{"", 0, "orbhost: " + s.error().text()}};
+    if (options.script)
+        if (sim::Status s = prepareScript(r, *options.script); !s) return {s.error()};
+    r.recorder.emplace(sim, options.outDir, options.traceRateHz);
     // A class config whose events cannot be watched stops the run before it
     // flies; one of a vessel released in flight, once the flight is over.
-    if (!recorder.problems().empty()) return failed(recorder.problems().front());
-    sim::Status flown =
-        fly(sim, options, script ? &*script : nullptr, recorder, snapshots, recorded);
-    if (sim::Status closed = recorder.close(); flown && !closed) flown = closed;
-    if (flown && !recorder.problems().empty()) flown = recorder.problems().front();
-    const std::filesystem::path plotFile = options.outDir / "flight.png";
-    if (flown && sim::canPlot()) flown = sim::writeFlightPlot(recorder, plotFile);
-    if (!flown) return failed(flown.error());
+    if (!r.recorder->problems().empty()) return {r.recorder->problems().front()};
+    return {};
+}
 
-    const std::filesystem::path finalScenario = options.outDir / "final.scn";
-    if (sim::Status s = sim::writeTextFile(finalScenario, sim::formatScenario(sim.saveScenario()));
+/// Flies frame by frame until the limits, the script's stop, a replay's
+/// first difference or a call log that cannot be written; the call log's
+/// lines go to its file after every frame.
+sim::Status flyFrames(Run& r) {
+    sim::Sim& sim = *r.sim;
+    sim::ScriptRunner* script = r.script ? &*r.script : nullptr;
+    const long frames = frameLimit(r.options, script != nullptr);
+    const double limitS = timeLimitS(r.options, script != nullptr);
+    while (sim.frameCount() < frames && sim.simTime() < limitS - 1e-9) {
+        if (script) {
+            if (sim::Status s = script->beforeFrame(sim); !s) return s;
+            if (script->stopped()) break;
+        }
+        if (sim::Status s = r.snapshots->due(sim); !s) return s;
+        sim.frame();
+        r.recorder->afterFrame();
+        if (sim::Status s = replayed(sim); !s) return s;
+        if (sim::Status s = recorded(r); !s) return s;
+    }
+    return r.snapshots->due(sim);
+}
+
+/// The flight, then its traces closed and its plot drawn.
+sim::Status fly(Run& r) {
+    sim::Status flown = flyFrames(r);
+    if (sim::Status closed = r.recorder->close(); flown && !closed) flown = closed;
+    if (flown && !r.recorder->problems().empty()) flown = r.recorder->problems().front();
+    if (flown && sim::canPlot()) flown = sim::writeFlightPlot(*r.recorder, r.plotFile);
+    return flown;
+}
+
+/// The final scenario, the call log's end and the log's last lines.
+sim::Status write(Run& r) {
+    sim::Sim& sim = *r.sim;
+    if (sim::Status s =
+            sim::writeTextFile(r.finalScenario, sim::formatScenario(sim.saveScenario()));
         !s)
-        return failed(s.error());
+        return s;
     // The final save is the last the recording holds.
     sim.calls.finishReplay();
-    if (sim::Status s = replayed(sim); !s) return failed(s.error());
-    if (sim::Status s = recorded(); !s) return failed(s.error());
-    if (callLog) {
+    if (sim::Status s = replayed(sim); !s) return s;
+    if (sim::Status s = recorded(r); !s) return s;
+    if (r.callLog) {
         int error = 0;
-        if (!sim::finish(std::move(*callLog), error))
-            return failed(sim::unwritable(*options.recordFile, error));
+        if (!sim::finish(std::move(r.callLog), error))
+            return sim::unwritable(*r.options.recordFile, error);
     }
-    std::string unreached;
-    if (script && !script->linesLeft().empty()) {
-        const auto left = script->linesLeft();
-        unreached = std::to_string(left.size()) + " line" + (left.size() == 1 ? "" : "s") +
-                    " never reached, from line " + std::to_string(left.front().line) +
-                    ": the run ended at its limit of " + limitReached(sim, options) + " first";
-        sim.log("script: " + unreached);
+    if (r.script && !r.script->linesLeft().empty()) {
+        const auto left = r.script->linesLeft();
+        r.unreached = std::to_string(left.size()) + " line" + (left.size() == 1 ? "" : "s") +
+                      " never reached, from line " + std::to_string(left.front().line) +
+                      ": the run ended at its limit of " + limitReached(sim, r.options) + " first";
+        sim.log("script: " + r.unreached);
     }
-    if (std::fflush(log->get()) != 0 || std::ferror(log->get()))
-        return failed(sim::unwritable(logFile, errno ? errno : EIO));
+    if (std::fflush(r.log.get()) != 0 || std::ferror(r.log.get()))
+        return sim::unwritable(r.logFile, errno ? errno : EIO);
+    return sim::Ok{};
+}
 
-    std::map<std::string, int> classes;
-    for (const auto& v : sim.vessels())
-        ++classes[v->className];
-    out << "orbhost: " << scenario.string() << "\n";
+/// The summary on standard output: what flew, what happened, where the
+/// outputs are.
+void report(const Run& r, std::ostream& out) {
+    const RunOptions& options = r.options;
+    const sim::Sim& sim = *r.sim;
+    out << "orbhost: " << r.scenario.string() << "\n";
     out << "  vessels: " << sim.vessels().size() << "\n";
     for (const auto& v : sim.vessels())
         out << "    " << v->name << " (" << v->className << ", "
@@ -457,32 +503,45 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     for (const auto& m : sim.modules())
         out << "    " << m->name << ": " << m->path.string() << "\n";
     out << "  frames: " << sim.frameCount() << " (" << sim.simTime() << " s simulated)\n";
-    if (!unreached.empty()) out << "  script: " << unreached << "\n";
+    if (!r.unreached.empty()) out << "  script: " << r.unreached << "\n";
     out << "  misuse reports: " << sim.misuses().size() << "\n";
-    out << "  events:" << (recorder.events().empty() ? " none" : "") << "\n";
-    for (const sim::FlightEvent& e : recorder.events()) {
+    out << "  events:" << (r.recorder->events().empty() ? " none" : "") << "\n";
+    for (const sim::FlightEvent& e : r.recorder->events()) {
         char time[32];
         std::snprintf(time, sizeof time, "%9.2f s", e.timeS);
         out << "    " << time << "  " << e.vessel << ": " << e.what << "\n";
     }
-    for (const auto& file : recorder.files())
+    for (const auto& file : r.recorder->files())
         out << "  trace: " << file.string() << "\n";
-    if (!snapshots.files().empty())
-        out << "  HUD pictures: " << snapshots.files().size() << " in " << options.outDir.string()
-            << "\n";
-    out << "  plot: " << (sim::canPlot() ? plotFile.string() : "not drawn (no cairo in this build)")
-        << "\n";
-    out << "  final scenario: " << finalScenario.string() << "\n";
-    out << "  log: " << logFile.string() << "\n";
+    if (!r.snapshots->files().empty())
+        out << "  HUD pictures: " << r.snapshots->files().size() << " in "
+            << options.outDir.string() << "\n";
+    out << "  plot: "
+        << (sim::canPlot() ? r.plotFile.string() : "not drawn (no cairo in this build)") << "\n";
+    out << "  final scenario: " << r.finalScenario.string() << "\n";
+    out << "  log: " << r.logFile.string() << "\n";
     if (options.recordFile) out << "  call log: " << options.recordFile->string() << "\n";
     if (options.replayFile)
         out << "  replayed: " << options.replayFile->string() << ", every call as recorded\n";
-    // What a vessel created in flight could not load (a released store's
-    // module, mesh or sounds): the flight went on without it, the user must
-    // mend the installation.
-    for (const sim::Error& e : sim.problems())
+}
+
+}  // namespace
+
+int run(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    Run r(options);
+    Failures failed = prepare(r);
+    if (failed.empty()) failed = failures(fly(r));
+    if (failed.empty()) failed = failures(write(r));
+    if (failed.empty()) {
+        report(r, out);
+        // What a vessel created in flight could not load (a released store's
+        // module, mesh or sounds): the flight went on without it, the user
+        // must mend the installation.
+        failed = r.sim->problems();
+    }
+    for (const sim::Error& e : failed)
         err << e.text() << "\n";
-    return sim.problems().empty() ? 0 : 1;
+    return failed.empty() ? 0 : 1;
 }
 
 int main(const std::vector<std::string>& args, const std::filesystem::path& programPath,
