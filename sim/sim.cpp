@@ -122,10 +122,7 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
     }
     if (updating_) {
         v.createdInUpdate = true;
-        misuse(&v,
-               "created during a post-step, while the simulator updates the state: it loses the "
-               "attitude and spin given to it, and is displaced by the creating vessel's motion "
-               "over the step; create it in clbkPreStep");
+        misuse(&v, {}, MisuseKind::CreatedInUpdate);
     }
     if (runPostCreation && cb) postCreate(v, *cb);
     log("created vessel " + name + " of class " + className +
@@ -243,7 +240,7 @@ void Sim::applyConfigTouchdown(Vessel& v, const ClassConfig& config) {
 
 void Sim::applyStatus(Vessel& v, const VESSELSTATUS2& s) {
     if (s.version != 2) {
-        misuse(&v, "a status record of version " + std::to_string(s.version) + " (2 expected)");
+        misuse(&v, {}, MisuseKind::StatusVersion, Value::Record{{"version", s.version}});
         return;
     }
     // The lists first, as the simulator's: a landed vessel rests with the
@@ -747,10 +744,10 @@ void Sim::loadSoundAddon() {
 
 // ---- checks and log -----------------------------------------------------------------------
 
-void Sim::misuse(const Vessel* vessel, const std::string& what) {
-    std::string line = (vessel ? "vessel " + vessel->name + ": " : std::string()) + what;
-    misuses_.push_back(line);
-    log("misuse: " + line);
+void Sim::misuse(const Vessel* vessel, std::string call, MisuseKind kind, Value details) {
+    misuses_.push_back(
+        {vessel ? vessel->name : std::string(), std::move(call), kind, std::move(details)});
+    log("misuse: " + misuses_.back().text());
 }
 
 void Sim::problem(const Error& error) {

@@ -18,6 +18,7 @@
 #include "hud.h"
 #include "interface_values.h"
 #include "mesh.h"
+#include "misuse.h"
 #include "planet.h"
 #include "vessel.h"
 
@@ -195,9 +196,10 @@ public:
     void* soundAddon() const { return soundAddon_; }
 
     // ---- checks and log ----
-    /// Reports a misuse a real simulator would crash on or ignore.
-    void misuse(const Vessel* vessel, const std::string& what);
-    const std::vector<std::string>& misuses() const { return misuses_; }
+    /// Reports a misuse a real simulator would crash on or ignore; `call` is
+    /// empty where the check knows none.
+    void misuse(const Vessel* vessel, std::string call, MisuseKind kind, Value details = {});
+    const std::vector<Misuse>& misuses() const { return misuses_; }
     void clearMisuses() { misuses_.clear(); }
     void clearLog() { log_.clear(); }
     void log(const std::string& line);
@@ -273,7 +275,7 @@ private:
     std::vector<std::unique_ptr<ModuleLibrary>> modules_;
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;  // by lower-cased name
     std::vector<std::string> failedMeshes_;
-    std::vector<std::string> misuses_;
+    std::vector<Misuse> misuses_;
     std::vector<std::string> log_;
     std::vector<Error> problems_;
     struct Body : HostObject {

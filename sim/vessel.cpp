@@ -39,25 +39,26 @@ T* findIn(const std::vector<std::unique_ptr<T>>& items, H handle) {
 
 }  // namespace
 
+void Vessel::foreignHandle(const char* kind, bool null) const {
+    sim.misuse(this, {}, MisuseKind::ForeignHandle,
+               Value::Record{{"handle", kind}, {"null", null}});
+}
+
 Thruster* Vessel::thruster(THRUSTER_HANDLE h) const {
     if (Thruster* t = findIn(thrusters, h)) return t;
-    sim.misuse(this,
-               h ? "a thruster handle that is not one of this vessel's" : "a null thruster handle");
+    foreignHandle("thruster", h == nullptr);
     return nullptr;
 }
 
 Propellant* Vessel::propellant(PROPELLANT_HANDLE h) const {
     if (Propellant* p = findIn(propellants, h)) return p;
-    sim.misuse(
-        this,
-        h ? "a propellant handle that is not one of this vessel's (deleted, or another vessel's)"
-          : "a null propellant handle");
+    foreignHandle("propellant", h == nullptr);
     return nullptr;
 }
 
 ThrusterGroup* Vessel::group(THGROUP_HANDLE h) const {
     if (ThrusterGroup* g = findIn(groups, h)) return g;
-    sim.misuse(this, "a thruster group handle that is not one of this vessel's");
+    foreignHandle("thruster group", false);
     return nullptr;
 }
 
@@ -76,7 +77,7 @@ ControlSurface* Vessel::controlSurface(AIRCTRL_TYPE type) const {
 AnimationComponent* Vessel::component(ANIMATIONCOMPONENT_HANDLE h) const {
     if (!h) return nullptr;
     if (AnimationComponent* c = findIn(components, h)) return c;
-    sim.misuse(this, "an animation component handle that is not one of this vessel's");
+    foreignHandle("animation component", false);
     return nullptr;
 }
 

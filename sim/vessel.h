@@ -360,6 +360,9 @@ public:
     double totalMass() const;  // empty mass + propellant
 
 private:
+    /// Reports a handle that is none of this vessel's, or null.
+    [[gnu::cold]] void foreignHandle(const char* kind, bool null) const;
+
     // The queries ask for the attitude many times a frame: the rotation is
     // kept with the Euler angles it stands for, and made anew only when
     // someone has set other angles.

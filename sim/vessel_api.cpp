@@ -38,14 +38,13 @@ bool isFinite(const VECTOR3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-/// `what` names the call: "SetAnimation for" animation 7, which does not exist.
-[[gnu::cold, gnu::noinline]] void noSuchAnimation(const Vessel& v, const char* what, UINT anim) {
-    v.sim.misuse(
-        &v, std::string(what) + " animation " + std::to_string(anim) + ", which does not exist");
+[[gnu::cold, gnu::noinline]] void noSuchAnimation(const Vessel& v, const char* call, UINT anim) {
+    v.sim.misuse(&v, call, sim::MisuseKind::NoSuchAnimation,
+                 sim::Value::Record{{"animation", anim}});
 }
 
 [[gnu::cold, gnu::noinline]] void reportNan(const Vessel& v, const char* call) {
-    v.sim.misuse(&v, std::string(call) + " was passed a NaN");
+    v.sim.misuse(&v, call, sim::MisuseKind::NaN);
 }
 
 /// Records a call whose result is the host's own (none, or a handle it made)
@@ -79,7 +78,19 @@ const char* meshName(const Vessel& v, MESHHANDLE h) {
 
 /// Each group an animation component addresses must exist in the mesh at its
 /// index; a missing group would be silently ignored by the simulator.
-void checkGroups(const Vessel& v, const sim::AnimationComponent& c) {
+[[gnu::cold, gnu::noinline]] void missingArgument(const Vessel& v, const char* call,
+                                                  const char* lacking) {
+    v.sim.misuse(&v, call, sim::MisuseKind::MissingArgument,
+                 sim::Value::Record{{"lacking", lacking}});
+}
+
+[[gnu::cold, gnu::noinline]] void noSuchControlType(const Vessel& v, const char* call,
+                                                    AIRCTRL_TYPE type) {
+    v.sim.misuse(&v, call, sim::MisuseKind::NoSuchControlType,
+                 sim::Value::Record{{"type", static_cast<int>(type)}});
+}
+
+void checkGroups(const Vessel& v, const char* call, const sim::AnimationComponent& c) {
     const MGROUP_TRANSFORM* t = c.transform;
     if (!t || t->mesh >= v.meshes.size()) return;
     const sim::MeshSlot& slot = v.meshes[t->mesh];
@@ -87,17 +98,19 @@ void checkGroups(const Vessel& v, const sim::AnimationComponent& c) {
     if (!mesh) return;
     for (UINT i = 0; i < t->ngrp; ++i) {
         if (t->grp[i] >= mesh->groups.size()) {
-            v.sim.misuse(&v, "animation component " + std::to_string(c.id) + " moves group " +
-                                 std::to_string(t->grp[i]) + " of mesh " + std::to_string(t->mesh) +
-                                 " (\"" + mesh->name + "\"), which has " +
-                                 std::to_string(mesh->groups.size()) + " groups");
+            v.sim.misuse(&v, call, sim::MisuseKind::MissingGroup,
+                         sim::Value::Record{{"component", c.id},
+                                            {"group", t->grp[i]},
+                                            {"mesh", t->mesh},
+                                            {"meshName", mesh->name},
+                                            {"groups", mesh->groups.size()}});
         }
     }
 }
 
-void checkMeshIndex(const Vessel& v, UINT idx) {
+void checkMeshIndex(const Vessel& v, const char* call, UINT idx) {
     for (const auto& c : v.components)
-        if (c->transform && c->transform->mesh == idx) checkGroups(v, *c);
+        if (c->transform && c->transform->mesh == idx) checkGroups(v, call, *c);
 }
 
 }  // namespace
@@ -240,7 +253,8 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
 void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
     Vessel& v = self(hVessel);
     if (!tdvtx || ntdvtx < 3) {
-        v.sim.misuse(&v, "SetTouchdownPoints was given fewer than three points");
+        v.sim.misuse(&v, "SetTouchdownPoints", sim::MisuseKind::TooFewPoints,
+                     sim::Value::Record{{"points", static_cast<unsigned>(ntdvtx)}});
         note(v, "SetTouchdownPoints", nullptr, static_cast<unsigned>(ntdvtx));
         return;
     }
@@ -280,7 +294,7 @@ void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, Airfoi
     airfoil->aspect = A;
     sim::Airfoil* made = airfoil.get();
     v.airfoils.push_back(std::move(airfoil));
-    if (!cf) v.sim.misuse(&v, "CreateAirfoil without a coefficient function");
+    if (!cf) missingArgument(v, "CreateAirfoil", "without a coefficient function");
     note(v, "CreateAirfoil", handleRef("airfoil", made), static_cast<int>(align), ref, c, S, A);
 }
 
@@ -288,8 +302,7 @@ void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, co
                                   int axis, UINT anim) const {
     Vessel& v = self(hVessel);
     if (type < 0 || type >= sim::controlTypeCount) {
-        v.sim.misuse(&v, "CreateControlSurface of control type " + std::to_string(type) +
-                             ", which is none (0 to 5): no surface made");
+        noSuchControlType(v, "CreateControlSurface", type);
         note(v, "CreateControlSurface",
              handleRef("control surface", static_cast<const sim::ControlSurface*>(nullptr)),
              static_cast<int>(type), area, dCl, ref, axis, anim);
@@ -306,7 +319,7 @@ void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, co
     sim::ControlSurface* made = surface.get();
     v.controlSurfaces.push_back(std::move(surface));
     if (anim != static_cast<UINT>(-1) && anim >= v.animations.size())
-        noSuchAnimation(v, "CreateControlSurface names", anim);
+        noSuchAnimation(v, "CreateControlSurface", anim);
     note(v, "CreateControlSurface", handleRef("control surface", made), static_cast<int>(type),
          area, dCl, ref, axis, anim);
 }
@@ -315,7 +328,7 @@ void VESSEL::CreateVariableDragElement(const double* drag, double factor,
                                        const VECTOR3& ref) const {
     Vessel& v = self(hVessel);
     v.dragElements.push_back({drag, factor, ref});
-    if (!drag) v.sim.misuse(&v, "CreateVariableDragElement with a null factor pointer");
+    if (!drag) missingArgument(v, "CreateVariableDragElement", "with a null factor pointer");
     note(v, "CreateVariableDragElement", nullptr, drag ? *drag : 0.0, factor, ref);
 }
 
@@ -402,7 +415,8 @@ PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
 
 void VESSEL::AddBeacon(BEACONLIGHTSPEC* bs) {
     Vessel& v = self(hVessel);
-    if (bs && (!bs->pos || !bs->col)) v.sim.misuse(&v, "AddBeacon with a null position or colour");
+    if (bs && (!bs->pos || !bs->col))
+        missingArgument(v, "AddBeacon", "with a null position or colour");
     if (bs) v.beacons.push_back(bs);
     note(v, "AddBeacon", nullptr,
          sim::lazy([&] { return bs ? sim::beaconValue(*bs) : sim::Value(); }));
@@ -418,7 +432,7 @@ UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
     if (ofs) slot.offset = *ofs;
     slot.used = true;
     v.meshes.push_back(slot);
-    checkMeshIndex(v, index);
+    checkMeshIndex(v, "AddMesh", index);
     note(v, "AddMesh", index, meshName(v, hMesh), ofs ? *ofs : VECTOR3{0, 0, 0});
     return index;
 }
@@ -431,7 +445,7 @@ UINT VESSEL::InsertMesh(MESHHANDLE hMesh, UINT idx, const VECTOR3* ofs) const {
     if (ofs) slot.offset = *ofs;
     slot.used = true;
     v.meshes[idx] = slot;
-    checkMeshIndex(v, idx);
+    checkMeshIndex(v, "InsertMesh", idx);
     note(v, "InsertMesh", idx, meshName(v, hMesh), idx, ofs ? *ofs : VECTOR3{0, 0, 0});
     return idx;
 }
@@ -448,8 +462,8 @@ void VESSEL::SetMeshVisibilityMode(UINT meshidx, WORD mode) const {
     if (meshidx < v.meshes.size() && v.meshes[meshidx].used)
         v.meshes[meshidx].visibility = mode;
     else
-        v.sim.misuse(&v, "SetMeshVisibilityMode for mesh index " + std::to_string(meshidx) +
-                             ", which holds no mesh");
+        v.sim.misuse(&v, "SetMeshVisibilityMode", sim::MisuseKind::NoSuchMesh,
+                     sim::Value::Record{{"mesh", meshidx}});
     note(v, "SetMeshVisibilityMode", nullptr, meshidx, static_cast<int>(mode));
 }
 
@@ -603,8 +617,7 @@ void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
 void VESSEL::SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const {
     Vessel& v = self(hVessel);
     if (type < 0 || type >= sim::controlTypeCount)
-        v.sim.misuse(&v, "SetControlSurfaceLevel of control type " + std::to_string(type) +
-                             ", which is none (0 to 5)");
+        noSuchControlType(v, "SetControlSurfaceLevel", type);
     else if (!std::isnan(level))
         v.setControlSurfaceLevel(type, level);
     note(v, "SetControlSurfaceLevel", nullptr, static_cast<int>(type), level);
@@ -676,9 +689,9 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
     Vessel& v = self(hVessel);
     if (anim >= v.animations.size() || !trans) {
         if (trans)
-            noSuchAnimation(v, "AddAnimationComponent for", anim);
+            noSuchAnimation(v, "AddAnimationComponent", anim);
         else
-            v.sim.misuse(&v, "AddAnimationComponent without a transform");
+            missingArgument(v, "AddAnimationComponent", "without a transform");
         note(v, "AddAnimationComponent", sim::HandleRef{"component", -1}, anim, state0, state1,
              sim::lazy([&] { return trans ? sim::transformValue(*trans) : sim::Value(); }),
              handleRef("component", v.component(parent)));
@@ -694,7 +707,7 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
     sim::AnimationComponent* made = c.get();
     v.components.push_back(std::move(c));
     v.animations[anim].components.push_back(made);
-    checkGroups(v, *made);
+    checkGroups(v, "AddAnimationComponent", *made);
     note(v, "AddAnimationComponent", handleRef("component", made), anim, state0, state1,
          sim::lazy([&] { return sim::transformValue(*trans); }),
          handleRef("component", made->parent));
@@ -707,7 +720,7 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
     if (ok) [[likely]]
         v.animations[anim].state = state;
     else
-        noSuchAnimation(v, "SetAnimation for", anim);
+        noSuchAnimation(v, "SetAnimation", anim);
     return answer(v, "SetAnimation", ok, anim, state);
 }
 
@@ -720,9 +733,9 @@ void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
     // crashes, with another version it ignores the line.
     bool known = false;
     if (!record || record->version != 2)
-        v.sim.misuse(&v,
-                     "ParseScenarioLineEx needs the status record (version 2) that "
-                     "clbkLoadStateEx was given");
+        v.sim.misuse(
+            &v, "ParseScenarioLineEx", sim::MisuseKind::StatusVersion,
+            sim::Value::Record{{"version", record ? sim::Value(record->version) : sim::Value()}});
     else
         known = line && sim::parseStandardLine(v, line, *record);
     if (line && !known) v.sim.log("vessel " + v.name + ": ignored scenario line \"" + line + "\"");
@@ -733,7 +746,8 @@ void VESSEL::GetStatusEx(void* status) const {
     const Vessel& v = self(hVessel);
     auto* s = static_cast<VESSELSTATUS2*>(status);
     if (!s || s->version != 2) {
-        v.sim.misuse(&v, "GetStatusEx needs a status record of version 2");
+        v.sim.misuse(&v, "GetStatusEx", sim::MisuseKind::StatusVersion,
+                     sim::Value::Record{{"version", s ? sim::Value(s->version) : sim::Value()}});
         note(v, "GetStatusEx", nullptr);
         return;
     }
@@ -756,7 +770,8 @@ void VESSEL::GetStatusEx(void* status) const {
         sim::Value filled = statusValue(v.sim, *s);
         filled = v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), "GetStatusEx", filled);
         if (!sim::takeStatus(filled, *s))
-            v.sim.misuse(&v, "GetStatusEx: the replayed answer is no status record");
+            v.sim.misuse(&v, "GetStatusEx", sim::MisuseKind::ReplayedNoStatus,
+                         sim::Value::Record{{"answer", filled}});
     }
 }
 
