@@ -81,6 +81,52 @@ AnimationComponent* Vessel::component(ANIMATIONCOMPONENT_HANDLE h) const {
     return nullptr;
 }
 
+Propellant* Vessel::createPropellant(double maxMass, double mass, double efficiency) {
+    auto tank = std::make_unique<Propellant>();
+    // Ids outlive deleted resources: a handle never names a later one.
+    tank->id = propellants.empty() ? 0 : propellants.back()->id + 1;
+    tank->maxMass = maxMass;
+    tank->mass = mass < 0.0 ? maxMass : std::min(mass, maxMass);
+    tank->efficiency = efficiency;
+    propellants.push_back(std::move(tank));
+    return propellants.back().get();
+}
+
+Thruster* Vessel::createThruster(Thruster made) {
+    made.id = static_cast<int>(thrusters.size());
+    thrusters.push_back(std::make_unique<Thruster>(made));
+    return thrusters.back().get();
+}
+
+ThrusterGroup* Vessel::createThrusterGroup(const THRUSTER_HANDLE* members, int count,
+                                           THGROUP_TYPE type) {
+    auto g = std::make_unique<ThrusterGroup>();
+    g->id = static_cast<int>(groups.size());
+    g->type = type;
+    for (int i = 0; i < count; ++i)
+        if (Thruster* t = thruster(members[i])) g->thrusters.push_back(t);
+    groups.push_back(std::move(g));
+    return groups.back().get();
+}
+
+void Vessel::setThrusterLevel(Thruster& t, double level) {
+    if (!std::isnan(level)) t.level = std::clamp(level, 0.0, 1.0);
+}
+
+void Vessel::setGroupLevel(ThrusterGroup& g, double level) {
+    if (!std::isnan(level)) g.setLevel(level);
+}
+
+void Vessel::setPropellantMass(Propellant& p, double mass) {
+    if (!std::isnan(mass)) p.mass = std::clamp(mass, 0.0, p.maxMass);
+}
+
+void Vessel::deletePropellant(Propellant& p) {
+    for (const auto& t : thrusters)
+        if (t->tank == &p) t->tank = nullptr;
+    std::erase_if(propellants, [&p](const auto& item) { return item.get() == &p; });
+}
+
 double Vessel::fuelMass() const {
     double m = 0.0;
     for (const auto& p : propellants)

@@ -356,6 +356,23 @@ public:
     ControlSurface* controlSurface(AIRCTRL_TYPE type) const;
     AnimationComponent* component(ANIMATIONCOMPONENT_HANDLE h) const;
 
+    // The propulsion a module defines and drives. A NaN level or mass
+    // changes nothing (the call that passed it is reported); levels are
+    // clamped to 0..1 and masses to the resource's capacity.
+    /// A negative mass fills the resource.
+    Propellant* createPropellant(double maxMass, double mass, double efficiency);
+    /// `made`'s id is the thruster's creation index.
+    Thruster* createThruster(Thruster made);
+    /// Members that are none of this vessel's thrusters are left out.
+    ThrusterGroup* createThrusterGroup(const THRUSTER_HANDLE* members, int count,
+                                       THGROUP_TYPE type);
+    void setThrusterLevel(Thruster& t, double level);
+    void setGroupLevel(ThrusterGroup& g, double level);
+    void setThrusterMax0(Thruster& t, double max0) { t.max0 = max0; }
+    void setPropellantMass(Propellant& p, double mass);
+    /// The thrusters that drew on it draw on nothing.
+    void deletePropellant(Propellant& p);
+
     double fuelMass() const;   // all propellant
     double totalMass() const;  // empty mass + propellant
 

@@ -335,13 +335,7 @@ void VESSEL::CreateVariableDragElement(const double* drag, double factor,
 PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass,
                                                    double efficiency) const {
     Vessel& v = self(hVessel);
-    auto tank = std::make_unique<sim::Propellant>();
-    tank->id = v.propellants.empty() ? 0 : v.propellants.back()->id + 1;
-    tank->maxMass = maxmass;
-    tank->mass = mass < 0.0 ? maxmass : std::min(mass, maxmass);  // -1: full
-    tank->efficiency = efficiency;
-    sim::Propellant* made = tank.get();
-    v.propellants.push_back(std::move(tank));
+    sim::Propellant* made = v.createPropellant(maxmass, mass, efficiency);
     note(v, "CreatePropellantResource", handleRef("propellant", made), maxmass, mass, efficiency);
     return made;
 }
@@ -351,17 +345,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
                                        double p_ref) const {
     Vessel& v = self(hVessel);
     sim::Propellant* tank = hp ? v.propellant(hp) : nullptr;
-    auto th = std::make_unique<sim::Thruster>();
-    th->id = static_cast<int>(v.thrusters.size());
-    th->pos = pos;
-    th->dir = dir;
-    th->max0 = maxth0;
-    th->tank = tank;
-    th->isp0 = isp0;
-    th->ispRef = isp_ref;
-    th->pRef = p_ref;
-    sim::Thruster* made = th.get();
-    v.thrusters.push_back(std::move(th));
+    sim::Thruster* made = v.createThruster({{}, 0, pos, dir, maxth0, tank, isp0, isp_ref, p_ref});
     note(v, "CreateThruster", handleRef("thruster", made), pos, dir, maxth0,
          handleRef("propellant", tank), isp0, isp_ref, p_ref);
     return made;
@@ -369,13 +353,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
 
 THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP_TYPE thgt) const {
     Vessel& v = self(hVessel);
-    auto group = std::make_unique<sim::ThrusterGroup>();
-    group->id = static_cast<int>(v.groups.size());
-    group->type = thgt;
-    for (int i = 0; i < nth; ++i)
-        if (sim::Thruster* t = v.thruster(th[i])) group->thrusters.push_back(t);
-    sim::ThrusterGroup* made = group.get();
-    v.groups.push_back(std::move(group));
+    sim::ThrusterGroup* made = v.createThrusterGroup(th, nth, thgt);
     note(v, "CreateThrusterGroup", handleRef("thruster group", made), sim::lazy([&] {
              sim::Value::List members;
              for (const sim::Thruster* t : made->thrusters)
@@ -584,27 +562,27 @@ bool VESSEL::GetNavmodeState(int mode) {
 void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    if (t && !std::isnan(level)) t->level = std::clamp(level, 0.0, 1.0);
+    if (t) v.setThrusterLevel(*t, level);
     note(v, "SetThrusterLevel", nullptr, handleRef("thruster", t), level);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const {
     Vessel& v = self(hVessel);
-    if (sim::ThrusterGroup* g = v.group(thgt); g && !std::isnan(level)) g->setLevel(level);
+    if (sim::ThrusterGroup* g = v.group(thgt)) v.setGroupLevel(*g, level);
     note(v, "SetThrusterGroupLevel", nullptr, static_cast<int>(thgt), level);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_HANDLE thg, double level) const {
     Vessel& v = self(hVessel);
     sim::ThrusterGroup* g = v.group(thg);
-    if (g && !std::isnan(level)) g->setLevel(level);
+    if (g) v.setGroupLevel(*g, level);
     note(v, "SetThrusterGroupLevel", nullptr, handleRef("thruster group", g), level);
 }
 
 void VESSEL::SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    if (t) t->max0 = maxth0;
+    if (t) v.setThrusterMax0(*t, maxth0);
     note(v, "SetThrusterMax0", nullptr, handleRef("thruster", t), maxth0);
 }
 
@@ -625,17 +603,14 @@ void VESSEL::SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const {
 
 void VESSEL::SetFuelMass(double m) const {
     Vessel& v = self(hVessel);
-    if (!v.propellants.empty() && !std::isnan(m)) {
-        sim::Propellant& p = *v.propellants.front();
-        p.mass = std::clamp(m, 0.0, p.maxMass);
-    }
+    if (!v.propellants.empty()) v.setPropellantMass(*v.propellants.front(), m);
     note(v, "SetFuelMass", nullptr, m);
 }
 
 void VESSEL::SetPropellantMass(PROPELLANT_HANDLE ph, double mass) const {
     Vessel& v = self(hVessel);
     sim::Propellant* p = v.propellant(ph);
-    if (p && !std::isnan(mass)) p->mass = std::clamp(mass, 0.0, p->maxMass);
+    if (p) v.setPropellantMass(*p, mass);
     note(v, "SetPropellantMass", nullptr, handleRef("propellant", p), mass);
 }
 
@@ -644,9 +619,7 @@ void VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {
     sim::Propellant* p = ph ? v.propellant(ph) : nullptr;
     const sim::HandleRef which = handleRef("propellant", p);
     if (p) {
-        for (const auto& t : v.thrusters)
-            if (t->tank == p) t->tank = nullptr;
-        std::erase_if(v.propellants, [p](const auto& item) { return item.get() == p; });
+        v.deletePropellant(*p);
         ph = nullptr;
     }
     note(v, "DelPropellantResource", p != nullptr, which);
