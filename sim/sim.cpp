@@ -556,35 +556,6 @@ void Sim::setFocus(Vessel* vessel) {
                 newName, oldName);
 }
 
-// ---- nav modes -----------------------------------------------------------------------
-
-bool Sim::activateNavmode(Vessel& v, int mode) {
-    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
-    if (mode == NAVMODE_HOLDALT) {
-        // Always accepted, and re-engaging takes the altitude of this moment.
-        v.navModes[mode] = true;
-        // The simulator's end of the step: that of the step to come while
-        // the pre-steps run, else that of the step just made.
-        v.engageHoldAltitude(preStepping_ ? simTime_ + stepLength() : simTime_);
-        return true;
-    }
-    if (v.navModes[mode]) return false;
-    for (int m = NAVMODE_KILLROT; m <= NAVMODE_ANTINORMAL; ++m) {
-        const bool compatible = (mode == NAVMODE_KILLROT && m == NAVMODE_HLEVEL) ||
-                                (mode == NAVMODE_HLEVEL && m == NAVMODE_KILLROT);
-        if (m != mode && !compatible) v.navModes[m] = false;
-    }
-    v.navModes[mode] = true;
-    return true;
-}
-
-bool Sim::deactivateNavmode(Vessel& v, int mode) {
-    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
-    const bool was = v.navModes[mode];
-    v.navModes[mode] = false;
-    return was;
-}
-
 // ---- keys ------------------------------------------------------------------------------
 
 void Sim::keyEvent(DWORD key, bool down) {

@@ -112,6 +112,9 @@ public:
     /// Real time as the host presents it: the frames run so far at the frame rate.
     double sysTime() const { return static_cast<double>(frame_) / options_.frameRate; }
     double stepLength() const { return timeAccel_ / options_.frameRate; }
+    /// The end of the step as the simulator tells it: that of the step to
+    /// come while the pre-steps run, else that of the step just made.
+    double stepEndS() const { return preStepping_ ? simTime_ + stepLength() : simTime_; }
     /// The date: the scenario's at the start, on by the simulated time.
     double mjd() const { return startMjd_ + simTime_ / 86400.0; }
 
@@ -159,9 +162,9 @@ public:
     /// The HUD the latest frame drew, if it drew one.
     std::optional<HudFrame> latestHud() const;
 
-    /// Nav modes as the simulator runs them; see the .cpp for the rules.
-    bool activateNavmode(Vessel& vessel, int mode);
-    bool deactivateNavmode(Vessel& vessel, int mode);
+    /// Nav modes as the simulator runs them, for the script and the tests.
+    bool activateNavmode(Vessel& vessel, int mode) { return vessel.activateNavmode(mode); }
+    bool deactivateNavmode(Vessel& vessel, int mode) { return vessel.deactivateNavmode(mode); }
 
     /// The reference body every vessel moves about.
     OBJHANDLE referenceBody() { return &earth_; }

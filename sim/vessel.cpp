@@ -229,6 +229,33 @@ double Vessel::verticalSpeed() const {
     return dot(state.rvel, unit(state.rpos));
 }
 
+bool Vessel::activateNavmode(int mode) {
+    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
+    if (mode == NAVMODE_HOLDALT) {
+        // Re-engaging takes the altitude of this moment.
+        navModes[mode] = true;
+        engageHoldAltitude(sim.stepEndS());
+        return true;
+    }
+    if (navModes[mode]) return false;
+    // A mode ends every other but its one companion: kill-rotation and
+    // level-horizon fly together.
+    for (int m = NAVMODE_KILLROT; m <= NAVMODE_ANTINORMAL; ++m) {
+        const bool compatible = (mode == NAVMODE_KILLROT && m == NAVMODE_HLEVEL) ||
+                                (mode == NAVMODE_HLEVEL && m == NAVMODE_KILLROT);
+        if (m != mode && !compatible) navModes[m] = false;
+    }
+    navModes[mode] = true;
+    return true;
+}
+
+bool Vessel::deactivateNavmode(int mode) {
+    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
+    const bool was = navModes[mode];
+    navModes[mode] = false;
+    return was;
+}
+
 void Vessel::engageHoldAltitude(double fromS) {
     // An altitude that is not a number cannot be held: the target stays.
     if (const double altitude = answerAltitude(); std::isfinite(altitude)) holdAltitudeM = altitude;

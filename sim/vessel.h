@@ -217,6 +217,10 @@ public:
     /// vertical speed, its first change of level in the step that ends
     /// after `fromS`.
     void engageHoldAltitude(double fromS);
+    /// Nav modes as the simulator runs them: whether the call changed a mode
+    /// (the hold-altitude mode is always taken, anew).
+    bool activateNavmode(int mode);
+    bool deactivateNavmode(int mode);
     /// The nav receivers' channels (two unless the class config says
     /// EnableFocus = FALSE), and the transponder's, when the class config
     /// gives it one (EnableXPDR = TRUE).

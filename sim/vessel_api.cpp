@@ -627,13 +627,13 @@ void VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {
 
 bool VESSEL::ActivateNavmode(int mode) {
     Vessel& v = self(hVessel);
-    const bool r = v.sim.activateNavmode(v, mode);
+    const bool r = v.activateNavmode(mode);
     return answer(v, "ActivateNavmode", r, mode);
 }
 
 bool VESSEL::DeactivateNavmode(int mode) {
     Vessel& v = self(hVessel);
-    const bool r = v.sim.deactivateNavmode(v, mode);
+    const bool r = v.deactivateNavmode(mode);
     return answer(v, "DeactivateNavmode", r, mode);
 }
 
