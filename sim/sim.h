@@ -170,8 +170,6 @@ public:
     OBJHANDLE referenceBody() { return &earth_; }
     bool isReferenceBody(OBJHANDLE object) const { return object == &earth_; }
     const std::string& referenceBodyName() const { return earth_.name; }
-    /// Sets a vessel's state from a status record (version 2).
-    void applyStatus(Vessel& vessel, const VESSELSTATUS2& status);
 
     // ---- keys ----
     /// Queues a buffered key event for the focus vessel, delivered in the next frame.

@@ -5,8 +5,10 @@
 #include <numbers>
 
 #include "atmosphere.h"
+#include "flight_model.h"
 #include "frames.h"
 #include "sim.h"
+#include "standard_lines.h"
 
 namespace sim {
 
@@ -227,6 +229,85 @@ void ThrusterGroup::setLevel(double level) {
 }
 double Vessel::verticalSpeed() const {
     return dot(state.rvel, unit(state.rpos));
+}
+
+void Vessel::applyStatus(const VESSELSTATUS2& s) {
+    if (s.version != 2) {
+        sim.misuse(this, {}, MisuseKind::StatusVersion, Value::Record{{"version", s.version}});
+        return;
+    }
+    // The lists first, as the simulator's: a landed vessel rests with the
+    // mass they give it.
+    const auto setTank = [](Propellant& p, double level) {
+        p.mass = std::clamp(level, 0.0, 1.0) * p.maxMass;
+    };
+    if (s.flag & VS_FUELRESET)
+        for (const auto& p : propellants)
+            setTank(*p, 0.0);
+    if ((s.flag & VS_FUELLIST) && s.fuel) {
+        for (DWORD i = 0; i < s.nfuel; ++i) {
+            const VESSELSTATUS2::FUELSPEC& f = s.fuel[i];
+            if (f.idx < propellants.size()) setTank(*propellants[f.idx], f.level);
+            if (f.idx == allTanks)
+                for (const auto& p : propellants)
+                    setTank(*p, f.level);
+        }
+    }
+    if (s.flag & VS_THRUSTRESET)
+        for (const auto& t : thrusters)
+            t->level = 0.0;
+    if ((s.flag & VS_THRUSTLIST) && s.thruster)
+        for (DWORD i = 0; i < s.nthruster; ++i)
+            if (s.thruster[i].idx < thrusters.size())
+                thrusters[s.thruster[i].idx]->level = std::clamp(s.thruster[i].level, 0.0, 1.0);
+
+    VesselState& st = state;
+    st.surfLng = s.surf_lng;
+    st.surfLat = s.surf_lat;
+    st.surfHdg = s.surf_hdg;
+    if (s.status == 1) {
+        st.status = 1;
+        if (givesLandedAttitude(s)) {
+            // Where the record puts it: its height in vrot.x, its attitude
+            // against the planet in arot.
+            st.surfAlt = s.vrot.x;
+            st.surfRot = rotationFromEuler(s.arot);
+            standOnGround(*this);
+        } else {
+            placeOnGround(*this);
+        }
+    } else {
+        st.status = 0;
+        // As the simulator's: no position at all is one along z, no velocity
+        // one along y, and a position inside the planet is pushed out to its
+        // surface.
+        const bool none = s.rpos.x == 0.0 && s.rpos.y == 0.0 && s.rpos.z == 0.0;
+        const VECTOR3 rpos = none ? VECTOR3{0.0, 0.0, 1.0} : s.rpos;
+        const double radiusM = length(rpos), surfaceM = sim.planet().radiusM();
+        st.rpos = radiusM < surfaceM ? rpos * (surfaceM / radiusM) : rpos;
+        const bool still = s.rvel.x == 0.0 && s.rvel.y == 0.0 && s.rvel.z == 0.0;
+        st.rvel = still ? VECTOR3{0.0, 1.0, 0.0} : s.rvel;
+        st.arot = s.arot;
+        st.vrot = s.vrot;
+    }
+    if (transponderChannel && s.xpdr) transponderChannel = static_cast<int>(s.xpdr);
+}
+
+void Vessel::fillStatus(VESSELSTATUS2& s) const {
+    const VesselState& st = queryState();
+    s.rbody = sim.referenceBody();
+    s.base = nullptr;
+    s.port = 0;
+    s.status = st.status;
+    s.rpos = st.rpos;
+    s.rvel = st.rvel;
+    // A landed vessel's record holds its height in vrot.x and its attitude
+    // against the planet in arot, as the simulator's.
+    s.vrot = st.status == 1 ? VECTOR3{st.surfAlt, 0.0, 0.0} : st.vrot;
+    s.arot = st.status == 1 ? eulerFromRotation(st.surfRot) : st.arot;
+    s.surf_lng = st.surfLng;
+    s.surf_lat = st.surfLat;
+    s.surf_hdg = st.surfHdg;
 }
 
 bool Vessel::activateNavmode(int mode) {

@@ -217,6 +217,11 @@ public:
     /// vertical speed, its first change of level in the step that ends
     /// after `fromS`.
     void engageHoldAltitude(double fromS);
+    /// Sets the state, the tanks and the thruster levels from a status
+    /// record (version 2).
+    void applyStatus(const VESSELSTATUS2& status);
+    /// Fills a status record (version 2) with the state the queries answer.
+    void fillStatus(VESSELSTATUS2& status) const;
     /// Nav modes as the simulator runs them: whether the call changed a mode
     /// (the hold-altitude mode is always taken, anew).
     bool activateNavmode(int mode);

@@ -724,20 +724,7 @@ void VESSEL::GetStatusEx(void* status) const {
         note(v, "GetStatusEx", nullptr);
         return;
     }
-    const sim::VesselState& st = v.queryState();
-    s->rbody = v.sim.referenceBody();
-    s->base = nullptr;
-    s->port = 0;
-    s->status = st.status;
-    s->rpos = st.rpos;
-    s->rvel = st.rvel;
-    // A landed vessel's record holds its height in vrot.x and its attitude
-    // against the planet in arot, as the simulator's.
-    s->vrot = st.status == 1 ? VECTOR3{st.surfAlt, 0.0, 0.0} : st.vrot;
-    s->arot = st.status == 1 ? sim::eulerFromRotation(st.surfRot) : st.arot;
-    s->surf_lng = st.surfLng;
-    s->surf_lat = st.surfLat;
-    s->surf_hdg = st.surfHdg;
+    v.fillStatus(*s);
     // The answer is the record as filled; a replayed run fills it as recorded.
     if (v.sim.calls.enabled) [[unlikely]] {
         sim::Value filled = statusValue(v.sim, *s);
@@ -801,7 +788,7 @@ void VESSEL2::clbkSetStateEx(const void* status) {
     Vessel& v = self(hVessel);
     const auto& s = *static_cast<const VESSELSTATUS2*>(status);
     note(v, "VESSEL2::clbkSetStateEx", nullptr, sim::lazy([&] { return statusValue(v.sim, s); }));
-    v.sim.applyStatus(v, s);
+    v.applyStatus(s);
 }
 
 void VESSEL2::clbkPostCreation() {}

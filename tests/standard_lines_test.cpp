@@ -199,7 +199,7 @@ TEST_F(StandardLines, AStatusRecordSetsTanksAndThrustersAsItsFlagsSay) {
         status.fuel = fuel;
         status.nthruster = 1;
         status.thruster = thrust;
-        sim.applyStatus(v, status);
+        v.applyStatus(status);
         expectTanksAndLevels(v, c.tankKg, c.level, c.what);
         sim.deleteVessel(&v);
     }
