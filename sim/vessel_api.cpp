@@ -66,6 +66,13 @@ R answer(const Vessel& v, const char* call, R result, const A&... args) {
     return v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), call, result, args...);
 }
 
+/// A query the vessel answers from its state alone.
+template <class R>
+R ask(OBJHANDLE h, const char* call, R (Vessel::*query)() const) {
+    const Vessel& v = self(h);
+    return answer(v, call, (v.*query)());
+}
+
 template <class T>
 sim::HandleRef handleRef(const char* kind, const T* item) {
     return {kind, item ? item->id : -1};
@@ -448,66 +455,54 @@ void VESSEL::SetMeshVisibilityMode(UINT meshidx, WORD mode) const {
 // ---- queries ----------------------------------------------------------------------
 
 double VESSEL::GetAirspeed() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetAirspeed", v.answerAirspeed());
+    return ask(hVessel, "GetAirspeed", &Vessel::answerAirspeed);
 }
 
 double VESSEL::GetAltitude() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetAltitude", v.answerAltitude());
+    return ask(hVessel, "GetAltitude", &Vessel::answerAltitude);
 }
 
 double VESSEL::GetAOA() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetAOA", v.answerAoa());
+    return ask(hVessel, "GetAOA", &Vessel::answerAoa);
 }
 
 double VESSEL::GetBank() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetBank", v.answerBank());
+    return ask(hVessel, "GetBank", &Vessel::answerBank);
 }
 
 double VESSEL::GetPitch() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetPitch", v.answerPitch());
+    return ask(hVessel, "GetPitch", &Vessel::answerPitch);
 }
 
 double VESSEL::GetYaw() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetYaw", v.answerHeading());
+    return ask(hVessel, "GetYaw", &Vessel::answerHeading);
 }
 
 double VESSEL::GetMass() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetMass", v.answerMass());
+    return ask(hVessel, "GetMass", &Vessel::answerMass);
 }
 
 double VESSEL::GetMachNumber() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetMachNumber", v.answerMach());
+    return ask(hVessel, "GetMachNumber", &Vessel::answerMach);
 }
 
 bool VESSEL::GetForceVector(VECTOR3& F) const {
-    const Vessel& v = self(hVessel);
-    F = answer(v, "GetForceVector", v.answerForce());
+    F = ask(hVessel, "GetForceVector", &Vessel::answerForce);
     return true;
 }
 
 bool VESSEL::GetShipAirspeedVector(VECTOR3& speed) const {
-    const Vessel& v = self(hVessel);
-    speed = answer(v, "GetShipAirspeedVector", v.answerShipAirspeed());
+    speed = ask(hVessel, "GetShipAirspeedVector", &Vessel::answerShipAirspeed);
     return true;
 }
 
 bool VESSEL::GetHorizonAirspeedVector(VECTOR3& speed) const {
-    const Vessel& v = self(hVessel);
-    speed = answer(v, "GetHorizonAirspeedVector", v.answerHorizonAirspeed());
+    speed = ask(hVessel, "GetHorizonAirspeedVector", &Vessel::answerHorizonAirspeed);
     return true;
 }
 
 bool VESSEL::GroundContact() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GroundContact", v.answerGroundContact());
+    return ask(hVessel, "GroundContact", &Vessel::answerGroundContact);
 }
 
 double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
@@ -524,8 +519,7 @@ double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
 }
 
 double VESSEL::GetFuelMass() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetFuelMass", v.answerFuelMass());
+    return ask(hVessel, "GetFuelMass", &Vessel::answerFuelMass);
 }
 
 double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
