@@ -39,6 +39,14 @@ T* findIn(const std::vector<std::unique_ptr<T>>& items, H handle) {
     return nullptr;
 }
 
+/// Adds an item under its creation index.
+template <class T>
+T* addNumbered(std::vector<std::unique_ptr<T>>& items, T made) {
+    made.id = static_cast<int>(items.size());
+    items.push_back(std::make_unique<T>(made));
+    return items.back().get();
+}
+
 }  // namespace
 
 void Vessel::foreignHandle(const char* kind, bool null) const {
@@ -94,10 +102,36 @@ Propellant* Vessel::createPropellant(double maxMass, double mass, double efficie
     return propellants.back().get();
 }
 
+Airfoil* Vessel::createAirfoil(Airfoil made) {
+    return addNumbered(airfoils, made);
+}
+
+ControlSurface* Vessel::createControlSurface(ControlSurface made) {
+    return addNumbered(controlSurfaces, made);
+}
+
+UINT Vessel::createAnimation(double initialState) {
+    animations.push_back({initialState, initialState, {}});
+    return static_cast<UINT>(animations.size() - 1);
+}
+
+AnimationComponent* Vessel::addAnimationComponent(AnimationComponent made) {
+    AnimationComponent* c = addNumbered(components, made);
+    animations[c->animation].components.push_back(c);
+    return c;
+}
+
 Thruster* Vessel::createThruster(Thruster made) {
-    made.id = static_cast<int>(thrusters.size());
-    thrusters.push_back(std::make_unique<Thruster>(made));
-    return thrusters.back().get();
+    return addNumbered(thrusters, made);
+}
+
+UINT Vessel::addExhaust(Exhaust made) {
+    exhausts.push_back(made);
+    return static_cast<UINT>(exhausts.size() - 1);
+}
+
+ParticleStream* Vessel::addExhaustStream(ParticleStream made) {
+    return addNumbered(streams, made);
 }
 
 ThrusterGroup* Vessel::createThrusterGroup(const THRUSTER_HANDLE* members, int count,

@@ -365,6 +365,18 @@ public:
     ControlSurface* controlSurface(AIRCTRL_TYPE type) const;
     AnimationComponent* component(ANIMATIONCOMPONENT_HANDLE h) const;
 
+    // The airframe's parts a module defines; each is numbered by its
+    // creation, the id logs name it by.
+    Airfoil* createAirfoil(Airfoil made);
+    ControlSurface* createControlSurface(ControlSurface made);
+    void addDragElement(DragElement made) { dragElements.push_back(made); }
+    void addBeacon(BEACONLIGHTSPEC& spec) { beacons.push_back(&spec); }
+
+    // Animations: `made.animation` and `anim` name an existing animation.
+    UINT createAnimation(double initialState);
+    AnimationComponent* addAnimationComponent(AnimationComponent made);
+    void setAnimation(UINT anim, double state) { animations[anim].state = state; }
+
     // The propulsion a module defines and drives. A NaN level or mass
     // changes nothing (the call that passed it is reported); levels are
     // clamped to 0..1 and masses to the resource's capacity.
@@ -375,6 +387,8 @@ public:
     /// Members that are none of this vessel's thrusters are left out.
     ThrusterGroup* createThrusterGroup(const THRUSTER_HANDLE* members, int count,
                                        THGROUP_TYPE type);
+    UINT addExhaust(Exhaust made);
+    ParticleStream* addExhaustStream(ParticleStream made);
     void setThrusterLevel(Thruster& t, double level);
     void setGroupLevel(ThrusterGroup& g, double level);
     void setThrusterMax0(Thruster& t, double max0) { t.max0 = max0; }

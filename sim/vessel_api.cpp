@@ -291,16 +291,7 @@ void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
 void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf,
                            double c, double S, double A) const {
     Vessel& v = self(hVessel);
-    auto airfoil = std::make_unique<sim::Airfoil>();
-    airfoil->id = static_cast<int>(v.airfoils.size());
-    airfoil->align = align;
-    airfoil->ref = ref;
-    airfoil->coeff = cf;
-    airfoil->chord = c;
-    airfoil->area = S;
-    airfoil->aspect = A;
-    sim::Airfoil* made = airfoil.get();
-    v.airfoils.push_back(std::move(airfoil));
+    sim::Airfoil* made = v.createAirfoil({{}, 0, align, ref, cf, c, S, A});
     if (!cf) missingArgument(v, "CreateAirfoil", "without a coefficient function");
     note(v, "CreateAirfoil", handleRef("airfoil", made), static_cast<int>(align), ref, c, S, A);
 }
@@ -315,16 +306,7 @@ void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, co
              static_cast<int>(type), area, dCl, ref, axis, anim);
         return;
     }
-    auto surface = std::make_unique<sim::ControlSurface>();
-    surface->id = static_cast<int>(v.controlSurfaces.size());
-    surface->type = type;
-    surface->area = area;
-    surface->dCl = dCl;
-    surface->ref = ref;
-    surface->axis = axis;
-    surface->anim = anim;
-    sim::ControlSurface* made = surface.get();
-    v.controlSurfaces.push_back(std::move(surface));
+    sim::ControlSurface* made = v.createControlSurface({{}, 0, type, area, dCl, ref, axis, anim});
     if (anim != static_cast<UINT>(-1) && anim >= v.animations.size())
         noSuchAnimation(v, "CreateControlSurface", anim);
     note(v, "CreateControlSurface", handleRef("control surface", made), static_cast<int>(type),
@@ -334,7 +316,7 @@ void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, co
 void VESSEL::CreateVariableDragElement(const double* drag, double factor,
                                        const VECTOR3& ref) const {
     Vessel& v = self(hVessel);
-    v.dragElements.push_back({drag, factor, ref});
+    v.addDragElement({drag, factor, ref});
     if (!drag) missingArgument(v, "CreateVariableDragElement", "with a null factor pointer");
     note(v, "CreateVariableDragElement", nullptr, drag ? *drag : 0.0, factor, ref);
 }
@@ -375,8 +357,7 @@ UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const 
                         const VECTOR3& dir, SURFHANDLE tex) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    const UINT index = static_cast<UINT>(v.exhausts.size());
-    v.exhausts.push_back({t, lscale, wscale, pos, dir, tex});
+    const UINT index = v.addExhaust({t, lscale, wscale, pos, dir, tex});
     note(v, "AddExhaust", index, handleRef("thruster", t), lscale, wscale, pos, dir,
          v.sim.textureName(tex));
     return index;
@@ -386,13 +367,8 @@ PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
                                         PARTICLESTREAMSPEC* pss) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    auto stream = std::make_unique<sim::ParticleStream>();
-    stream->id = static_cast<int>(v.streams.size());
-    stream->thruster = t;
-    stream->pos = pos;
-    stream->params = pss ? *pss : PARTICLESTREAMSPEC{};
-    sim::ParticleStream* made = stream.get();
-    v.streams.push_back(std::move(stream));
+    sim::ParticleStream* made =
+        v.addExhaustStream({{}, 0, t, pos, pss ? *pss : PARTICLESTREAMSPEC{}});
     note(v, "AddExhaustStream", handleRef("particle stream", made), handleRef("thruster", t), pos,
          sim::lazy([&] { return pss ? particleStreamValue(v.sim, *pss) : sim::Value(); }));
     return made;
@@ -402,7 +378,7 @@ void VESSEL::AddBeacon(BEACONLIGHTSPEC* bs) {
     Vessel& v = self(hVessel);
     if (bs && (!bs->pos || !bs->col))
         missingArgument(v, "AddBeacon", "with a null position or colour");
-    if (bs) v.beacons.push_back(bs);
+    if (bs) v.addBeacon(*bs);
     note(v, "AddBeacon", nullptr,
          sim::lazy([&] { return bs ? sim::beaconValue(*bs) : sim::Value(); }));
 }
@@ -644,8 +620,7 @@ void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
 
 UINT VESSEL::CreateAnimation(double initial_state) const {
     Vessel& v = self(hVessel);
-    const UINT id = static_cast<UINT>(v.animations.size());
-    v.animations.push_back({initial_state, initial_state, {}});
+    const UINT id = v.createAnimation(initial_state);
     note(v, "CreateAnimation", id, initial_state);
     return id;
 }
@@ -664,16 +639,8 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
              handleRef("component", v.component(parent)));
         return nullptr;
     }
-    auto c = std::make_unique<sim::AnimationComponent>();
-    c->id = static_cast<int>(v.components.size());
-    c->animation = anim;
-    c->state0 = state0;
-    c->state1 = state1;
-    c->transform = trans;
-    c->parent = v.component(parent);
-    sim::AnimationComponent* made = c.get();
-    v.components.push_back(std::move(c));
-    v.animations[anim].components.push_back(made);
+    sim::AnimationComponent* made =
+        v.addAnimationComponent({{}, 0, anim, state0, state1, trans, v.component(parent)});
     checkGroups(v, "AddAnimationComponent", *made);
     note(v, "AddAnimationComponent", handleRef("component", made), anim, state0, state1,
          sim::lazy([&] { return sim::transformValue(*trans); }),
@@ -685,7 +652,7 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
     Vessel& v = self(hVessel);
     const bool ok = anim < v.animations.size();
     if (ok) [[likely]]
-        v.animations[anim].state = state;
+        v.setAnimation(anim, state);
     else
         noSuchAnimation(v, "SetAnimation", anim);
     return answer(v, "SetAnimation", ok, anim, state);
