@@ -110,6 +110,15 @@ ControlSurface* Vessel::createControlSurface(ControlSurface made) {
     return addNumbered(controlSurfaces, made);
 }
 
+void Vessel::setMesh(UINT index, MESHHANDLE mesh, const VECTOR3* offset) {
+    if (index >= meshes.size()) meshes.resize(index + 1);
+    MeshSlot& slot = meshes[index];
+    slot = MeshSlot{};
+    slot.mesh = mesh;
+    if (offset) slot.offset = *offset;
+    slot.used = true;
+}
+
 UINT Vessel::createAnimation(double initialState) {
     animations.push_back({initialState, initialState, {}});
     return static_cast<UINT>(animations.size() - 1);

@@ -372,6 +372,13 @@ public:
     void addDragElement(DragElement made) { dragElements.push_back(made); }
     void addBeacon(BEACONLIGHTSPEC& spec) { beacons.push_back(&spec); }
 
+    /// A mesh in slot `index`, a new entry of default visibility; the list
+    /// grows to hold it.
+    void setMesh(UINT index, MESHHANDLE mesh, const VECTOR3* offset);
+    bool hasMesh(UINT index) const { return index < meshes.size() && meshes[index].used; }
+    void deleteMesh(UINT index) { meshes[index] = MeshSlot{}; }
+    void setMeshVisibility(UINT index, WORD mode) { meshes[index].visibility = mode; }
+
     // Animations: `made.animation` and `anim` name an existing animation.
     UINT createAnimation(double initialState);
     AnimationComponent* addAnimationComponent(AnimationComponent made);

@@ -388,11 +388,7 @@ void VESSEL::AddBeacon(BEACONLIGHTSPEC* bs) {
 UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
     Vessel& v = self(hVessel);
     const UINT index = static_cast<UINT>(v.meshes.size());
-    sim::MeshSlot slot;
-    slot.mesh = hMesh;
-    if (ofs) slot.offset = *ofs;
-    slot.used = true;
-    v.meshes.push_back(slot);
+    v.setMesh(index, hMesh, ofs);
     checkMeshIndex(v, "AddMesh", index);
     note(v, "AddMesh", index, meshName(v, hMesh), ofs ? *ofs : VECTOR3{0, 0, 0});
     return index;
@@ -400,12 +396,7 @@ UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
 
 UINT VESSEL::InsertMesh(MESHHANDLE hMesh, UINT idx, const VECTOR3* ofs) const {
     Vessel& v = self(hVessel);
-    if (idx >= v.meshes.size()) v.meshes.resize(idx + 1);
-    sim::MeshSlot slot;  // a new entry: default visibility, as for AddMesh
-    slot.mesh = hMesh;
-    if (ofs) slot.offset = *ofs;
-    slot.used = true;
-    v.meshes[idx] = slot;
+    v.setMesh(idx, hMesh, ofs);
     checkMeshIndex(v, "InsertMesh", idx);
     note(v, "InsertMesh", idx, meshName(v, hMesh), idx, ofs ? *ofs : VECTOR3{0, 0, 0});
     return idx;
@@ -413,15 +404,15 @@ UINT VESSEL::InsertMesh(MESHHANDLE hMesh, UINT idx, const VECTOR3* ofs) const {
 
 bool VESSEL::DelMesh(UINT idx, bool retain_anim) const {
     Vessel& v = self(hVessel);
-    const bool ok = idx < v.meshes.size() && v.meshes[idx].used;
-    if (ok) v.meshes[idx] = sim::MeshSlot{};
+    const bool ok = v.hasMesh(idx);
+    if (ok) v.deleteMesh(idx);
     return answer(v, "DelMesh", ok, idx, retain_anim);
 }
 
 void VESSEL::SetMeshVisibilityMode(UINT meshidx, WORD mode) const {
     Vessel& v = self(hVessel);
-    if (meshidx < v.meshes.size() && v.meshes[meshidx].used)
-        v.meshes[meshidx].visibility = mode;
+    if (v.hasMesh(meshidx))
+        v.setMeshVisibility(meshidx, mode);
     else
         v.sim.misuse(&v, "SetMeshVisibilityMode", sim::MisuseKind::NoSuchMesh,
                      sim::Value::Record{{"mesh", meshidx}});
