@@ -11,6 +11,7 @@
 
 #include "controls.h"
 #include "flight_model.h"
+#include "frames.h"
 #include "host_interface.h"
 #include "mesh.h"
 #include "pins.h"
@@ -244,6 +245,12 @@ public:
     VECTOR3 lastForce{0.0, 0.0, 0.0};      // total force of the last step, vessel frame, N
     FlightState flight;
     Controls controls;
+
+    /// A force (vessel frame, N) acting at `at` (m) in the coming step.
+    void addForce(const VECTOR3& force, const VECTOR3& at) {
+        pendingForce = pendingForce + force;
+        pendingTorque = pendingTorque + cross(at, force);
+    }
 
     /// Sets the attitude (vessel frame to global frame) and its Euler angles.
     void setAttitude(const MATRIX3& rotation);

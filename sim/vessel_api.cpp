@@ -600,10 +600,7 @@ bool VESSEL::DeactivateNavmode(int mode) {
 
 void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
     Vessel& v = self(hVessel);
-    if (!isNan(F) && !isNan(r)) {
-        v.pendingForce = v.pendingForce + F;
-        v.pendingTorque = v.pendingTorque + sim::cross(r, F);
-    }
+    if (!isNan(F) && !isNan(r)) v.addForce(F, r);
     note(v, "AddForce", nullptr, F, r);
 }
 
