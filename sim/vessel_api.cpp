@@ -83,8 +83,6 @@ const char* meshName(const Vessel& v, MESHHANDLE h) {
     return m ? m->name.c_str() : nullptr;
 }
 
-/// Each group an animation component addresses must exist in the mesh at its
-/// index; a missing group would be silently ignored by the simulator.
 [[gnu::cold, gnu::noinline]] void missingArgument(const Vessel& v, const char* call,
                                                   const char* lacking) {
     v.sim.misuse(&v, call, sim::MisuseKind::MissingArgument,
@@ -97,6 +95,8 @@ const char* meshName(const Vessel& v, MESHHANDLE h) {
                  sim::Value::Record{{"type", static_cast<int>(type)}});
 }
 
+/// Each group an animation component addresses must exist in the mesh at its
+/// index; a missing group would be silently ignored by the simulator.
 void checkGroups(const Vessel& v, const char* call, const sim::AnimationComponent& c) {
     const MGROUP_TRANSFORM* t = c.transform;
     if (!t || t->mesh >= v.meshes.size()) return;
