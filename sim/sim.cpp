@@ -12,7 +12,6 @@
 #include "interface_values.h"
 #include "module_loader.h"
 #include "scenario_stream.h"
-#include "standard_lines.h"
 #include "text_file.h"
 
 namespace sim {
