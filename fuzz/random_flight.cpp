@@ -370,26 +370,18 @@ private:
     /// answered is the pin's doing when the vessel may hand on a non-finite
     /// value of what the call sets. Every other report is a failure.
     void checkMisuses(const char* after) {
-        static constexpr std::string_view prefix = "vessel ";
-        static constexpr std::string_view nanSuffix = " was passed a NaN";
-        for (const std::string& m : sim_->misuses()) {
-            // "vessel NAME: CALL was passed a NaN"
-            const std::string_view line = m;
-            const std::size_t colon = line.find(": ");
-            const sim::Vessel* v =
-                line.starts_with(prefix) && colon != std::string_view::npos
-                    ? sim_->find(std::string(line.substr(prefix.size(), colon - prefix.size())))
-                    : nullptr;
-            const std::string_view what = v ? line.substr(colon + 2) : std::string_view();
-            const auto handing = std::find_if(
-                std::begin(handingOnCalls), std::end(handingOnCalls), [&](const HandingOn& h) {
-                    return what.starts_with(h.call) && what.substr(h.call.size()) == nanSuffix;
-                });
+        for (const sim::Misuse& m : sim_->misuses()) {
+            const sim::Vessel* v = m.kind == sim::MisuseKind::NaN && !m.vessel.empty()
+                                       ? sim_->find(m.vessel)
+                                       : nullptr;
+            const auto handing =
+                std::find_if(std::begin(handingOnCalls), std::end(handingOnCalls),
+                             [&](const HandingOn& h) { return v && h.call == m.call; });
             if (handing != std::end(handingOnCalls) && mayHandOn(*v, handing->kind)) {
                 ++report_.toleratedMisuses;
                 continue;
             }
-            fail("after " + std::string(after) + ": host misuse report \"" + m + "\"");
+            fail("after " + std::string(after) + ": host misuse report \"" + m.text() + "\"");
         }
         sim_->clearMisuses();
     }

@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      "\" line changed the saved line from " + wasText + " to " + isText);
         }
     }
-    if (!f.sim.misuses().empty()) fail("host misuse: " + f.sim.misuses().front());
+    if (!f.sim.misuses().empty()) fail("host misuse: " + f.sim.misuses().front().text());
     // The host logs each line it ignores; the fuzzer runs millions of blocks.
     f.sim.clearLog();
     return 0;

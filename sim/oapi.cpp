@@ -57,8 +57,8 @@ sim::Value objectName(OBJHANDLE object) {
     if (name.isNull()) return nullptr;
     sim::Vessel* named = name.kind() == sim::Value::Kind::Text ? s.find(name.text()) : nullptr;
     if (!named)
-        s.misuse(nullptr, std::string(call) + ": the replayed answer " + name.json() +
-                              " names no vessel of this simulation");
+        s.misuse(nullptr, call, sim::MisuseKind::ReplayedNoVessel,
+                 sim::Value::Record{{"answer", name}});
     return named;
 }
 
@@ -97,7 +97,7 @@ OBJHANDLE oapiGetFocusObject() {
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
     sim::Vessel* v = current().find(hVessel);
     if (!v && hVessel)
-        current().misuse(nullptr, "oapiGetVesselInterface for a handle that names no vessel");
+        current().misuse(nullptr, "oapiGetVesselInterface", sim::MisuseKind::UnknownVessel);
     v = answerVessel("oapiGetVesselInterface", v, true, hVessel);
     return v ? v->iface : nullptr;
 }
@@ -166,7 +166,8 @@ OBJHANDLE oapiCreateVesselEx(const char* name, const char* classname, const void
     sim::Sim& s = current();
     OBJHANDLE made = nullptr;
     if (!name || !classname || !status) {
-        s.misuse(nullptr, "oapiCreateVesselEx needs a name, a class and a status record");
+        s.misuse(nullptr, "oapiCreateVesselEx", sim::MisuseKind::MissingArgument,
+                 sim::Value::Record{{"lacking", "needs a name, a class and a status record"}});
     } else if (sim::Faults::lists(s.options().faults.refusedClasses, classname)) {
         s.log("oapiCreateVesselEx refused \"" + std::string(name) + "\": the host creates no " +
               classname);

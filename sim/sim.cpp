@@ -12,7 +12,6 @@
 #include "interface_values.h"
 #include "module_loader.h"
 #include "scenario_stream.h"
-#include "standard_lines.h"
 #include "text_file.h"
 
 namespace sim {
@@ -122,10 +121,7 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
     }
     if (updating_) {
         v.createdInUpdate = true;
-        misuse(&v,
-               "created during a post-step, while the simulator updates the state: it loses the "
-               "attitude and spin given to it, and is displaced by the creating vessel's motion "
-               "over the step; create it in clbkPreStep");
+        misuse(&v, {}, MisuseKind::CreatedInUpdate);
     }
     if (runPostCreation && cb) postCreate(v, *cb);
     log("created vessel " + name + " of class " + className +
@@ -241,68 +237,6 @@ void Sim::applyConfigTouchdown(Vessel& v, const ClassConfig& config) {
     }
 }
 
-void Sim::applyStatus(Vessel& v, const VESSELSTATUS2& s) {
-    if (s.version != 2) {
-        misuse(&v, "a status record of version " + std::to_string(s.version) + " (2 expected)");
-        return;
-    }
-    // The lists first, as the simulator's: a landed vessel rests with the
-    // mass they give it.
-    const auto setTank = [](Propellant& p, double level) {
-        p.mass = std::clamp(level, 0.0, 1.0) * p.maxMass;
-    };
-    if (s.flag & VS_FUELRESET)
-        for (const auto& p : v.propellants)
-            setTank(*p, 0.0);
-    if ((s.flag & VS_FUELLIST) && s.fuel) {
-        for (DWORD i = 0; i < s.nfuel; ++i) {
-            const VESSELSTATUS2::FUELSPEC& f = s.fuel[i];
-            if (f.idx < v.propellants.size()) setTank(*v.propellants[f.idx], f.level);
-            if (f.idx == allTanks)
-                for (const auto& p : v.propellants)
-                    setTank(*p, f.level);
-        }
-    }
-    if (s.flag & VS_THRUSTRESET)
-        for (const auto& t : v.thrusters)
-            t->level = 0.0;
-    if ((s.flag & VS_THRUSTLIST) && s.thruster)
-        for (DWORD i = 0; i < s.nthruster; ++i)
-            if (s.thruster[i].idx < v.thrusters.size())
-                v.thrusters[s.thruster[i].idx]->level = std::clamp(s.thruster[i].level, 0.0, 1.0);
-
-    VesselState& st = v.state;
-    st.surfLng = s.surf_lng;
-    st.surfLat = s.surf_lat;
-    st.surfHdg = s.surf_hdg;
-    if (s.status == 1) {
-        st.status = 1;
-        if (givesLandedAttitude(s)) {
-            // Where the record puts it: its height in vrot.x, its attitude
-            // against the planet in arot.
-            st.surfAlt = s.vrot.x;
-            st.surfRot = rotationFromEuler(s.arot);
-            standOnGround(v);
-        } else {
-            placeOnGround(v);
-        }
-    } else {
-        st.status = 0;
-        // As the simulator's: no position at all is one along z, no velocity
-        // one along y, and a position inside the planet is pushed out to its
-        // surface.
-        const bool none = s.rpos.x == 0.0 && s.rpos.y == 0.0 && s.rpos.z == 0.0;
-        const VECTOR3 rpos = none ? VECTOR3{0.0, 0.0, 1.0} : s.rpos;
-        const double radiusM = length(rpos), surfaceM = planet().radiusM();
-        st.rpos = radiusM < surfaceM ? rpos * (surfaceM / radiusM) : rpos;
-        const bool still = s.rvel.x == 0.0 && s.rvel.y == 0.0 && s.rvel.z == 0.0;
-        st.rvel = still ? VECTOR3{0.0, 1.0, 0.0} : s.rvel;
-        st.arot = s.arot;
-        st.vrot = s.vrot;
-    }
-    if (v.transponderChannel && s.xpdr) v.transponderChannel = static_cast<int>(s.xpdr);
-}
-
 void Sim::settle(Vessel& v) {
     // A hold-altitude mode read from the scenario holds where the vessel is.
     if (v.navModes[NAVMODE_HOLDALT]) v.engageHoldAltitude(simTime_);
@@ -363,7 +297,7 @@ void Sim::loadBlock(Vessel& v, const std::vector<std::string>& lines) {
     reader.lines = &lines;
     if (VESSEL2* cb = callbacks(v))
         callback(v, "clbkLoadStateEx", [&] { cb->clbkLoadStateEx(&reader, &vs); });
-    applyStatus(v, vs);
+    v.applyStatus(vs);
     settle(v);
 }
 
@@ -559,35 +493,6 @@ void Sim::setFocus(Vessel* vessel) {
                 newName, oldName);
 }
 
-// ---- nav modes -----------------------------------------------------------------------
-
-bool Sim::activateNavmode(Vessel& v, int mode) {
-    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
-    if (mode == NAVMODE_HOLDALT) {
-        // Always accepted, and re-engaging takes the altitude of this moment.
-        v.navModes[mode] = true;
-        // The simulator's end of the step: that of the step to come while
-        // the pre-steps run, else that of the step just made.
-        v.engageHoldAltitude(preStepping_ ? simTime_ + stepLength() : simTime_);
-        return true;
-    }
-    if (v.navModes[mode]) return false;
-    for (int m = NAVMODE_KILLROT; m <= NAVMODE_ANTINORMAL; ++m) {
-        const bool compatible = (mode == NAVMODE_KILLROT && m == NAVMODE_HLEVEL) ||
-                                (mode == NAVMODE_HLEVEL && m == NAVMODE_KILLROT);
-        if (m != mode && !compatible) v.navModes[m] = false;
-    }
-    v.navModes[mode] = true;
-    return true;
-}
-
-bool Sim::deactivateNavmode(Vessel& v, int mode) {
-    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
-    const bool was = v.navModes[mode];
-    v.navModes[mode] = false;
-    return was;
-}
-
 // ---- keys ------------------------------------------------------------------------------
 
 void Sim::keyEvent(DWORD key, bool down) {
@@ -747,10 +652,10 @@ void Sim::loadSoundAddon() {
 
 // ---- checks and log -----------------------------------------------------------------------
 
-void Sim::misuse(const Vessel* vessel, const std::string& what) {
-    std::string line = (vessel ? "vessel " + vessel->name + ": " : std::string()) + what;
-    misuses_.push_back(line);
-    log("misuse: " + line);
+void Sim::misuse(const Vessel* vessel, std::string call, MisuseKind kind, Value details) {
+    misuses_.push_back(
+        {vessel ? vessel->name : std::string(), std::move(call), kind, std::move(details)});
+    log("misuse: " + misuses_.back().text());
 }
 
 void Sim::problem(const Error& error) {

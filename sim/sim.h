@@ -18,6 +18,7 @@
 #include "hud.h"
 #include "interface_values.h"
 #include "mesh.h"
+#include "misuse.h"
 #include "planet.h"
 #include "vessel.h"
 
@@ -111,6 +112,9 @@ public:
     /// Real time as the host presents it: the frames run so far at the frame rate.
     double sysTime() const { return static_cast<double>(frame_) / options_.frameRate; }
     double stepLength() const { return timeAccel_ / options_.frameRate; }
+    /// The end of the step as the simulator tells it: that of the step to
+    /// come while the pre-steps run, else that of the step just made.
+    double stepEndS() const { return preStepping_ ? simTime_ + stepLength() : simTime_; }
     /// The date: the scenario's at the start, on by the simulated time.
     double mjd() const { return startMjd_ + simTime_ / 86400.0; }
 
@@ -158,16 +162,14 @@ public:
     /// The HUD the latest frame drew, if it drew one.
     std::optional<HudFrame> latestHud() const;
 
-    /// Nav modes as the simulator runs them; see the .cpp for the rules.
-    bool activateNavmode(Vessel& vessel, int mode);
-    bool deactivateNavmode(Vessel& vessel, int mode);
+    /// Nav modes as the simulator runs them, for the script and the tests.
+    bool activateNavmode(Vessel& vessel, int mode) { return vessel.activateNavmode(mode); }
+    bool deactivateNavmode(Vessel& vessel, int mode) { return vessel.deactivateNavmode(mode); }
 
     /// The reference body every vessel moves about.
     OBJHANDLE referenceBody() { return &earth_; }
     bool isReferenceBody(OBJHANDLE object) const { return object == &earth_; }
     const std::string& referenceBodyName() const { return earth_.name; }
-    /// Sets a vessel's state from a status record (version 2).
-    void applyStatus(Vessel& vessel, const VESSELSTATUS2& status);
 
     // ---- keys ----
     /// Queues a buffered key event for the focus vessel, delivered in the next frame.
@@ -195,9 +197,10 @@ public:
     void* soundAddon() const { return soundAddon_; }
 
     // ---- checks and log ----
-    /// Reports a misuse a real simulator would crash on or ignore.
-    void misuse(const Vessel* vessel, const std::string& what);
-    const std::vector<std::string>& misuses() const { return misuses_; }
+    /// Reports a misuse a real simulator would crash on or ignore; `call` is
+    /// empty where the check knows none.
+    void misuse(const Vessel* vessel, std::string call, MisuseKind kind, Value details = {});
+    const std::vector<Misuse>& misuses() const { return misuses_; }
     void clearMisuses() { misuses_.clear(); }
     void clearLog() { log_.clear(); }
     void log(const std::string& line);
@@ -273,7 +276,7 @@ private:
     std::vector<std::unique_ptr<ModuleLibrary>> modules_;
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;  // by lower-cased name
     std::vector<std::string> failedMeshes_;
-    std::vector<std::string> misuses_;
+    std::vector<Misuse> misuses_;
     std::vector<std::string> log_;
     std::vector<Error> problems_;
     struct Body : HostObject {

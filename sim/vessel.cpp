@@ -5,8 +5,10 @@
 #include <numbers>
 
 #include "atmosphere.h"
+#include "flight_model.h"
 #include "frames.h"
 #include "sim.h"
+#include "standard_lines.h"
 
 namespace sim {
 
@@ -37,27 +39,36 @@ T* findIn(const std::vector<std::unique_ptr<T>>& items, H handle) {
     return nullptr;
 }
 
+/// Adds an item under its creation index.
+template <class T>
+T* addNumbered(std::vector<std::unique_ptr<T>>& items, T made) {
+    made.id = static_cast<int>(items.size());
+    items.push_back(std::make_unique<T>(made));
+    return items.back().get();
+}
+
 }  // namespace
+
+void Vessel::foreignHandle(const char* kind, bool null) const {
+    sim.misuse(this, {}, MisuseKind::ForeignHandle,
+               Value::Record{{"handle", kind}, {"null", null}});
+}
 
 Thruster* Vessel::thruster(THRUSTER_HANDLE h) const {
     if (Thruster* t = findIn(thrusters, h)) return t;
-    sim.misuse(this,
-               h ? "a thruster handle that is not one of this vessel's" : "a null thruster handle");
+    foreignHandle("thruster", h == nullptr);
     return nullptr;
 }
 
 Propellant* Vessel::propellant(PROPELLANT_HANDLE h) const {
     if (Propellant* p = findIn(propellants, h)) return p;
-    sim.misuse(
-        this,
-        h ? "a propellant handle that is not one of this vessel's (deleted, or another vessel's)"
-          : "a null propellant handle");
+    foreignHandle("propellant", h == nullptr);
     return nullptr;
 }
 
 ThrusterGroup* Vessel::group(THGROUP_HANDLE h) const {
     if (ThrusterGroup* g = findIn(groups, h)) return g;
-    sim.misuse(this, "a thruster group handle that is not one of this vessel's");
+    foreignHandle("thruster group", false);
     return nullptr;
 }
 
@@ -76,8 +87,89 @@ ControlSurface* Vessel::controlSurface(AIRCTRL_TYPE type) const {
 AnimationComponent* Vessel::component(ANIMATIONCOMPONENT_HANDLE h) const {
     if (!h) return nullptr;
     if (AnimationComponent* c = findIn(components, h)) return c;
-    sim.misuse(this, "an animation component handle that is not one of this vessel's");
+    foreignHandle("animation component", false);
     return nullptr;
+}
+
+Propellant* Vessel::createPropellant(double maxMass, double mass, double efficiency) {
+    auto tank = std::make_unique<Propellant>();
+    // Ids outlive deleted resources: a handle never names a later one.
+    tank->id = propellants.empty() ? 0 : propellants.back()->id + 1;
+    tank->maxMass = maxMass;
+    tank->mass = mass < 0.0 ? maxMass : std::min(mass, maxMass);
+    tank->efficiency = efficiency;
+    propellants.push_back(std::move(tank));
+    return propellants.back().get();
+}
+
+Airfoil* Vessel::createAirfoil(Airfoil made) {
+    return addNumbered(airfoils, made);
+}
+
+ControlSurface* Vessel::createControlSurface(ControlSurface made) {
+    return addNumbered(controlSurfaces, made);
+}
+
+void Vessel::setMesh(UINT index, MESHHANDLE mesh, const VECTOR3* offset) {
+    if (index >= meshes.size()) meshes.resize(index + 1);
+    MeshSlot& slot = meshes[index];
+    slot = MeshSlot{};
+    slot.mesh = mesh;
+    if (offset) slot.offset = *offset;
+    slot.used = true;
+}
+
+UINT Vessel::createAnimation(double initialState) {
+    animations.push_back({initialState, initialState, {}});
+    return static_cast<UINT>(animations.size() - 1);
+}
+
+AnimationComponent* Vessel::addAnimationComponent(AnimationComponent made) {
+    AnimationComponent* c = addNumbered(components, made);
+    animations[c->animation].components.push_back(c);
+    return c;
+}
+
+Thruster* Vessel::createThruster(Thruster made) {
+    return addNumbered(thrusters, made);
+}
+
+UINT Vessel::addExhaust(Exhaust made) {
+    exhausts.push_back(made);
+    return static_cast<UINT>(exhausts.size() - 1);
+}
+
+ParticleStream* Vessel::addExhaustStream(ParticleStream made) {
+    return addNumbered(streams, made);
+}
+
+ThrusterGroup* Vessel::createThrusterGroup(const THRUSTER_HANDLE* members, int count,
+                                           THGROUP_TYPE type) {
+    auto g = std::make_unique<ThrusterGroup>();
+    g->id = static_cast<int>(groups.size());
+    g->type = type;
+    for (int i = 0; i < count; ++i)
+        if (Thruster* t = thruster(members[i])) g->thrusters.push_back(t);
+    groups.push_back(std::move(g));
+    return groups.back().get();
+}
+
+void Vessel::setThrusterLevel(Thruster& t, double level) {
+    if (!std::isnan(level)) t.level = std::clamp(level, 0.0, 1.0);
+}
+
+void Vessel::setGroupLevel(ThrusterGroup& g, double level) {
+    if (!std::isnan(level)) g.setLevel(level);
+}
+
+void Vessel::setPropellantMass(Propellant& p, double mass) {
+    if (!std::isnan(mass)) p.mass = std::clamp(mass, 0.0, p.maxMass);
+}
+
+void Vessel::deletePropellant(Propellant& p) {
+    for (const auto& t : thrusters)
+        if (t->tank == &p) t->tank = nullptr;
+    std::erase_if(propellants, [&p](const auto& item) { return item.get() == &p; });
 }
 
 double Vessel::fuelMass() const {
@@ -180,6 +272,112 @@ void ThrusterGroup::setLevel(double level) {
 }
 double Vessel::verticalSpeed() const {
     return dot(state.rvel, unit(state.rpos));
+}
+
+void Vessel::applyStatus(const VESSELSTATUS2& s) {
+    if (s.version != 2) {
+        sim.misuse(this, {}, MisuseKind::StatusVersion, Value::Record{{"version", s.version}});
+        return;
+    }
+    // The lists first, as the simulator's: a landed vessel rests with the
+    // mass they give it.
+    const auto setTank = [](Propellant& p, double level) {
+        p.mass = std::clamp(level, 0.0, 1.0) * p.maxMass;
+    };
+    if (s.flag & VS_FUELRESET)
+        for (const auto& p : propellants)
+            setTank(*p, 0.0);
+    if ((s.flag & VS_FUELLIST) && s.fuel) {
+        for (DWORD i = 0; i < s.nfuel; ++i) {
+            const VESSELSTATUS2::FUELSPEC& f = s.fuel[i];
+            if (f.idx < propellants.size()) setTank(*propellants[f.idx], f.level);
+            if (f.idx == allTanks)
+                for (const auto& p : propellants)
+                    setTank(*p, f.level);
+        }
+    }
+    if (s.flag & VS_THRUSTRESET)
+        for (const auto& t : thrusters)
+            t->level = 0.0;
+    if ((s.flag & VS_THRUSTLIST) && s.thruster)
+        for (DWORD i = 0; i < s.nthruster; ++i)
+            if (s.thruster[i].idx < thrusters.size())
+                thrusters[s.thruster[i].idx]->level = std::clamp(s.thruster[i].level, 0.0, 1.0);
+
+    VesselState& st = state;
+    st.surfLng = s.surf_lng;
+    st.surfLat = s.surf_lat;
+    st.surfHdg = s.surf_hdg;
+    if (s.status == 1) {
+        st.status = 1;
+        if (givesLandedAttitude(s)) {
+            // Where the record puts it: its height in vrot.x, its attitude
+            // against the planet in arot.
+            st.surfAlt = s.vrot.x;
+            st.surfRot = rotationFromEuler(s.arot);
+            standOnGround(*this);
+        } else {
+            placeOnGround(*this);
+        }
+    } else {
+        st.status = 0;
+        // As the simulator's: no position at all is one along z, no velocity
+        // one along y, and a position inside the planet is pushed out to its
+        // surface.
+        const bool none = s.rpos.x == 0.0 && s.rpos.y == 0.0 && s.rpos.z == 0.0;
+        const VECTOR3 rpos = none ? VECTOR3{0.0, 0.0, 1.0} : s.rpos;
+        const double radiusM = length(rpos), surfaceM = sim.planet().radiusM();
+        st.rpos = radiusM < surfaceM ? rpos * (surfaceM / radiusM) : rpos;
+        const bool still = s.rvel.x == 0.0 && s.rvel.y == 0.0 && s.rvel.z == 0.0;
+        st.rvel = still ? VECTOR3{0.0, 1.0, 0.0} : s.rvel;
+        st.arot = s.arot;
+        st.vrot = s.vrot;
+    }
+    if (transponderChannel && s.xpdr) transponderChannel = static_cast<int>(s.xpdr);
+}
+
+void Vessel::fillStatus(VESSELSTATUS2& s) const {
+    const VesselState& st = queryState();
+    s.rbody = sim.referenceBody();
+    s.base = nullptr;
+    s.port = 0;
+    s.status = st.status;
+    s.rpos = st.rpos;
+    s.rvel = st.rvel;
+    // A landed vessel's record holds its height in vrot.x and its attitude
+    // against the planet in arot, as the simulator's.
+    s.vrot = st.status == 1 ? VECTOR3{st.surfAlt, 0.0, 0.0} : st.vrot;
+    s.arot = st.status == 1 ? eulerFromRotation(st.surfRot) : st.arot;
+    s.surf_lng = st.surfLng;
+    s.surf_lat = st.surfLat;
+    s.surf_hdg = st.surfHdg;
+}
+
+bool Vessel::activateNavmode(int mode) {
+    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
+    if (mode == NAVMODE_HOLDALT) {
+        // Re-engaging takes the altitude of this moment.
+        navModes[mode] = true;
+        engageHoldAltitude(sim.stepEndS());
+        return true;
+    }
+    if (navModes[mode]) return false;
+    // A mode ends every other but its one companion: kill-rotation and
+    // level-horizon fly together.
+    for (int m = NAVMODE_KILLROT; m <= NAVMODE_ANTINORMAL; ++m) {
+        const bool compatible = (mode == NAVMODE_KILLROT && m == NAVMODE_HLEVEL) ||
+                                (mode == NAVMODE_HLEVEL && m == NAVMODE_KILLROT);
+        if (m != mode && !compatible) navModes[m] = false;
+    }
+    navModes[mode] = true;
+    return true;
+}
+
+bool Vessel::deactivateNavmode(int mode) {
+    if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
+    const bool was = navModes[mode];
+    navModes[mode] = false;
+    return was;
 }
 
 void Vessel::engageHoldAltitude(double fromS) {

@@ -11,6 +11,7 @@
 
 #include "controls.h"
 #include "flight_model.h"
+#include "frames.h"
 #include "host_interface.h"
 #include "mesh.h"
 #include "pins.h"
@@ -217,6 +218,15 @@ public:
     /// vertical speed, its first change of level in the step that ends
     /// after `fromS`.
     void engageHoldAltitude(double fromS);
+    /// Sets the state, the tanks and the thruster levels from a status
+    /// record (version 2).
+    void applyStatus(const VESSELSTATUS2& status);
+    /// Fills a status record (version 2) with the state the queries answer.
+    void fillStatus(VESSELSTATUS2& status) const;
+    /// Nav modes as the simulator runs them: whether the call changed a mode
+    /// (the hold-altitude mode is always taken, anew).
+    bool activateNavmode(int mode);
+    bool deactivateNavmode(int mode);
     /// The nav receivers' channels (two unless the class config says
     /// EnableFocus = FALSE), and the transponder's, when the class config
     /// gives it one (EnableXPDR = TRUE).
@@ -235,6 +245,12 @@ public:
     VECTOR3 lastForce{0.0, 0.0, 0.0};      // total force of the last step, vessel frame, N
     FlightState flight;
     Controls controls;
+
+    /// A force (vessel frame, N) acting at `at` (m) in the coming step.
+    void addForce(const VECTOR3& force, const VECTOR3& at) {
+        pendingForce = pendingForce + force;
+        pendingTorque = pendingTorque + cross(at, force);
+    }
 
     /// Sets the attitude (vessel frame to global frame) and its Euler angles.
     void setAttitude(const MATRIX3& rotation);
@@ -356,10 +372,51 @@ public:
     ControlSurface* controlSurface(AIRCTRL_TYPE type) const;
     AnimationComponent* component(ANIMATIONCOMPONENT_HANDLE h) const;
 
+    // The airframe's parts a module defines; each is numbered by its
+    // creation, the id logs name it by.
+    Airfoil* createAirfoil(Airfoil made);
+    ControlSurface* createControlSurface(ControlSurface made);
+    void addDragElement(DragElement made) { dragElements.push_back(made); }
+    void addBeacon(BEACONLIGHTSPEC& spec) { beacons.push_back(&spec); }
+
+    /// A mesh in slot `index`, a new entry of default visibility; the list
+    /// grows to hold it.
+    void setMesh(UINT index, MESHHANDLE mesh, const VECTOR3* offset);
+    bool hasMesh(UINT index) const { return index < meshes.size() && meshes[index].used; }
+    void deleteMesh(UINT index) { meshes[index] = MeshSlot{}; }
+    void setMeshVisibility(UINT index, WORD mode) { meshes[index].visibility = mode; }
+
+    // Animations: `made.animation` and `anim` name an existing animation.
+    UINT createAnimation(double initialState);
+    AnimationComponent* addAnimationComponent(AnimationComponent made);
+    void setAnimation(UINT anim, double state) { animations[anim].state = state; }
+
+    // The propulsion a module defines and drives. A NaN level or mass
+    // changes nothing (the call that passed it is reported); levels are
+    // clamped to 0..1 and masses to the resource's capacity.
+    /// A negative mass fills the resource.
+    Propellant* createPropellant(double maxMass, double mass, double efficiency);
+    /// `made`'s id is the thruster's creation index.
+    Thruster* createThruster(Thruster made);
+    /// Members that are none of this vessel's thrusters are left out.
+    ThrusterGroup* createThrusterGroup(const THRUSTER_HANDLE* members, int count,
+                                       THGROUP_TYPE type);
+    UINT addExhaust(Exhaust made);
+    ParticleStream* addExhaustStream(ParticleStream made);
+    void setThrusterLevel(Thruster& t, double level);
+    void setGroupLevel(ThrusterGroup& g, double level);
+    void setThrusterMax0(Thruster& t, double max0) { t.max0 = max0; }
+    void setPropellantMass(Propellant& p, double mass);
+    /// The thrusters that drew on it draw on nothing.
+    void deletePropellant(Propellant& p);
+
     double fuelMass() const;   // all propellant
     double totalMass() const;  // empty mass + propellant
 
 private:
+    /// Reports a handle that is none of this vessel's, or null.
+    [[gnu::cold]] void foreignHandle(const char* kind, bool null) const;
+
     // The queries ask for the attitude many times a frame: the rotation is
     // kept with the Euler angles it stands for, and made anew only when
     // someone has set other angles.

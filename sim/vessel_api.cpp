@@ -38,14 +38,13 @@ bool isFinite(const VECTOR3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-/// `what` names the call: "SetAnimation for" animation 7, which does not exist.
-[[gnu::cold, gnu::noinline]] void noSuchAnimation(const Vessel& v, const char* what, UINT anim) {
-    v.sim.misuse(
-        &v, std::string(what) + " animation " + std::to_string(anim) + ", which does not exist");
+[[gnu::cold, gnu::noinline]] void noSuchAnimation(const Vessel& v, const char* call, UINT anim) {
+    v.sim.misuse(&v, call, sim::MisuseKind::NoSuchAnimation,
+                 sim::Value::Record{{"animation", anim}});
 }
 
 [[gnu::cold, gnu::noinline]] void reportNan(const Vessel& v, const char* call) {
-    v.sim.misuse(&v, std::string(call) + " was passed a NaN");
+    v.sim.misuse(&v, call, sim::MisuseKind::NaN);
 }
 
 /// Records a call whose result is the host's own (none, or a handle it made)
@@ -67,6 +66,13 @@ R answer(const Vessel& v, const char* call, R result, const A&... args) {
     return v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), call, result, args...);
 }
 
+/// A query the vessel answers from its state alone.
+template <class R>
+R ask(OBJHANDLE h, const char* call, R (Vessel::*query)() const) {
+    const Vessel& v = self(h);
+    return answer(v, call, (v.*query)());
+}
+
 template <class T>
 sim::HandleRef handleRef(const char* kind, const T* item) {
     return {kind, item ? item->id : -1};
@@ -77,9 +83,21 @@ const char* meshName(const Vessel& v, MESHHANDLE h) {
     return m ? m->name.c_str() : nullptr;
 }
 
+[[gnu::cold, gnu::noinline]] void missingArgument(const Vessel& v, const char* call,
+                                                  const char* lacking) {
+    v.sim.misuse(&v, call, sim::MisuseKind::MissingArgument,
+                 sim::Value::Record{{"lacking", lacking}});
+}
+
+[[gnu::cold, gnu::noinline]] void noSuchControlType(const Vessel& v, const char* call,
+                                                    AIRCTRL_TYPE type) {
+    v.sim.misuse(&v, call, sim::MisuseKind::NoSuchControlType,
+                 sim::Value::Record{{"type", static_cast<int>(type)}});
+}
+
 /// Each group an animation component addresses must exist in the mesh at its
 /// index; a missing group would be silently ignored by the simulator.
-void checkGroups(const Vessel& v, const sim::AnimationComponent& c) {
+void checkGroups(const Vessel& v, const char* call, const sim::AnimationComponent& c) {
     const MGROUP_TRANSFORM* t = c.transform;
     if (!t || t->mesh >= v.meshes.size()) return;
     const sim::MeshSlot& slot = v.meshes[t->mesh];
@@ -87,17 +105,19 @@ void checkGroups(const Vessel& v, const sim::AnimationComponent& c) {
     if (!mesh) return;
     for (UINT i = 0; i < t->ngrp; ++i) {
         if (t->grp[i] >= mesh->groups.size()) {
-            v.sim.misuse(&v, "animation component " + std::to_string(c.id) + " moves group " +
-                                 std::to_string(t->grp[i]) + " of mesh " + std::to_string(t->mesh) +
-                                 " (\"" + mesh->name + "\"), which has " +
-                                 std::to_string(mesh->groups.size()) + " groups");
+            v.sim.misuse(&v, call, sim::MisuseKind::MissingGroup,
+                         sim::Value::Record{{"component", c.id},
+                                            {"group", t->grp[i]},
+                                            {"mesh", t->mesh},
+                                            {"meshName", mesh->name},
+                                            {"groups", mesh->groups.size()}});
         }
     }
 }
 
-void checkMeshIndex(const Vessel& v, UINT idx) {
+void checkMeshIndex(const Vessel& v, const char* call, UINT idx) {
     for (const auto& c : v.components)
-        if (c->transform && c->transform->mesh == idx) checkGroups(v, *c);
+        if (c->transform && c->transform->mesh == idx) checkGroups(v, call, *c);
 }
 
 }  // namespace
@@ -240,7 +260,8 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
 void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
     Vessel& v = self(hVessel);
     if (!tdvtx || ntdvtx < 3) {
-        v.sim.misuse(&v, "SetTouchdownPoints was given fewer than three points");
+        v.sim.misuse(&v, "SetTouchdownPoints", sim::MisuseKind::TooFewPoints,
+                     sim::Value::Record{{"points", static_cast<unsigned>(ntdvtx)}});
         note(v, "SetTouchdownPoints", nullptr, static_cast<unsigned>(ntdvtx));
         return;
     }
@@ -270,17 +291,8 @@ void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
 void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf,
                            double c, double S, double A) const {
     Vessel& v = self(hVessel);
-    auto airfoil = std::make_unique<sim::Airfoil>();
-    airfoil->id = static_cast<int>(v.airfoils.size());
-    airfoil->align = align;
-    airfoil->ref = ref;
-    airfoil->coeff = cf;
-    airfoil->chord = c;
-    airfoil->area = S;
-    airfoil->aspect = A;
-    sim::Airfoil* made = airfoil.get();
-    v.airfoils.push_back(std::move(airfoil));
-    if (!cf) v.sim.misuse(&v, "CreateAirfoil without a coefficient function");
+    sim::Airfoil* made = v.createAirfoil({{}, 0, align, ref, cf, c, S, A});
+    if (!cf) missingArgument(v, "CreateAirfoil", "without a coefficient function");
     note(v, "CreateAirfoil", handleRef("airfoil", made), static_cast<int>(align), ref, c, S, A);
 }
 
@@ -288,25 +300,15 @@ void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, co
                                   int axis, UINT anim) const {
     Vessel& v = self(hVessel);
     if (type < 0 || type >= sim::controlTypeCount) {
-        v.sim.misuse(&v, "CreateControlSurface of control type " + std::to_string(type) +
-                             ", which is none (0 to 5): no surface made");
+        noSuchControlType(v, "CreateControlSurface", type);
         note(v, "CreateControlSurface",
              handleRef("control surface", static_cast<const sim::ControlSurface*>(nullptr)),
              static_cast<int>(type), area, dCl, ref, axis, anim);
         return;
     }
-    auto surface = std::make_unique<sim::ControlSurface>();
-    surface->id = static_cast<int>(v.controlSurfaces.size());
-    surface->type = type;
-    surface->area = area;
-    surface->dCl = dCl;
-    surface->ref = ref;
-    surface->axis = axis;
-    surface->anim = anim;
-    sim::ControlSurface* made = surface.get();
-    v.controlSurfaces.push_back(std::move(surface));
+    sim::ControlSurface* made = v.createControlSurface({{}, 0, type, area, dCl, ref, axis, anim});
     if (anim != static_cast<UINT>(-1) && anim >= v.animations.size())
-        noSuchAnimation(v, "CreateControlSurface names", anim);
+        noSuchAnimation(v, "CreateControlSurface", anim);
     note(v, "CreateControlSurface", handleRef("control surface", made), static_cast<int>(type),
          area, dCl, ref, axis, anim);
 }
@@ -314,21 +316,15 @@ void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, co
 void VESSEL::CreateVariableDragElement(const double* drag, double factor,
                                        const VECTOR3& ref) const {
     Vessel& v = self(hVessel);
-    v.dragElements.push_back({drag, factor, ref});
-    if (!drag) v.sim.misuse(&v, "CreateVariableDragElement with a null factor pointer");
+    v.addDragElement({drag, factor, ref});
+    if (!drag) missingArgument(v, "CreateVariableDragElement", "with a null factor pointer");
     note(v, "CreateVariableDragElement", nullptr, drag ? *drag : 0.0, factor, ref);
 }
 
 PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass,
                                                    double efficiency) const {
     Vessel& v = self(hVessel);
-    auto tank = std::make_unique<sim::Propellant>();
-    tank->id = v.propellants.empty() ? 0 : v.propellants.back()->id + 1;
-    tank->maxMass = maxmass;
-    tank->mass = mass < 0.0 ? maxmass : std::min(mass, maxmass);  // -1: full
-    tank->efficiency = efficiency;
-    sim::Propellant* made = tank.get();
-    v.propellants.push_back(std::move(tank));
+    sim::Propellant* made = v.createPropellant(maxmass, mass, efficiency);
     note(v, "CreatePropellantResource", handleRef("propellant", made), maxmass, mass, efficiency);
     return made;
 }
@@ -338,17 +334,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
                                        double p_ref) const {
     Vessel& v = self(hVessel);
     sim::Propellant* tank = hp ? v.propellant(hp) : nullptr;
-    auto th = std::make_unique<sim::Thruster>();
-    th->id = static_cast<int>(v.thrusters.size());
-    th->pos = pos;
-    th->dir = dir;
-    th->max0 = maxth0;
-    th->tank = tank;
-    th->isp0 = isp0;
-    th->ispRef = isp_ref;
-    th->pRef = p_ref;
-    sim::Thruster* made = th.get();
-    v.thrusters.push_back(std::move(th));
+    sim::Thruster* made = v.createThruster({{}, 0, pos, dir, maxth0, tank, isp0, isp_ref, p_ref});
     note(v, "CreateThruster", handleRef("thruster", made), pos, dir, maxth0,
          handleRef("propellant", tank), isp0, isp_ref, p_ref);
     return made;
@@ -356,13 +342,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
 
 THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP_TYPE thgt) const {
     Vessel& v = self(hVessel);
-    auto group = std::make_unique<sim::ThrusterGroup>();
-    group->id = static_cast<int>(v.groups.size());
-    group->type = thgt;
-    for (int i = 0; i < nth; ++i)
-        if (sim::Thruster* t = v.thruster(th[i])) group->thrusters.push_back(t);
-    sim::ThrusterGroup* made = group.get();
-    v.groups.push_back(std::move(group));
+    sim::ThrusterGroup* made = v.createThrusterGroup(th, nth, thgt);
     note(v, "CreateThrusterGroup", handleRef("thruster group", made), sim::lazy([&] {
              sim::Value::List members;
              for (const sim::Thruster* t : made->thrusters)
@@ -377,8 +357,7 @@ UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const 
                         const VECTOR3& dir, SURFHANDLE tex) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    const UINT index = static_cast<UINT>(v.exhausts.size());
-    v.exhausts.push_back({t, lscale, wscale, pos, dir, tex});
+    const UINT index = v.addExhaust({t, lscale, wscale, pos, dir, tex});
     note(v, "AddExhaust", index, handleRef("thruster", t), lscale, wscale, pos, dir,
          v.sim.textureName(tex));
     return index;
@@ -388,13 +367,8 @@ PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
                                         PARTICLESTREAMSPEC* pss) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    auto stream = std::make_unique<sim::ParticleStream>();
-    stream->id = static_cast<int>(v.streams.size());
-    stream->thruster = t;
-    stream->pos = pos;
-    stream->params = pss ? *pss : PARTICLESTREAMSPEC{};
-    sim::ParticleStream* made = stream.get();
-    v.streams.push_back(std::move(stream));
+    sim::ParticleStream* made =
+        v.addExhaustStream({{}, 0, t, pos, pss ? *pss : PARTICLESTREAMSPEC{}});
     note(v, "AddExhaustStream", handleRef("particle stream", made), handleRef("thruster", t), pos,
          sim::lazy([&] { return pss ? particleStreamValue(v.sim, *pss) : sim::Value(); }));
     return made;
@@ -402,8 +376,9 @@ PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
 
 void VESSEL::AddBeacon(BEACONLIGHTSPEC* bs) {
     Vessel& v = self(hVessel);
-    if (bs && (!bs->pos || !bs->col)) v.sim.misuse(&v, "AddBeacon with a null position or colour");
-    if (bs) v.beacons.push_back(bs);
+    if (bs && (!bs->pos || !bs->col))
+        missingArgument(v, "AddBeacon", "with a null position or colour");
+    if (bs) v.addBeacon(*bs);
     note(v, "AddBeacon", nullptr,
          sim::lazy([&] { return bs ? sim::beaconValue(*bs) : sim::Value(); }));
 }
@@ -413,109 +388,88 @@ void VESSEL::AddBeacon(BEACONLIGHTSPEC* bs) {
 UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
     Vessel& v = self(hVessel);
     const UINT index = static_cast<UINT>(v.meshes.size());
-    sim::MeshSlot slot;
-    slot.mesh = hMesh;
-    if (ofs) slot.offset = *ofs;
-    slot.used = true;
-    v.meshes.push_back(slot);
-    checkMeshIndex(v, index);
+    v.setMesh(index, hMesh, ofs);
+    checkMeshIndex(v, "AddMesh", index);
     note(v, "AddMesh", index, meshName(v, hMesh), ofs ? *ofs : VECTOR3{0, 0, 0});
     return index;
 }
 
 UINT VESSEL::InsertMesh(MESHHANDLE hMesh, UINT idx, const VECTOR3* ofs) const {
     Vessel& v = self(hVessel);
-    if (idx >= v.meshes.size()) v.meshes.resize(idx + 1);
-    sim::MeshSlot slot;  // a new entry: default visibility, as for AddMesh
-    slot.mesh = hMesh;
-    if (ofs) slot.offset = *ofs;
-    slot.used = true;
-    v.meshes[idx] = slot;
-    checkMeshIndex(v, idx);
+    v.setMesh(idx, hMesh, ofs);
+    checkMeshIndex(v, "InsertMesh", idx);
     note(v, "InsertMesh", idx, meshName(v, hMesh), idx, ofs ? *ofs : VECTOR3{0, 0, 0});
     return idx;
 }
 
 bool VESSEL::DelMesh(UINT idx, bool retain_anim) const {
     Vessel& v = self(hVessel);
-    const bool ok = idx < v.meshes.size() && v.meshes[idx].used;
-    if (ok) v.meshes[idx] = sim::MeshSlot{};
+    const bool ok = v.hasMesh(idx);
+    if (ok) v.deleteMesh(idx);
     return answer(v, "DelMesh", ok, idx, retain_anim);
 }
 
 void VESSEL::SetMeshVisibilityMode(UINT meshidx, WORD mode) const {
     Vessel& v = self(hVessel);
-    if (meshidx < v.meshes.size() && v.meshes[meshidx].used)
-        v.meshes[meshidx].visibility = mode;
+    if (v.hasMesh(meshidx))
+        v.setMeshVisibility(meshidx, mode);
     else
-        v.sim.misuse(&v, "SetMeshVisibilityMode for mesh index " + std::to_string(meshidx) +
-                             ", which holds no mesh");
+        v.sim.misuse(&v, "SetMeshVisibilityMode", sim::MisuseKind::NoSuchMesh,
+                     sim::Value::Record{{"mesh", meshidx}});
     note(v, "SetMeshVisibilityMode", nullptr, meshidx, static_cast<int>(mode));
 }
 
 // ---- queries ----------------------------------------------------------------------
 
 double VESSEL::GetAirspeed() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetAirspeed", v.answerAirspeed());
+    return ask(hVessel, "GetAirspeed", &Vessel::answerAirspeed);
 }
 
 double VESSEL::GetAltitude() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetAltitude", v.answerAltitude());
+    return ask(hVessel, "GetAltitude", &Vessel::answerAltitude);
 }
 
 double VESSEL::GetAOA() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetAOA", v.answerAoa());
+    return ask(hVessel, "GetAOA", &Vessel::answerAoa);
 }
 
 double VESSEL::GetBank() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetBank", v.answerBank());
+    return ask(hVessel, "GetBank", &Vessel::answerBank);
 }
 
 double VESSEL::GetPitch() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetPitch", v.answerPitch());
+    return ask(hVessel, "GetPitch", &Vessel::answerPitch);
 }
 
 double VESSEL::GetYaw() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetYaw", v.answerHeading());
+    return ask(hVessel, "GetYaw", &Vessel::answerHeading);
 }
 
 double VESSEL::GetMass() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetMass", v.answerMass());
+    return ask(hVessel, "GetMass", &Vessel::answerMass);
 }
 
 double VESSEL::GetMachNumber() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetMachNumber", v.answerMach());
+    return ask(hVessel, "GetMachNumber", &Vessel::answerMach);
 }
 
 bool VESSEL::GetForceVector(VECTOR3& F) const {
-    const Vessel& v = self(hVessel);
-    F = answer(v, "GetForceVector", v.answerForce());
+    F = ask(hVessel, "GetForceVector", &Vessel::answerForce);
     return true;
 }
 
 bool VESSEL::GetShipAirspeedVector(VECTOR3& speed) const {
-    const Vessel& v = self(hVessel);
-    speed = answer(v, "GetShipAirspeedVector", v.answerShipAirspeed());
+    speed = ask(hVessel, "GetShipAirspeedVector", &Vessel::answerShipAirspeed);
     return true;
 }
 
 bool VESSEL::GetHorizonAirspeedVector(VECTOR3& speed) const {
-    const Vessel& v = self(hVessel);
-    speed = answer(v, "GetHorizonAirspeedVector", v.answerHorizonAirspeed());
+    speed = ask(hVessel, "GetHorizonAirspeedVector", &Vessel::answerHorizonAirspeed);
     return true;
 }
 
 bool VESSEL::GroundContact() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GroundContact", v.answerGroundContact());
+    return ask(hVessel, "GroundContact", &Vessel::answerGroundContact);
 }
 
 double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
@@ -532,8 +486,7 @@ double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
 }
 
 double VESSEL::GetFuelMass() const {
-    const Vessel& v = self(hVessel);
-    return answer(v, "GetFuelMass", v.answerFuelMass());
+    return ask(hVessel, "GetFuelMass", &Vessel::answerFuelMass);
 }
 
 double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
@@ -570,27 +523,27 @@ bool VESSEL::GetNavmodeState(int mode) {
 void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    if (t && !std::isnan(level)) t->level = std::clamp(level, 0.0, 1.0);
+    if (t) v.setThrusterLevel(*t, level);
     note(v, "SetThrusterLevel", nullptr, handleRef("thruster", t), level);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const {
     Vessel& v = self(hVessel);
-    if (sim::ThrusterGroup* g = v.group(thgt); g && !std::isnan(level)) g->setLevel(level);
+    if (sim::ThrusterGroup* g = v.group(thgt)) v.setGroupLevel(*g, level);
     note(v, "SetThrusterGroupLevel", nullptr, static_cast<int>(thgt), level);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_HANDLE thg, double level) const {
     Vessel& v = self(hVessel);
     sim::ThrusterGroup* g = v.group(thg);
-    if (g && !std::isnan(level)) g->setLevel(level);
+    if (g) v.setGroupLevel(*g, level);
     note(v, "SetThrusterGroupLevel", nullptr, handleRef("thruster group", g), level);
 }
 
 void VESSEL::SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    if (t) t->max0 = maxth0;
+    if (t) v.setThrusterMax0(*t, maxth0);
     note(v, "SetThrusterMax0", nullptr, handleRef("thruster", t), maxth0);
 }
 
@@ -603,8 +556,7 @@ void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
 void VESSEL::SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const {
     Vessel& v = self(hVessel);
     if (type < 0 || type >= sim::controlTypeCount)
-        v.sim.misuse(&v, "SetControlSurfaceLevel of control type " + std::to_string(type) +
-                             ", which is none (0 to 5)");
+        noSuchControlType(v, "SetControlSurfaceLevel", type);
     else if (!std::isnan(level))
         v.setControlSurfaceLevel(type, level);
     note(v, "SetControlSurfaceLevel", nullptr, static_cast<int>(type), level);
@@ -612,17 +564,14 @@ void VESSEL::SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const {
 
 void VESSEL::SetFuelMass(double m) const {
     Vessel& v = self(hVessel);
-    if (!v.propellants.empty() && !std::isnan(m)) {
-        sim::Propellant& p = *v.propellants.front();
-        p.mass = std::clamp(m, 0.0, p.maxMass);
-    }
+    if (!v.propellants.empty()) v.setPropellantMass(*v.propellants.front(), m);
     note(v, "SetFuelMass", nullptr, m);
 }
 
 void VESSEL::SetPropellantMass(PROPELLANT_HANDLE ph, double mass) const {
     Vessel& v = self(hVessel);
     sim::Propellant* p = v.propellant(ph);
-    if (p && !std::isnan(mass)) p->mass = std::clamp(mass, 0.0, p->maxMass);
+    if (p) v.setPropellantMass(*p, mass);
     note(v, "SetPropellantMass", nullptr, handleRef("propellant", p), mass);
 }
 
@@ -631,9 +580,7 @@ void VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {
     sim::Propellant* p = ph ? v.propellant(ph) : nullptr;
     const sim::HandleRef which = handleRef("propellant", p);
     if (p) {
-        for (const auto& t : v.thrusters)
-            if (t->tank == p) t->tank = nullptr;
-        std::erase_if(v.propellants, [p](const auto& item) { return item.get() == p; });
+        v.deletePropellant(*p);
         ph = nullptr;
     }
     note(v, "DelPropellantResource", p != nullptr, which);
@@ -641,22 +588,19 @@ void VESSEL::DelPropellantResource(PROPELLANT_HANDLE& ph) const {
 
 bool VESSEL::ActivateNavmode(int mode) {
     Vessel& v = self(hVessel);
-    const bool r = v.sim.activateNavmode(v, mode);
+    const bool r = v.activateNavmode(mode);
     return answer(v, "ActivateNavmode", r, mode);
 }
 
 bool VESSEL::DeactivateNavmode(int mode) {
     Vessel& v = self(hVessel);
-    const bool r = v.sim.deactivateNavmode(v, mode);
+    const bool r = v.deactivateNavmode(mode);
     return answer(v, "DeactivateNavmode", r, mode);
 }
 
 void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
     Vessel& v = self(hVessel);
-    if (!isNan(F) && !isNan(r)) {
-        v.pendingForce = v.pendingForce + F;
-        v.pendingTorque = v.pendingTorque + sim::cross(r, F);
-    }
+    if (!isNan(F) && !isNan(r)) v.addForce(F, r);
     note(v, "AddForce", nullptr, F, r);
 }
 
@@ -664,8 +608,7 @@ void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
 
 UINT VESSEL::CreateAnimation(double initial_state) const {
     Vessel& v = self(hVessel);
-    const UINT id = static_cast<UINT>(v.animations.size());
-    v.animations.push_back({initial_state, initial_state, {}});
+    const UINT id = v.createAnimation(initial_state);
     note(v, "CreateAnimation", id, initial_state);
     return id;
 }
@@ -676,25 +619,17 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
     Vessel& v = self(hVessel);
     if (anim >= v.animations.size() || !trans) {
         if (trans)
-            noSuchAnimation(v, "AddAnimationComponent for", anim);
+            noSuchAnimation(v, "AddAnimationComponent", anim);
         else
-            v.sim.misuse(&v, "AddAnimationComponent without a transform");
+            missingArgument(v, "AddAnimationComponent", "without a transform");
         note(v, "AddAnimationComponent", sim::HandleRef{"component", -1}, anim, state0, state1,
              sim::lazy([&] { return trans ? sim::transformValue(*trans) : sim::Value(); }),
              handleRef("component", v.component(parent)));
         return nullptr;
     }
-    auto c = std::make_unique<sim::AnimationComponent>();
-    c->id = static_cast<int>(v.components.size());
-    c->animation = anim;
-    c->state0 = state0;
-    c->state1 = state1;
-    c->transform = trans;
-    c->parent = v.component(parent);
-    sim::AnimationComponent* made = c.get();
-    v.components.push_back(std::move(c));
-    v.animations[anim].components.push_back(made);
-    checkGroups(v, *made);
+    sim::AnimationComponent* made =
+        v.addAnimationComponent({{}, 0, anim, state0, state1, trans, v.component(parent)});
+    checkGroups(v, "AddAnimationComponent", *made);
     note(v, "AddAnimationComponent", handleRef("component", made), anim, state0, state1,
          sim::lazy([&] { return sim::transformValue(*trans); }),
          handleRef("component", made->parent));
@@ -705,9 +640,9 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
     Vessel& v = self(hVessel);
     const bool ok = anim < v.animations.size();
     if (ok) [[likely]]
-        v.animations[anim].state = state;
+        v.setAnimation(anim, state);
     else
-        noSuchAnimation(v, "SetAnimation for", anim);
+        noSuchAnimation(v, "SetAnimation", anim);
     return answer(v, "SetAnimation", ok, anim, state);
 }
 
@@ -720,9 +655,9 @@ void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
     // crashes, with another version it ignores the line.
     bool known = false;
     if (!record || record->version != 2)
-        v.sim.misuse(&v,
-                     "ParseScenarioLineEx needs the status record (version 2) that "
-                     "clbkLoadStateEx was given");
+        v.sim.misuse(
+            &v, "ParseScenarioLineEx", sim::MisuseKind::StatusVersion,
+            sim::Value::Record{{"version", record ? sim::Value(record->version) : sim::Value()}});
     else
         known = line && sim::parseStandardLine(v, line, *record);
     if (line && !known) v.sim.log("vessel " + v.name + ": ignored scenario line \"" + line + "\"");
@@ -733,30 +668,19 @@ void VESSEL::GetStatusEx(void* status) const {
     const Vessel& v = self(hVessel);
     auto* s = static_cast<VESSELSTATUS2*>(status);
     if (!s || s->version != 2) {
-        v.sim.misuse(&v, "GetStatusEx needs a status record of version 2");
+        v.sim.misuse(&v, "GetStatusEx", sim::MisuseKind::StatusVersion,
+                     sim::Value::Record{{"version", s ? sim::Value(s->version) : sim::Value()}});
         note(v, "GetStatusEx", nullptr);
         return;
     }
-    const sim::VesselState& st = v.queryState();
-    s->rbody = v.sim.referenceBody();
-    s->base = nullptr;
-    s->port = 0;
-    s->status = st.status;
-    s->rpos = st.rpos;
-    s->rvel = st.rvel;
-    // A landed vessel's record holds its height in vrot.x and its attitude
-    // against the planet in arot, as the simulator's.
-    s->vrot = st.status == 1 ? VECTOR3{st.surfAlt, 0.0, 0.0} : st.vrot;
-    s->arot = st.status == 1 ? sim::eulerFromRotation(st.surfRot) : st.arot;
-    s->surf_lng = st.surfLng;
-    s->surf_lat = st.surfLat;
-    s->surf_hdg = st.surfHdg;
+    v.fillStatus(*s);
     // The answer is the record as filled; a replayed run fills it as recorded.
     if (v.sim.calls.enabled) [[unlikely]] {
         sim::Value filled = statusValue(v.sim, *s);
         filled = v.sim.calls.answer(v.sim.frameCount(), v.name.c_str(), "GetStatusEx", filled);
         if (!sim::takeStatus(filled, *s))
-            v.sim.misuse(&v, "GetStatusEx: the replayed answer is no status record");
+            v.sim.misuse(&v, "GetStatusEx", sim::MisuseKind::ReplayedNoStatus,
+                         sim::Value::Record{{"answer", filled}});
     }
 }
 
@@ -813,7 +737,7 @@ void VESSEL2::clbkSetStateEx(const void* status) {
     Vessel& v = self(hVessel);
     const auto& s = *static_cast<const VESSELSTATUS2*>(status);
     note(v, "VESSEL2::clbkSetStateEx", nullptr, sim::lazy([&] { return statusValue(v.sim, s); }));
-    v.sim.applyStatus(v, s);
+    v.applyStatus(s);
 }
 
 void VESSEL2::clbkPostCreation() {}

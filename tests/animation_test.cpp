@@ -336,7 +336,8 @@ TEST_P(AircraftAnimations, EveryAnimatedGroupExistsInThePlaceholderMeshes) {
     MGROUP_ROTATE wrong(0, missing, 1, {0, 0, 0}, {1, 0, 0}, 1.0f);
     iface.AddAnimationComponent(iface.CreateAnimation(0.0), 0.0, 1.0, &wrong);
     ASSERT_EQ(sim.misuses().size(), 1u) << test::joined(sim.misuses());
-    EXPECT_NE(sim.misuses()[0].find("100000"), std::string::npos) << sim.misuses()[0];
+    EXPECT_EQ(sim.misuses()[0].kind, sim::MisuseKind::MissingGroup) << sim.misuses()[0].text();
+    EXPECT_EQ(sim.misuses()[0].details["group"].integer(), 100000);
     sim.clearMisuses();
 }
 

@@ -258,7 +258,8 @@ TEST_P(RunningEngine, RunningSoundsWaitForAMainLevelAboveZero) {
     }
     // The throttle gauge hands the level that is not a number on as it is.
     ASSERT_EQ(sim.misuses().size(), 1u) << test::joined(sim.misuses());
-    EXPECT_NE(sim.misuses()[0].find("SetAnimation was passed a NaN"), std::string::npos);
+    EXPECT_EQ(sim.misuses()[0].kind, sim::MisuseKind::NaN);
+    EXPECT_EQ(sim.misuses()[0].call, "SetAnimation");
     sim.clearMisuses();
     q9.pins.thrusterLevel[test::thruster::main] = 1e-9;
     step();

@@ -509,8 +509,8 @@ TEST_F(FlightTest, TouchdownSpringsComeFromTheEmptyMassOrFromThePointsThemselves
     }
     v.iface->SetTouchdownPoints(points, 2);
     ASSERT_EQ(sim.misuses().size(), 1u);
-    EXPECT_NE(sim.misuses()[0].find("fewer than three points"), std::string::npos)
-        << sim.misuses()[0];
+    EXPECT_EQ(sim.misuses()[0].kind, sim::MisuseKind::TooFewPoints) << sim.misuses()[0].text();
+    EXPECT_EQ(sim.misuses()[0].details["points"].integer(), 2);
     EXPECT_EQ(v.springs[2].stiffness, points[2].stiffness) << "two points are not taken";
     sim.clearMisuses();
     // Points the ground could not load are not taken: a NaN (reported) or

@@ -166,8 +166,7 @@ TEST_F(FrameOrderTest, AVesselMadeInAPostStepHasItsOwnAndLosesItsAttitudeAndSpin
     EXPECT_EQ(made->state.arot.z, 0.0);
     EXPECT_EQ(sim::length(made->state.vrot), 0.0) << "no spin";
     ASSERT_EQ(sim.misuses().size(), 1u);
-    EXPECT_NE(sim.misuses()[0].find("create it in clbkPreStep"), std::string::npos)
-        << sim.misuses()[0];
+    EXPECT_EQ(sim.misuses()[0].kind, sim::MisuseKind::CreatedInUpdate) << sim.misuses()[0].text();
 }
 
 TEST_F(FrameOrderTest, TimeAccelerationSetInAPostStepAnswersAtOnceAndScalesTheNextStep) {

@@ -257,10 +257,32 @@ TEST_F(ScratchHostTest, MisuseIsReportedForForeignHandlesUnknownAnimationsAndNaN
 
     EXPECT_EQ(a.thrusters[0]->level, 0.0) << "another vessel's call must not reach the thruster";
     ASSERT_EQ(sim.misuses().size(), 4u) << test::joined(sim.misuses());
-    EXPECT_THAT(sim.misuses()[0], ::testing::HasSubstr("vessel B: a thruster handle"));
-    EXPECT_THAT(sim.misuses()[1], ::testing::HasSubstr("animation 3"));
-    EXPECT_THAT(sim.misuses()[2], ::testing::HasSubstr("SetSize was passed a NaN"));
-    EXPECT_THAT(sim.misuses()[3], ::testing::HasSubstr("propellant handle"));
+    const std::vector<sim::Misuse>& m = sim.misuses();
+    EXPECT_EQ(m[0].vessel, "B");
+    EXPECT_EQ(m[0].kind, sim::MisuseKind::ForeignHandle);
+    EXPECT_EQ(m[0].details["handle"].text(), "thruster");
+    EXPECT_FALSE(m[0].details["null"].boolean());
+    EXPECT_EQ(m[1].call, "SetAnimation");
+    EXPECT_EQ(m[1].kind, sim::MisuseKind::NoSuchAnimation);
+    EXPECT_EQ(m[1].details["animation"].integer(), 3);
+    EXPECT_EQ(m[2].vessel, "A");
+    EXPECT_EQ(m[2].call, "SetSize");
+    EXPECT_EQ(m[2].kind, sim::MisuseKind::NaN);
+    EXPECT_EQ(m[3].kind, sim::MisuseKind::ForeignHandle);
+    EXPECT_EQ(m[3].details["handle"].text(), "propellant");
+
+    // The log tells a reader each report in words.
+    const std::vector<std::string> lines = {
+        "misuse: vessel B: a thruster handle that is not one of this vessel's",
+        "misuse: vessel B: SetAnimation for animation 3, which does not exist",
+        "misuse: vessel A: SetSize was passed a NaN",
+        "misuse: vessel A: a propellant handle that is not one of this vessel's (deleted, or "
+        "another vessel's)"};
+    std::vector<std::string> logged;
+    for (const std::string& l : sim.logLines())
+        if (l.starts_with("misuse: ")) logged.push_back(l);
+    EXPECT_EQ(logged, lines);
+    sim.clearMisuses();
 }
 
 TEST_F(ScratchHostTest, NavModesFollowTheSimulatorsRules) {

@@ -114,6 +114,13 @@ inline std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+inline std::string joined(const std::vector<sim::Misuse>& misuses) {
+    std::string out;
+    for (const auto& m : misuses)
+        out += "\n  " + m.text();
+    return out;
+}
+
 /// A simulation on the build's host folder; the test fails if the modules
 /// misused the host.
 class HostTest : public ::testing::Test {

@@ -199,7 +199,7 @@ TEST_F(StandardLines, AStatusRecordSetsTanksAndThrustersAsItsFlagsSay) {
         status.fuel = fuel;
         status.nthruster = 1;
         status.thruster = thrust;
-        sim.applyStatus(v, status);
+        v.applyStatus(status);
         expectTanksAndLevels(v, c.tankKg, c.level, c.what);
         sim.deleteVessel(&v);
     }
@@ -376,7 +376,12 @@ TEST_F(StandardLines, AModuleParsingALineWithoutItsStatusRecordIsAMisuse) {
     old.version = 1;
     v.iface->ParseScenarioLineEx(line, &old);
     ASSERT_EQ(sim.misuses().size(), 2u);
-    EXPECT_THAT(sim.misuses()[0], ::testing::HasSubstr("status record (version 2)"));
+    for (const sim::Misuse& m : sim.misuses()) {
+        EXPECT_EQ(m.kind, sim::MisuseKind::StatusVersion) << m.text();
+        EXPECT_EQ(m.call, "ParseScenarioLineEx");
+    }
+    EXPECT_TRUE(sim.misuses()[0].details["version"].isNull()) << "no record";
+    EXPECT_EQ(sim.misuses()[1].details["version"].integer(), 1);
     EXPECT_EQ(old.rpos.x, 0.0);
     sim.clearMisuses();
 }
