@@ -4,6 +4,7 @@
 
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "flight_regimes.h"
 #include "gear.h"
 #include "lift.h"
 #include "shuttle_pb.h"
@@ -15,7 +16,6 @@ constexpr lift::Constants angles{3.141592653589793, 0.017453292519943295};
 
 // ---- airframe ----
 constexpr double size = 8.0;  // m, mean radius
-constexpr double cwForward = 0.3, cwBackward = 0.3, cwLateral = 0.6, cwVertical = 0.9;
 constexpr double wingAspect = 1.7;
 constexpr double wingEffectiveness = 3.1;
 constexpr VECTOR3 crossSections{5.0, 5.0, 15.0};  // m^2
@@ -180,7 +180,7 @@ void createDropTanks(Vessel& vessel) {
 void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     vessel.SetSize(size);
     vessel.SetEmptyMass(buildProfile.classEmptyMassKg);
-    vessel.SetCW(cwForward, cwBackward, cwLateral, cwVertical);
+    vessel.SetCW(classDrag.forward, classDrag.backward, classDrag.lateral, classDrag.vertical);
     vessel.SetWingAspect(wingAspect);
     vessel.SetWingEffectiveness(wingEffectiveness);
     vessel.SetCrossSections(crossSections);

@@ -1,6 +1,6 @@
-// The engine and flight-regime sections of the per-step routine. Their order
-// in the step is the routine's (post_step.cpp); each says what it reads and
-// writes. Rates are per step, never scaled by the step length.
+// The engine sections of the per-step routine. Their order in the step is
+// the routine's (post_step.cpp); each says what it reads and writes. Rates
+// are per step, never scaled by the step length.
 #pragma once
 
 struct AircraftState;
@@ -9,13 +9,6 @@ class ShuttlePB;
 /// Section 1: limits the host's time acceleration to 10 and samples the
 /// step airspeed into stepAirspeedMps.
 void capTimeAccelerationAndSampleAirspeed(AircraftState& state, ShuttlePB& vessel);
-
-/// Section 2: at or beyond the speed or the altitude limit no main thrust and
-/// prohibitive drag; below both (with the gear intact, in the build that asks
-/// for it) the normal mass, friction, drag and thrust. No regime is
-/// remembered: every step decides anew from the step airspeed and the
-/// altitude read at each test.
-void applyFlightRegime(AircraftState& state, ShuttlePB& vessel);
 
 /// Section 3: keeps the main engine at idle or above and engages the
 /// afterburner above 0.995 of full throttle, disengages it below; boostOn

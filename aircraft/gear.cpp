@@ -4,6 +4,7 @@
 
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "flight_regimes.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
 #include "sound_link.h"
@@ -38,12 +39,6 @@ constexpr double strutTravelM = 0.555;
 // mass with the same sag and rings at the same rate.
 constexpr double stiffnessPerKg = 20.0;      // N/m per point
 constexpr double dampingPerStiffness = 0.1;  // s
-
-// Crash regime of the collapsed aircraft on the ground: no thrust, drag and
-// friction that stop it, and a mass the host can hardly move otherwise.
-constexpr double crashEmptyMassKg = 10.01;
-constexpr double crashCw[4] = {777.0, 777.0, 3.0, 3.0};  // forward, backward, lateral, vertical
-constexpr double crashFrictionLng = 0.5, crashFrictionLat = 0.5;
 
 // Touchdown-smoke counter: 1 in the air, +1.5 per step on the ground up to
 // hitCounterEnd. The smoke runs while it lies strictly between 1 and 9.
@@ -195,10 +190,7 @@ void crashRegimeAndTouchdownSmoke(AircraftState& state, ShuttlePB& vessel) {
     if (vessel.GroundContact() && state.gearDamage == 1.0) {
         state.hitCounter = hitCounterAir;
         vessel.SetThrusterLevel(state.thMain, 0.0);
-        vessel.SetThrusterMax0(state.thMain, 0.0);
-        vessel.SetCW(crashCw[0], crashCw[1], crashCw[2], crashCw[3]);
-        vessel.SetEmptyMass(crashEmptyMassKg);
-        setSurfaceFriction(state, vessel, crashFrictionLng, crashFrictionLat);
+        enterRegime(state, vessel, FlightRegime::crash);
         setTyreSmoke(state, vessel, 1.0);
     }
     if (vessel.GroundContact()) {

@@ -4,7 +4,7 @@
 // play no part: the keyboard state is not examined for buffered keys.
 #include "aircraft_state.h"
 #include "build_profile.h"
-#include "gear.h"
+#include "flight_regimes.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
 #include "sound_link.h"
@@ -18,12 +18,6 @@ constexpr int keyPassed = 0;
 constexpr int fullVolume = 255;
 constexpr int engineStartCockpitVolume = 220;
 constexpr int waveFrequency = 0;
-
-// The repair key restores the airframe at once; the gear itself comes back
-// over the following steps.
-constexpr double repairMainThrustN = 440000.0;
-constexpr double repairCw[4] = {0.3, 0.3, 0.6, 0.9};  // forward, backward, lateral, vertical
-constexpr double repairFrictionLng = 0.1, repairFrictionLat = 0.5;
 
 constexpr double engineStartLevel = 0.0015;
 constexpr double flapsStep = 0.25;
@@ -47,10 +41,8 @@ int commandAway(double pos) {
 
 int repairKey(AircraftState& state, ShuttlePB& vessel) {
     if (state.gearDamage == 0.0) return keyTaken;
-    vessel.SetThrusterMax0(state.thMain, repairMainThrustN);
-    vessel.SetEmptyMass(buildProfile.classEmptyMassKg);
-    vessel.SetCW(repairCw[0], repairCw[1], repairCw[2], repairCw[3]);
-    setSurfaceFriction(state, vessel, repairFrictionLng, repairFrictionLat);
+    // The airframe comes back at once, the gear itself over the following steps.
+    enterRegime(state, vessel, FlightRegime::repair);
     state.repairReq = 1.0;
     return keyTaken;
 }
