@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "aircraft_state.h"
+#include "key_result.h"
 #include "orbiter.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
@@ -12,6 +13,10 @@
 namespace {
 
 constexpr double maxTimeAcceleration = 10.0;
+
+// ---- engine key ----
+constexpr double engineStartLevel = 0.0015;
+constexpr int engineStartCockpitVolume = 220;
 
 // ---- idle floor and afterburner ----
 constexpr double idleLevel = 0.005;
@@ -41,6 +46,23 @@ void capTimeAccelerationAndSampleAirspeed(AircraftState& state, ShuttlePB& vesse
     if (oapiGetTimeAcceleration() > maxTimeAcceleration)
         oapiSetTimeAcceleration(maxTimeAcceleration);
     state.stepAirspeedMps = vessel.GetAirspeed();
+}
+
+int engineKey(AircraftState& state, ShuttlePB& vessel) {
+    if (state.engineOn == 0.0) {
+        state.engineOn = 1.0;
+        vessel.SetThrusterLevel(state.thMain, engineStartLevel);
+        playOnce(vessel, soundSlotEngineStart,
+                 oapiCameraInternal() ? engineStartCockpitVolume : soundFullVolume);
+        return keyTaken;
+    }
+    state.engineOn = 0.0;
+    vessel.SetThrusterLevel(state.thMain, 0.0);
+    soundStop(vessel.soundId, soundSlotEngine);
+    soundStop(vessel.soundId, soundSlotEngineOutside);
+    soundStop(vessel.soundId, soundSlotEngineInside);
+    playOnce(vessel, soundSlotEngineStop);
+    return keyPassed;
 }
 
 // The idle floor holds whether or not the engine is on: engineOn only

@@ -15,6 +15,10 @@ void capTimeAccelerationAndSampleAirspeed(AircraftState& state, ShuttlePB& vesse
 /// follows.
 void holdIdleAndSwitchAfterburner(AircraftState& state, ShuttlePB& vessel);
 
+/// The engine key: starts a stopped engine; stopping it leaves the key to
+/// the host as well.
+int engineKey(AircraftState& state, ShuttlePB& vessel);
+
 /// Section 5: the afterburner sound plays while boostOn is 1, at the engine
 /// frequency of an earlier step, and stops while it is 0.
 void playAfterburnerSound(const AircraftState& state, ShuttlePB& vessel);

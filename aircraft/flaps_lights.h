@@ -5,6 +5,20 @@
 struct AircraftState;
 class ShuttlePB;
 
+/// The speed-brake key: the brake travels to its other end.
+int speedBrakeKey(AircraftState& state, ShuttlePB& vessel);
+
+/// The flap-step keys act at once and without a command, a quarter up or
+/// down; the control surface follows in the next post-step.
+int flapsUpKey(AircraftState& state, ShuttlePB& vessel);
+int flapsDownKey(AircraftState& state, ShuttlePB& vessel);
+
+/// The flap key: the flaps travel to their other end.
+int flapsTravelKey(AircraftState& state, ShuttlePB& vessel);
+
+/// The light switch; the change is applied in a later post-step.
+int lightsKey(AircraftState& state, ShuttlePB& vessel);
+
 /// Speed-brake and flap travel, then the flap control surface (every step).
 void speedBrakeAndFlaps(AircraftState& state, ShuttlePB& vessel);
 

@@ -5,6 +5,7 @@
 #include "aircraft_state.h"
 #include "build_profile.h"
 #include "flight_regimes.h"
+#include "key_result.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
 #include "sound_link.h"
@@ -75,7 +76,6 @@ constexpr double repairRate = 0.05;
 // from a sink of gearWarningSinkMps and stopped above gearWarningQuietMps.
 constexpr double warningAltitudeM = 150.0;
 constexpr double gearWarningSinkMps = -0.05, gearWarningQuietMps = -0.5;
-constexpr int fullVolume = 255;
 constexpr int waveFrequency = 0;
 
 // Wheels: wheelRoll advances by (1.7 v) / 300 of a turn per step, and by
@@ -93,6 +93,10 @@ constexpr double gearUpPointsMin = 0.1;
 constexpr double hardLandingAltitudeM = 100.0;
 constexpr double hardLandingSinkMps = -9.5;
 constexpr double bellyLandingAltitudeM = 5.0;
+
+// Wheel brakes held on the ground while slowing harder than this raise tyre smoke.
+constexpr double brakeSmokeAccel = -7.0;
+constexpr double brakeSmokeLevel = 0.1;
 
 void setTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set,
                   double noseDy, double leftDy, double rightDy) {
@@ -168,6 +172,25 @@ void lowSpeedStruts(AircraftState& state, double v) {
 }
 
 }  // namespace
+
+int gearKey(AircraftState& state, ShuttlePB& vessel) {
+    state.gearCmd = commandAway(state.gearPos);
+    state.gearLeverCmd = commandAway(state.gearLeverPos);
+    if (!vessel.GroundContact()) playOnce(vessel, soundSlotGear);
+    return keyTaken;
+}
+
+int repairKey(AircraftState& state, ShuttlePB& vessel) {
+    if (state.gearDamage == 0.0) return keyTaken;
+    enterRegime(state, vessel, FlightRegime::repair);
+    state.repairReq = 1.0;
+    return keyTaken;
+}
+
+void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, bool brakeHeld, int side) {
+    if (vessel.GroundContact() && brakeHeld && state.pathAccel < brakeSmokeAccel)
+        vessel.SetThrusterLevel(state.thRetro[side], brakeSmokeLevel);
+}
 
 void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, double lat) {
     vessel.SetSurfaceFrictionCoeff(lng, lat);
@@ -265,13 +288,13 @@ void gearWarnings(const AircraftState& state, ShuttlePB& vessel) {
     const double w = state.stepVerticalSpeedMps;
     // Between the two thresholds a play is followed by a stop in the same step.
     if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 1.0 && w <= gearWarningSinkMps)
-        soundPlay(vessel.soundId, soundSlotGearWarning, true, fullVolume, waveFrequency);
+        soundPlay(vessel.soundId, soundSlotGearWarning, true, soundFullVolume, waveFrequency);
     if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 1.0 && w > gearWarningQuietMps)
         soundStop(vessel.soundId, soundSlotGearWarning);
     if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 0.0)
         soundStop(vessel.soundId, soundSlotGearWarning);
     if (state.gearDamage == 1.0)
-        soundPlay(vessel.soundId, soundSlotDamageWarning, false, fullVolume, waveFrequency);
+        soundPlay(vessel.soundId, soundSlotDamageWarning, false, soundFullVolume, waveFrequency);
     if (state.gearDamage == 0.0) soundStop(vessel.soundId, soundSlotDamageWarning);
 }
 

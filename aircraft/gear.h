@@ -27,6 +27,18 @@ void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, dou
 void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
                         const VECTOR3& left, const VECTOR3& right, double massKg);
 
+/// The gear key: commands gear and lever also on the ground, where they wait
+/// for lift-off.
+int gearKey(AircraftState& state, ShuttlePB& vessel);
+
+/// The repair key: restores the airframe of a collapsed aircraft at once and
+/// asks for the repair of the gear, which follows over the next steps.
+int repairKey(AircraftState& state, ShuttlePB& vessel);
+
+/// A wheel brake key (side 0 left, 1 right) held on the ground while slowing
+/// hard raises that wheel's tyre smoke.
+void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, bool brakeHeld, int side);
+
 /// Section 4: the crash regime while the collapsed aircraft touches the
 /// ground, then the touchdown-smoke counter.
 void crashRegimeAndTouchdownSmoke(AircraftState& state, ShuttlePB& vessel);

@@ -2,6 +2,7 @@
 
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "key_result.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
 #include "sound_link.h"
@@ -27,6 +28,10 @@ constexpr Store missiles[2] = {
     {{2.860632, -1.121, -0.818909}, "T-Q9-Kessling2", "TXV\\T-Q9-Kessling2"},
 };
 constexpr UINT missileMeshIndex[2] = {2, 3};
+
+constexpr double refuelMaxAirspeedMps = 1.0;
+constexpr double releaseMinAltitudeM = 10.0;  // missiles and drop tanks
+constexpr double missileCount = 2.0;
 
 /// Asks the host for a vessel in the aircraft's place: its status, with the
 /// position moved to the release point, free flight, and a slow pitch. The
@@ -59,6 +64,20 @@ void keepDropTanksGone(const AircraftState& state, Vessel& vessel) {
 }
 
 template <class Vessel>
+int emptyDropTanks(AircraftState& state, Vessel& vessel) {
+    if constexpr (!buildProfile.hasDropTanks) {
+        return keyPassed;
+    } else {
+        if (!(state.tanksDropped == 0.0 && vessel.GetAltitude() > releaseMinAltitudeM))
+            return keyTaken;
+        state.tankDropReq = 1.0;
+        vessel.DelPropellantResource(vessel.phDropTank[0]);
+        vessel.DelPropellantResource(vessel.phDropTank[1]);
+        return keyTaken;
+    }
+}
+
+template <class Vessel>
 void refillDropTanks(Vessel& vessel) {
     if constexpr (buildProfile.hasDropTanks)
         for (PROPELLANT_HANDLE tank : vessel.phDropTank)
@@ -66,6 +85,25 @@ void refillDropTanks(Vessel& vessel) {
 }
 
 }  // namespace
+
+int missileKey(AircraftState& state, ShuttlePB& vessel) {
+    if (!(vessel.GetAltitude() > releaseMinAltitudeM && state.missilesFired < missileCount))
+        return keyTaken;
+    state.missileLaunchReq = 1.0;
+    state.missilesFired += 1.0;
+    playOnce(vessel, soundSlotLaunch);
+    return keyTaken;
+}
+
+int dropTanksKey(AircraftState& state, ShuttlePB& vessel) {
+    return emptyDropTanks(state, vessel);
+}
+
+int refuelKey(AircraftState& state, ShuttlePB& vessel) {
+    if (state.refuelReq == 0.0 && vessel.GetAirspeed() < refuelMaxAirspeedMps)
+        state.refuelReq = 1.0;
+    return keyTaken;
+}
 
 void dropTanksGone(AircraftState& state, ShuttlePB& vessel) {
     keepDropTanksGone(state, vessel);

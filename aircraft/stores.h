@@ -7,6 +7,17 @@
 struct AircraftState;
 class ShuttlePB;
 
+/// The missile key: fires the next missile, once high enough.
+int missileKey(AircraftState& state, ShuttlePB& vessel);
+
+/// The drop-tank key: empties the drop tanks at once, once high enough; the
+/// release of the tank vessel follows. The build without drop tanks leaves
+/// the key to the host.
+int dropTanksKey(AircraftState& state, ShuttlePB& vessel);
+
+/// The refuel key: asks for a refill, standing still.
+int refuelKey(AircraftState& state, ShuttlePB& vessel);
+
 /// Keeps the drop tanks' resources deleted and the tanks hidden once they are
 /// gone; in the build without drop tanks, hides them in every step.
 void dropTanksGone(AircraftState& state, ShuttlePB& vessel);
