@@ -65,6 +65,15 @@ int engineKey(AircraftState& state, ShuttlePB& vessel) {
     return keyPassed;
 }
 
+bool loadEngineSoundLine(AircraftState&, ShuttlePB&, ValueReader) {
+    return true;
+}
+
+SavedLine saveEngineSoundLine(AircraftState& state, ShuttlePB& vessel) {
+    if (state.mainLevelSnapshot == 0.0) return std::nullopt;
+    return soundIsPlaying(vessel.soundId, soundSlotEngine) ? 1 : 0;
+}
+
 // The idle floor holds whether or not the engine is on: engineOn only
 // governs the running sounds.
 void holdIdleAndSwitchAfterburner(AircraftState& state, ShuttlePB& vessel) {

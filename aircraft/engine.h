@@ -3,6 +3,8 @@
 // are per step, never scaled by the step length.
 #pragma once
 
+#include "scenario_lines.h"
+
 struct AircraftState;
 class ShuttlePB;
 
@@ -18,6 +20,15 @@ void holdIdleAndSwitchAfterburner(AircraftState& state, ShuttlePB& vessel);
 /// The engine key: starts a stopped engine; stopping it leaves the key to
 /// the host as well.
 int engineKey(AircraftState& state, ShuttlePB& vessel);
+
+// The engine's scenario lines: "ENG STAT", whether it runs; "ENG STAT2",
+// whether its running sound played when a running engine was saved.
+inline constexpr auto loadEngineStateLine = loadIntegerField<&AircraftState::engineOn>;
+/// Restores nothing: the engine sounds start by themselves while the engine runs.
+bool loadEngineSoundLine(AircraftState& state, ShuttlePB& vessel, ValueReader values);
+inline constexpr auto saveEngineStateLine = saveTruncatedField<&AircraftState::engineOn>;
+/// Reads the main level the save sampled (mainLevelSnapshot).
+SavedLine saveEngineSoundLine(AircraftState& state, ShuttlePB& vessel);
 
 /// Section 5: the afterburner sound plays while boostOn is 1, at the engine
 /// frequency of an earlier step, and stops while it is 0.

@@ -1,6 +1,7 @@
 #include "flaps_lights.h"
 
 #include "aircraft_state.h"
+#include "build_profile.h"
 #include "key_result.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
@@ -94,4 +95,14 @@ void lightsAndCockpitMesh(AircraftState& state, ShuttlePB& vessel) {
         state.beacon2.active = false;
         swapCockpitMesh(vessel, state.meshCockpit);
     }
+}
+
+SavedLine saveLightsChangedLine(AircraftState& state, ShuttlePB&) {
+    if constexpr (buildProfile.hasDropTanks) return std::nullopt;
+    return truncatedUnlessZero(state.lightsChanged);
+}
+
+SavedLine saveLightsLine(AircraftState& state, ShuttlePB&) {
+    state.beacon1.active = true;
+    return truncatedInt(state.lightsOn);
 }

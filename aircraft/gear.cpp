@@ -138,6 +138,12 @@ void setStrutAnimations(const AircraftState& state, ShuttlePB& vessel) {
     vessel.SetAnimation(vessel.animMainStrut, state.mainStrut);
 }
 
+/// A motion command and, when the line carries it, the position of the part.
+void readCommandAndPosition(ValueReader values, int& cmd, double& pos) {
+    setIfRead(cmd, values.integer());
+    setIfRead(pos, values.real());
+}
+
 /// Strut extension rolling, taxiing and standing, from the airspeed alone.
 void lowSpeedStruts(AircraftState& state, double v) {
     const double accel = state.pathAccel;  // NaN when the focus vessel is at rest: no test holds
@@ -190,6 +196,19 @@ int repairKey(AircraftState& state, ShuttlePB& vessel) {
 void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, bool brakeHeld, int side) {
     if (vessel.GroundContact() && brakeHeld && state.pathAccel < brakeSmokeAccel)
         vessel.SetThrusterLevel(state.thRetro[side], brakeSmokeLevel);
+}
+
+// A "GEARLEVER" line passes the "GEAR" key too, but its integer cannot be
+// read from "LEVER...", and it goes on to its own key; a genuine "GEAR" line
+// matches no later key and also goes to the host.
+bool loadGearLine(AircraftState& state, ShuttlePB&, ValueReader values) {
+    readCommandAndPosition(values, state.gearCmd, state.gearPos);
+    return false;
+}
+
+bool loadGearLeverLine(AircraftState& state, ShuttlePB&, ValueReader values) {
+    readCommandAndPosition(values, state.gearLeverCmd, state.gearLeverPos);
+    return true;
 }
 
 void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, double lat) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "orbiter.h"
+#include "scenario_lines.h"
 
 struct AircraftState;
 class ShuttlePB;
@@ -38,6 +39,23 @@ int repairKey(AircraftState& state, ShuttlePB& vessel);
 /// A wheel brake key (side 0 left, 1 right) held on the ground while slowing
 /// hard raises that wheel's tyre smoke.
 void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, bool brakeHeld, int side);
+
+// The gear's scenario lines: "GEAR" and "GEARLEVER", a command and the
+// position; "vspd3" and "vspd6", the strut extensions; "DAMAGE" (saved only);
+// "HIT", the touchdown-smoke counter.
+
+/// Reads the gear's command and position but leaves the line to later keys.
+bool loadGearLine(AircraftState& state, ShuttlePB& vessel, ValueReader values);
+bool loadGearLeverLine(AircraftState& state, ShuttlePB& vessel, ValueReader values);
+inline constexpr auto loadNoseStrutLine = loadRealField<&AircraftState::noseStrut>;
+inline constexpr auto loadMainStrutLine = loadRealField<&AircraftState::mainStrut>;
+inline constexpr auto loadHitLine = loadIntegerField<&AircraftState::hitCounter>;
+inline constexpr auto saveGearLine = saveTruncatedField<&AircraftState::gearPos>;
+inline constexpr auto saveGearLeverLine = saveTruncatedField<&AircraftState::gearLeverPos>;
+inline constexpr auto saveDamageLine = saveTruncatedField<&AircraftState::gearDamage>;
+inline constexpr auto saveNoseStrutLine = saveFloatField<&AircraftState::noseStrut>;
+inline constexpr auto saveMainStrutLine = saveFloatField<&AircraftState::mainStrut>;
+inline constexpr auto saveHitLine = saveTruncatedField<&AircraftState::hitCounter>;
 
 /// Section 4: the crash regime while the collapsed aircraft touches the
 /// ground, then the touchdown-smoke counter.

@@ -145,3 +145,14 @@ void createReleasedStores(AircraftState& state, ShuttlePB& vessel) {
         state.missilesToCreate[i] = 0.0;
     }
 }
+
+bool loadTanksLine(AircraftState& state, ShuttlePB&, ValueReader values) {
+    if constexpr (!buildProfile.hasDropTanks) return false;
+    setIfRead(state.tanksDropped, values.integer());
+    return true;
+}
+
+SavedLine saveTanksLine(AircraftState& state, ShuttlePB&) {
+    if constexpr (!buildProfile.hasDropTanks) return std::nullopt;
+    return truncatedUnlessZero(state.tanksDropped);
+}

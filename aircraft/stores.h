@@ -4,6 +4,8 @@
 // created at the start of the frame after, in the pre-step.
 #pragma once
 
+#include "scenario_lines.h"
+
 struct AircraftState;
 class ShuttlePB;
 
@@ -17,6 +19,11 @@ int dropTanksKey(AircraftState& state, ShuttlePB& vessel);
 
 /// The refuel key: asks for a refill, standing still.
 int refuelKey(AircraftState& state, ShuttlePB& vessel);
+
+// The line "TANKS", whether the drop tanks are gone; the build without drop
+// tanks neither reads nor writes it.
+bool loadTanksLine(AircraftState& state, ShuttlePB& vessel, ValueReader values);
+SavedLine saveTanksLine(AircraftState& state, ShuttlePB& vessel);
 
 /// Keeps the drop tanks' resources deleted and the tanks hidden once they are
 /// gone; in the build without drop tanks, hides them in every step.
