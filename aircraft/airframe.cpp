@@ -27,15 +27,6 @@ constexpr VECTOR3 pmi{15.5, 22.1, 7.7};  // m^2, principal moments of inertia pe
 constexpr double trimScale = 0.05;
 constexpr VECTOR3 cameraOffset{0.0, 0.7303072, 4.200835};
 
-// ---- touchdown points: front, rear left, rear right ----
-constexpr VECTOR3 intactFront{0.0, -2.659134, 2.869992};
-constexpr VECTOR3 intactLeft{-1.211137, -2.310272, -0.5780426};
-constexpr VECTOR3 intactRight{1.211137, -2.310272, -0.5780426};
-// The collapsed gear; each height is lowered by its collapse offset.
-constexpr VECTOR3 damagedFront{0.0, -1.094451, 3.129205};
-constexpr VECTOR3 damagedLeft{-1.285973, -1.15611, -2.173487};
-constexpr VECTOR3 damagedRight{1.285973, -1.15611, -2.173487};
-
 // ---- airfoils: reference point, chord (m), area (m^2), aspect ratio ----
 constexpr VECTOR3 wingRef{0.0, 0.0, -0.5};
 constexpr double wingChord = 20.0, wingArea = 270.0, wingAspectRatio = 2.266;
@@ -161,11 +152,6 @@ void fillBeacon(BEACONLIGHTSPEC& beacon, VECTOR3& pos, VECTOR3& col, const VECTO
     beacon.active = false;
 }
 
-VECTOR3 lowered(VECTOR3 point, double offset) {
-    point.y += offset;
-    return point;
-}
-
 /// The two drop tanks after the internal one; the build without drop tanks
 /// has the internal tank alone.
 template <class Vessel>
@@ -193,13 +179,7 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     vessel.SetTrimScale(trimScale);
     vessel.SetCameraOffset(cameraOffset);
 
-    // Two separate tests: a gearDamage other than 0 or 1 sets neither set.
-    if (state.gearDamage == 0.0)
-        setTouchdownPoints(state, vessel, intactFront, intactLeft, intactRight, fullMassKg);
-    if (state.gearDamage == 1.0)
-        setTouchdownPoints(state, vessel, lowered(damagedFront, state.collapseNose),
-                           lowered(damagedLeft, state.collapseLeft),
-                           lowered(damagedRight, state.collapseRight), fullMassKg);
+    setClassTouchdownPoints(state, vessel, fullMassKg);
 
     vessel.CreateAirfoil(LIFT_VERTICAL, wingRef, lift::verticalLiftCoeff<angles>, wingChord,
                          wingArea, wingAspectRatio);

@@ -33,6 +33,14 @@ constexpr TouchdownSet collapsedPoints{{0.0, -1.0094451, 3.129205},
 constexpr TouchdownSet repairPoints{{0.0, -1.094451, 3.10011},
                                     {-1.285973, -1.15611, -2.175774},
                                     {1.285973, -1.15611, -2.175774}};
+// The class definition's, which differ from the sets above: the intact gear,
+// and the collapsed gear lowered by the collapse offsets.
+constexpr TouchdownSet classIntactPoints{{0.0, -2.659134, 2.869992},
+                                         {-1.211137, -2.310272, -0.5780426},
+                                         {1.211137, -2.310272, -0.5780426}};
+constexpr TouchdownSet classCollapsedPoints{{0.0, -1.094451, 3.129205},
+                                            {-1.285973, -1.15611, -2.173487},
+                                            {1.285973, -1.15611, -2.173487}};
 // clang-format on
 constexpr double strutTravelM = 0.555;
 // Each point's spring per kilogram the aircraft weighs, and its damper per
@@ -98,11 +106,17 @@ constexpr double bellyLandingAltitudeM = 5.0;
 constexpr double brakeSmokeAccel = -7.0;
 constexpr double brakeSmokeLevel = 0.1;
 
-void setTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set,
-                  double noseDy, double leftDy, double rightDy) {
+void setLoweredTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set,
+                         double noseDy, double leftDy, double rightDy, double massKg) {
     setTouchdownPoints(state, vessel, _V(set.nose.x, set.nose.y + noseDy, set.nose.z),
                        _V(set.left.x, set.left.y + leftDy, set.left.z),
-                       _V(set.right.x, set.right.y + rightDy, set.right.z), vessel.GetMass());
+                       _V(set.right.x, set.right.y + rightDy, set.right.z), massKg);
+}
+
+/// Sprung for the aircraft's present mass.
+void setTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set,
+                  double noseDy, double leftDy, double rightDy) {
+    setLoweredTouchdown(state, vessel, set, noseDy, leftDy, rightDy, vessel.GetMass());
 }
 
 void setStrutTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set) {
@@ -178,6 +192,14 @@ void lowSpeedStruts(AircraftState& state, double v) {
 }
 
 }  // namespace
+
+void setClassTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, double massKg) {
+    if (state.gearDamage == 0.0)
+        setLoweredTouchdown(state, vessel, classIntactPoints, 0.0, 0.0, 0.0, massKg);
+    if (state.gearDamage == 1.0)
+        setLoweredTouchdown(state, vessel, classCollapsedPoints, state.collapseNose,
+                            state.collapseLeft, state.collapseRight, massKg);
+}
 
 int gearKey(AircraftState& state, ShuttlePB& vessel) {
     state.gearCmd = commandAway(state.gearPos);

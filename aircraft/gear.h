@@ -28,6 +28,11 @@ void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, dou
 void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
                         const VECTOR3& left, const VECTOR3& right, double massKg);
 
+/// The class definition's touchdown points, sprung for `massKg`: the intact
+/// gear's while gearDamage is 0, the collapsed gear's lowered by the collapse
+/// offsets while it is 1, and none for any other value.
+void setClassTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, double massKg);
+
 /// The gear key: commands gear and lever also on the ground, where they wait
 /// for lift-off.
 int gearKey(AircraftState& state, ShuttlePB& vessel);
