@@ -8,6 +8,7 @@
 #include "gear.h"
 #include "lift.h"
 #include "shuttle_pb.h"
+#include "stores.h"
 
 namespace {
 
@@ -72,13 +73,11 @@ constexpr VECTOR3 gearDragRef{0.0, -1.0, 0.0};
 
 // ---- propellant, kg; the internal tank is the host's default resource ----
 constexpr double fullTank = -1.0;  // the host's code for a tank created full
-constexpr double internalTankMass = 20000.0;
-constexpr double dropTankMass = 1400.0;
 // The class's mass with every tank full, which the touchdown points of the
 // class definition are sprung for: the tanks come after them, and a
 // scenario's vessel is set down on those points.
-constexpr double fullMassKg = buildProfile.classEmptyMassKg + internalTankMass +
-                              (buildProfile.hasDropTanks ? 2.0 * dropTankMass : 0.0);
+constexpr double fullMassKg = buildProfile.classEmptyMassKg + internalTankFullKg +
+                              (buildProfile.hasDropTanks ? 2.0 * dropTankFullKg : 0.0);
 constexpr double tankEfficiency = 1.0;
 
 // ---- thrusters: created without thrust, the engine sections set the maxima ----
@@ -132,12 +131,6 @@ constexpr double beaconPeriod = 1.13;    // s
 constexpr double beaconDuration = 0.05;  // s
 constexpr double beaconOffset = 0.6;     // s
 
-// ---- meshes at indices 0 .. 3 ----
-constexpr VECTOR3 cockpitOffset{0.0, 0.2, 4.9};
-constexpr VECTOR3 missile1Offset{-2.860632, -1.121, -0.818909};
-constexpr VECTOR3 missile2Offset{2.860632, -1.121, -0.818909};
-constexpr UINT cockpitMeshIndex = 1;
-
 void fillBeacon(BEACONLIGHTSPEC& beacon, VECTOR3& pos, VECTOR3& col, const VECTOR3& where) {
     pos = where;
     col = beaconColour;
@@ -158,7 +151,7 @@ template <class Vessel>
 void createDropTanks(Vessel& vessel) {
     if constexpr (buildProfile.hasDropTanks)
         for (PROPELLANT_HANDLE& tank : vessel.phDropTank)
-            tank = vessel.CreatePropellantResource(dropTankMass, fullTank, tankEfficiency);
+            tank = vessel.CreatePropellantResource(dropTankFullKg, fullTank, tankEfficiency);
 }
 
 }  // namespace
@@ -190,7 +183,7 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     vessel.CreateVariableDragElement(&state.gearDragFactor, gearDragCoeff, gearDragRef);
 
     const PROPELLANT_HANDLE internalTank =
-        vessel.CreatePropellantResource(internalTankMass, fullTank, tankEfficiency);
+        vessel.CreatePropellantResource(internalTankFullKg, fullTank, tankEfficiency);
     createDropTanks(vessel);
     // The Windows SDK takes the name as a char*.
     char textureName[sizeof exhaustTexture];
@@ -221,9 +214,10 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     fillBeacon(state.beacon2, state.beacon2Pos, state.beacon2Col, beacon2Pos);
     vessel.AddBeacon(&state.beacon2);
 
+    // Mesh indices 0 .. 3: exterior, cockpit, left and right missile.
     vessel.AddMesh(state.meshAircraft);
-    vessel.AddMesh(state.meshCockpit, &cockpitOffset);
-    vessel.AddMesh(state.meshMissile1, &missile1Offset);
-    vessel.AddMesh(state.meshMissile2, &missile2Offset);
+    vessel.AddMesh(state.meshCockpit, &cockpitMeshOffset);
+    vessel.AddMesh(state.meshMissile1, &missileMounts[0]);
+    vessel.AddMesh(state.meshMissile2, &missileMounts[1]);
     vessel.SetMeshVisibilityMode(cockpitMeshIndex, MESHVIS_VC);
 }

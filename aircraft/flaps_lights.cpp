@@ -1,6 +1,7 @@
 #include "flaps_lights.h"
 
 #include "aircraft_state.h"
+#include "airframe.h"
 #include "build_profile.h"
 #include "key_result.h"
 #include "shuttle_pb.h"
@@ -12,10 +13,6 @@ namespace {
 constexpr double speedBrakeRate = 0.005;  // 200 steps for a full travel
 constexpr double flapsRate = 0.25;        // four steps
 constexpr double flapsStep = 0.25;        // a flap-step key
-
-// The virtual cockpit is mesh index 1, where the class caps first put it.
-constexpr UINT cockpitMeshIndex = 1;
-constexpr VECTOR3 cockpitMeshOffset{0.0, 0.2, 4.9};
 
 /// Replaces the cockpit mesh in place, visible in the virtual cockpit only.
 void swapCockpitMesh(ShuttlePB& vessel, MESHHANDLE mesh) {

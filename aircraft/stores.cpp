@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double internalTankFullKg = 20000.0;
-constexpr double dropTankFullKg = 1400.0;
 // A released store starts turning slowly about its x axis (its lateral axis:
 // a pitch), away from the aircraft.
 constexpr double releasePitchRateRadS = -0.02;
@@ -22,10 +20,9 @@ struct Store {
 };
 
 constexpr Store dropTanks{{0.0, 0.0, 0.0}, "T-Q9-Droptanks", "TXV\\T-Q9-Droptanks"};
-// The missiles leave from where the class definition hangs their meshes.
 constexpr Store missiles[2] = {
-    {{-2.860632, -1.121, -0.818909}, "T-Q9-Kessling1", "TXV\\T-Q9-Kessling1"},
-    {{2.860632, -1.121, -0.818909}, "T-Q9-Kessling2", "TXV\\T-Q9-Kessling2"},
+    {missileMounts[0], "T-Q9-Kessling1", "TXV\\T-Q9-Kessling1"},
+    {missileMounts[1], "T-Q9-Kessling2", "TXV\\T-Q9-Kessling2"},
 };
 constexpr UINT missileMeshIndex[2] = {2, 3};
 

@@ -4,10 +4,21 @@
 // created at the start of the frame after, in the pre-step.
 #pragma once
 
+#include "orbiter.h"
 #include "scenario_lines.h"
 
 struct AircraftState;
 class ShuttlePB;
+
+// Tank sizes, kg: the class definition creates the tanks full, a refuel fills
+// them again.
+inline constexpr double internalTankFullKg = 20000.0;
+inline constexpr double dropTankFullKg = 1400.0;
+
+/// Where the missiles hang, left then right, in the aircraft's frame (m):
+/// their meshes' offsets, and the points they are released from.
+inline constexpr VECTOR3 missileMounts[2] = {{-2.860632, -1.121, -0.818909},
+                                             {2.860632, -1.121, -0.818909}};
 
 /// The missile key: fires the next missile, once high enough.
 int missileKey(AircraftState& state, ShuttlePB& vessel);
