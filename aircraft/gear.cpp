@@ -80,10 +80,9 @@ constexpr double noseStrutBrakeMin = 0.1;
 // Repair: the collapse offsets fall by repairRate per step to the build's limits.
 constexpr double repairRate = 0.05;
 
-// Warnings: the gear warning below warningAltitudeM with the gear up, looped
-// from a sink of gearWarningSinkMps and stopped above gearWarningQuietMps.
-constexpr double warningAltitudeM = 150.0;
-constexpr double gearWarningSinkMps = -0.05, gearWarningQuietMps = -0.5;
+// Warnings: the gear warning sound, looped from a sink of gearWarningSinkMps
+// and stopped above gearWarningQuietMps.
+constexpr double gearWarningQuietMps = -0.5;
 constexpr int waveFrequency = 0;
 
 // Wheels: wheelRoll advances by (1.7 v) / 300 of a turn per step, and by
@@ -328,11 +327,13 @@ void gearRepair(AircraftState& state, ShuttlePB& vessel) {
 void gearWarnings(const AircraftState& state, ShuttlePB& vessel) {
     const double w = state.stepVerticalSpeedMps;
     // Between the two thresholds a play is followed by a stop in the same step.
-    if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 1.0 && w <= gearWarningSinkMps)
+    if (vessel.GetAltitude() < gearWarningAltitudeM && state.gearPos == 1.0 &&
+        w <= gearWarningSinkMps)
         soundPlay(vessel.soundId, soundSlotGearWarning, true, soundFullVolume, waveFrequency);
-    if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 1.0 && w > gearWarningQuietMps)
+    if (vessel.GetAltitude() < gearWarningAltitudeM && state.gearPos == 1.0 &&
+        w > gearWarningQuietMps)
         soundStop(vessel.soundId, soundSlotGearWarning);
-    if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 0.0)
+    if (vessel.GetAltitude() < gearWarningAltitudeM && state.gearPos == 0.0)
         soundStop(vessel.soundId, soundSlotGearWarning);
     if (state.gearDamage == 1.0)
         soundPlay(vessel.soundId, soundSlotDamageWarning, false, soundFullVolume, waveFrequency);

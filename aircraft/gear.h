@@ -28,6 +28,11 @@ void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, dou
 void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
                         const VECTOR3& left, const VECTOR3& right, double massKg);
 
+/// The gear warnings, heard and shown, stand below this altitude with the
+/// gear not down, the aircraft sinking at this vertical speed or faster.
+inline constexpr double gearWarningAltitudeM = 150.0;
+inline constexpr double gearWarningSinkMps = -0.05;
+
 /// The class definition's touchdown points, sprung for `massKg`: the intact
 /// gear's while gearDamage is 0, the collapsed gear's lowered by the collapse
 /// offsets while it is 1, and none for any other value.
