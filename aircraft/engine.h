@@ -1,6 +1,7 @@
-// The engine sections of the per-step routine. Their order in the step is
-// the routine's (post_step.cpp); each says what it reads and writes. Rates
-// are per step, never scaled by the step length.
+// The engine: its key, its scenario lines and its sections of the per-step
+// routine. The sections' order in the step is the routine's (post_step.cpp);
+// each says what it reads and writes. Rates are per step, never scaled by the
+// step length.
 #pragma once
 
 #include "scenario_lines.h"

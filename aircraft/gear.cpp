@@ -105,6 +105,24 @@ constexpr double bellyLandingAltitudeM = 5.0;
 constexpr double brakeSmokeAccel = -7.0;
 constexpr double brakeSmokeLevel = 0.1;
 
+/// Sets the three touchdown points, nose wheel then left and right main
+/// wheel, each with a spring for an aircraft of `massKg` and the friction in
+/// force. Each point's spring is 20 N/m per kilogram of the aircraft's mass,
+/// its damper a tenth of that per second: the simulator's three-point rule
+/// takes them from the empty mass, which the regimes set every step (down to
+/// 10 kg when the gear collapses), and the aircraft with full tanks would
+/// sink through the runway.
+void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
+                        const VECTOR3& left, const VECTOR3& right, double massKg) {
+    const double stiffness = stiffnessPerKg * massKg;
+    const double damping = dampingPerStiffness * stiffness;
+    const double mu = state.frictionLat, muLng = state.frictionLng;
+    const TOUCHDOWNVTX points[3] = {{nose, stiffness, damping, mu, muLng},
+                                    {left, stiffness, damping, mu, muLng},
+                                    {right, stiffness, damping, mu, muLng}};
+    vessel.SetTouchdownPoints(points, 3);
+}
+
 void setLoweredTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set,
                          double noseDy, double leftDy, double rightDy, double massKg) {
     setTouchdownPoints(state, vessel, _V(set.nose.x, set.nose.y + noseDy, set.nose.z),
@@ -236,17 +254,6 @@ void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, dou
     vessel.SetSurfaceFrictionCoeff(lng, lat);
     state.frictionLng = lng;
     state.frictionLat = lat;
-}
-
-void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
-                        const VECTOR3& left, const VECTOR3& right, double massKg) {
-    const double stiffness = stiffnessPerKg * massKg;
-    const double damping = dampingPerStiffness * stiffness;
-    const double mu = state.frictionLat, muLng = state.frictionLng;
-    const TOUCHDOWNVTX points[3] = {{nose, stiffness, damping, mu, muLng},
-                                    {left, stiffness, damping, mu, muLng},
-                                    {right, stiffness, damping, mu, muLng}};
-    vessel.SetTouchdownPoints(points, 3);
 }
 
 void crashRegimeAndTouchdownSmoke(AircraftState& state, ShuttlePB& vessel) {

@@ -2,10 +2,10 @@
 // touchdown points, wheels and nose-wheel steering, tyre smoke, hard-landing
 // damage, the crash regime of the collapsed aircraft and its repair.
 //
-// Each function is one section of the post-step (post_step.cpp). They test
-// the step airspeed (stepAirspeedMps) that the first section sampled, and the
-// later ones the step vertical speed (stepVerticalSpeedMps) that the strut
-// section samples.
+// Its keys, its scenario lines, its touchdown sets, and its sections of the
+// post-step (post_step.cpp). The sections test the step airspeed
+// (stepAirspeedMps) that the first section sampled, and the later ones the
+// step vertical speed (stepVerticalSpeedMps) that the strut section samples.
 #pragma once
 
 #include "orbiter.h"
@@ -17,16 +17,6 @@ class ShuttlePB;
 /// Sets the surface friction coefficients, longitudinal and lateral, and
 /// keeps them for the touchdown points written after.
 void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, double lat);
-
-/// Sets the three touchdown points, nose wheel then left and right main
-/// wheel, each with a spring for an aircraft of `massKg` and the friction in
-/// force. Each point's spring is 20 N/m per kilogram of the aircraft's mass,
-/// its damper a tenth of that per second: the simulator's three-point rule
-/// takes them from the empty mass, which the regimes set every step (down to
-/// 10 kg when the gear collapses), and the aircraft with full tanks would
-/// sink through the runway.
-void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
-                        const VECTOR3& left, const VECTOR3& right, double massKg);
 
 /// The gear warnings, heard and shown, stand below this altitude with the
 /// gear not down, the aircraft sinking at this vertical speed or faster.
