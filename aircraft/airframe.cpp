@@ -4,9 +4,11 @@
 
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "flight_regimes.h"
 #include "gear.h"
 #include "lift.h"
 #include "shuttle_pb.h"
+#include "stores.h"
 
 namespace {
 
@@ -15,7 +17,6 @@ constexpr lift::Constants angles{3.141592653589793, 0.017453292519943295};
 
 // ---- airframe ----
 constexpr double size = 8.0;  // m, mean radius
-constexpr double cwForward = 0.3, cwBackward = 0.3, cwLateral = 0.6, cwVertical = 0.9;
 constexpr double wingAspect = 1.7;
 constexpr double wingEffectiveness = 3.1;
 constexpr VECTOR3 crossSections{5.0, 5.0, 15.0};  // m^2
@@ -26,15 +27,6 @@ constexpr double pitchMomentScale = 0.0001, bankMomentScale = 0.01;
 constexpr VECTOR3 pmi{15.5, 22.1, 7.7};  // m^2, principal moments of inertia per unit mass
 constexpr double trimScale = 0.05;
 constexpr VECTOR3 cameraOffset{0.0, 0.7303072, 4.200835};
-
-// ---- touchdown points: front, rear left, rear right ----
-constexpr VECTOR3 intactFront{0.0, -2.659134, 2.869992};
-constexpr VECTOR3 intactLeft{-1.211137, -2.310272, -0.5780426};
-constexpr VECTOR3 intactRight{1.211137, -2.310272, -0.5780426};
-// The collapsed gear; each height is lowered by its collapse offset.
-constexpr VECTOR3 damagedFront{0.0, -1.094451, 3.129205};
-constexpr VECTOR3 damagedLeft{-1.285973, -1.15611, -2.173487};
-constexpr VECTOR3 damagedRight{1.285973, -1.15611, -2.173487};
 
 // ---- airfoils: reference point, chord (m), area (m^2), aspect ratio ----
 constexpr VECTOR3 wingRef{0.0, 0.0, -0.5};
@@ -81,13 +73,11 @@ constexpr VECTOR3 gearDragRef{0.0, -1.0, 0.0};
 
 // ---- propellant, kg; the internal tank is the host's default resource ----
 constexpr double fullTank = -1.0;  // the host's code for a tank created full
-constexpr double internalTankMass = 20000.0;
-constexpr double dropTankMass = 1400.0;
 // The class's mass with every tank full, which the touchdown points of the
 // class definition are sprung for: the tanks come after them, and a
 // scenario's vessel is set down on those points.
-constexpr double fullMassKg = buildProfile.classEmptyMassKg + internalTankMass +
-                              (buildProfile.hasDropTanks ? 2.0 * dropTankMass : 0.0);
+constexpr double fullMassKg = buildProfile.classEmptyMassKg + internalTankFullKg +
+                              (buildProfile.hasDropTanks ? 2.0 * dropTankFullKg : 0.0);
 constexpr double tankEfficiency = 1.0;
 
 // ---- thrusters: created without thrust, the engine sections set the maxima ----
@@ -141,12 +131,6 @@ constexpr double beaconPeriod = 1.13;    // s
 constexpr double beaconDuration = 0.05;  // s
 constexpr double beaconOffset = 0.6;     // s
 
-// ---- meshes at indices 0 .. 3 ----
-constexpr VECTOR3 cockpitOffset{0.0, 0.2, 4.9};
-constexpr VECTOR3 missile1Offset{-2.860632, -1.121, -0.818909};
-constexpr VECTOR3 missile2Offset{2.860632, -1.121, -0.818909};
-constexpr UINT cockpitMeshIndex = 1;
-
 void fillBeacon(BEACONLIGHTSPEC& beacon, VECTOR3& pos, VECTOR3& col, const VECTOR3& where) {
     pos = where;
     col = beaconColour;
@@ -161,18 +145,13 @@ void fillBeacon(BEACONLIGHTSPEC& beacon, VECTOR3& pos, VECTOR3& col, const VECTO
     beacon.active = false;
 }
 
-VECTOR3 lowered(VECTOR3 point, double offset) {
-    point.y += offset;
-    return point;
-}
-
 /// The two drop tanks after the internal one; the build without drop tanks
 /// has the internal tank alone.
 template <class Vessel>
 void createDropTanks(Vessel& vessel) {
     if constexpr (buildProfile.hasDropTanks)
         for (PROPELLANT_HANDLE& tank : vessel.phDropTank)
-            tank = vessel.CreatePropellantResource(dropTankMass, fullTank, tankEfficiency);
+            tank = vessel.CreatePropellantResource(dropTankFullKg, fullTank, tankEfficiency);
 }
 
 }  // namespace
@@ -180,7 +159,7 @@ void createDropTanks(Vessel& vessel) {
 void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     vessel.SetSize(size);
     vessel.SetEmptyMass(buildProfile.classEmptyMassKg);
-    vessel.SetCW(cwForward, cwBackward, cwLateral, cwVertical);
+    vessel.SetCW(classDrag.forward, classDrag.backward, classDrag.lateral, classDrag.vertical);
     vessel.SetWingAspect(wingAspect);
     vessel.SetWingEffectiveness(wingEffectiveness);
     vessel.SetCrossSections(crossSections);
@@ -193,13 +172,7 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     vessel.SetTrimScale(trimScale);
     vessel.SetCameraOffset(cameraOffset);
 
-    // Two separate tests: a gearDamage other than 0 or 1 sets neither set.
-    if (state.gearDamage == 0.0)
-        setTouchdownPoints(state, vessel, intactFront, intactLeft, intactRight, fullMassKg);
-    if (state.gearDamage == 1.0)
-        setTouchdownPoints(state, vessel, lowered(damagedFront, state.collapseNose),
-                           lowered(damagedLeft, state.collapseLeft),
-                           lowered(damagedRight, state.collapseRight), fullMassKg);
+    setClassTouchdownPoints(state, vessel, fullMassKg);
 
     vessel.CreateAirfoil(LIFT_VERTICAL, wingRef, lift::verticalLiftCoeff<angles>, wingChord,
                          wingArea, wingAspectRatio);
@@ -210,7 +183,7 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     vessel.CreateVariableDragElement(&state.gearDragFactor, gearDragCoeff, gearDragRef);
 
     const PROPELLANT_HANDLE internalTank =
-        vessel.CreatePropellantResource(internalTankMass, fullTank, tankEfficiency);
+        vessel.CreatePropellantResource(internalTankFullKg, fullTank, tankEfficiency);
     createDropTanks(vessel);
     // The Windows SDK takes the name as a char*.
     char textureName[sizeof exhaustTexture];
@@ -241,9 +214,10 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     fillBeacon(state.beacon2, state.beacon2Pos, state.beacon2Col, beacon2Pos);
     vessel.AddBeacon(&state.beacon2);
 
+    // Mesh indices 0 .. 3: exterior, cockpit, left and right missile.
     vessel.AddMesh(state.meshAircraft);
-    vessel.AddMesh(state.meshCockpit, &cockpitOffset);
-    vessel.AddMesh(state.meshMissile1, &missile1Offset);
-    vessel.AddMesh(state.meshMissile2, &missile2Offset);
+    vessel.AddMesh(state.meshCockpit, &cockpitMeshOffset);
+    vessel.AddMesh(state.meshMissile1, &missileMounts[0]);
+    vessel.AddMesh(state.meshMissile2, &missileMounts[1]);
     vessel.SetMeshVisibilityMode(cockpitMeshIndex, MESHVIS_VC);
 }

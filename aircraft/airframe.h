@@ -2,6 +2,13 @@
 // exhaust and smoke, lights and meshes.
 #pragma once
 
+#include "orbiter.h"
+
+// The virtual cockpit's mesh: where the class definition puts it, and where
+// a change of the lights puts the other one.
+inline constexpr UINT cockpitMeshIndex = 1;
+inline constexpr VECTOR3 cockpitMeshOffset{0.0, 0.2, 4.9};
+
 struct AircraftState;
 class ShuttlePB;
 

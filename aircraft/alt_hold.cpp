@@ -59,3 +59,22 @@ void engageRequestedHold(AircraftState& state, ShuttlePB& vessel) {
     state.holdRequested = 0.0;
     vessel.ActivateNavmode(NAVMODE_HOLDALT);
 }
+
+bool loadHoldLine(AircraftState& state, ShuttlePB&, ValueReader) {
+    state.holdRequested = 1.0;
+    return true;
+}
+
+bool loadTrimLine(AircraftState&, ShuttlePB& vessel, ValueReader values) {
+    if (const auto trim = values.real()) vessel.SetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM, *trim);
+    return true;
+}
+
+SavedLine saveHoldLine(AircraftState& state, ShuttlePB& vessel) {
+    if (!vessel.GetNavmodeState(truncatedInt(state.altHoldModeId))) return std::nullopt;
+    return vessel.ActivateNavmode(NAVMODE_HOLDALT) ? 1 : 0;
+}
+
+SavedLine saveTrimLine(AircraftState&, ShuttlePB& vessel) {
+    return floatUnlessZero(vessel.GetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM));
+}

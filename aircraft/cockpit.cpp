@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "aircraft_state.h"
+#include "gear.h"
 #include "shuttle_pb.h"
 
 namespace {
@@ -29,8 +30,6 @@ constexpr double feetPerM = 3.2808399;
 constexpr double feetPerMinPerMps = 196.85;
 // The height shown is that of a point this far below the centre of mass.
 constexpr double heightReferenceM = 2.44;
-constexpr double gearWarningBelowM = 150.0;
-constexpr double sinkingMps = -0.05;  // vertical speed at or below which the aircraft sinks
 
 /// The text block of the surface HUD. One buffer serves every line; each line
 /// is drawn with the count of characters actually written, which snprintf's
@@ -70,7 +69,8 @@ void drawSurfaceText(const AircraftState& state, VESSEL& vessel, oapi::Sketchpad
         show(52, 190, std::snprintf(text, sizeof text, "WARNING !! GEAR DAMAGE"));
     else if (state.gearDamage == 0.0)
         show(52, 190, std::snprintf(text, sizeof text, "          "));
-    if (altitudeM < gearWarningBelowM && state.gearPos > 0.0 && verticalMps <= sinkingMps)
+    if (altitudeM < gearWarningAltitudeM && state.gearPos > 0.0 &&
+        verticalMps <= gearWarningSinkMps)
         show(52, 190, std::snprintf(text, sizeof text, "WARNING!! GEAR NOT DOWN"));
 }
 

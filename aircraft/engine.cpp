@@ -4,8 +4,7 @@
 #include <limits>
 
 #include "aircraft_state.h"
-#include "build_profile.h"
-#include "gear.h"
+#include "key_result.h"
 #include "orbiter.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
@@ -15,15 +14,9 @@ namespace {
 
 constexpr double maxTimeAcceleration = 10.0;
 
-// ---- flight regimes ----
-constexpr double limitCw = 999.0;  // all four drag coefficients beyond a limit
-// The normal regime sets this in both builds, whatever the class definition set.
-constexpr double normalEmptyMassKg = 4750.0;
-constexpr double normalFrictionLng = 0.1, normalFrictionLat = 0.5;
-constexpr double normalCwForward = 0.3, normalCwBackward = 0.3;
-constexpr double normalCwLateral = 0.67, normalCwVertical = 0.92;
-constexpr double mainMaxThrustN = 440000.0;
-constexpr double hoverMaxThrustN = 183000.0;  // each of the two
+// ---- engine key ----
+constexpr double engineStartLevel = 0.0015;
+constexpr int engineStartCockpitVolume = 220;
 
 // ---- idle floor and afterburner ----
 constexpr double idleLevel = 0.005;
@@ -47,11 +40,6 @@ int wholeHz(double hz) {
     return static_cast<int>(hz);
 }
 
-void cutThrustAndBrake(const AircraftState& state, ShuttlePB& vessel) {
-    vessel.SetCW(limitCw, limitCw, limitCw, limitCw);
-    vessel.SetThrusterMax0(state.thMain, 0.0);
-}
-
 }  // namespace
 
 void capTimeAccelerationAndSampleAirspeed(AircraftState& state, ShuttlePB& vessel) {
@@ -60,23 +48,30 @@ void capTimeAccelerationAndSampleAirspeed(AircraftState& state, ShuttlePB& vesse
     state.stepAirspeedMps = vessel.GetAirspeed();
 }
 
-void applyFlightRegime(AircraftState& state, ShuttlePB& vessel) {
-    const double airspeedMps = state.stepAirspeedMps;
-    // Beyond both limits at once both cut the thrust, one after the other.
-    if (airspeedMps >= buildProfile.speedLimitMps) cutThrustAndBrake(state, vessel);
-    if (vessel.GetAltitude() >= buildProfile.altitudeLimitM) cutThrustAndBrake(state, vessel);
-    // With the gear collapsed the crash or repair values stay in force.
-    const bool restoreAllowed =
-        !buildProfile.normalRegimeNeedsIntactGear || state.gearDamage == 0.0;
-    if (airspeedMps < buildProfile.speedLimitMps &&
-        vessel.GetAltitude() < buildProfile.altitudeLimitM && restoreAllowed) {
-        vessel.SetEmptyMass(normalEmptyMassKg);
-        setSurfaceFriction(state, vessel, normalFrictionLng, normalFrictionLat);
-        vessel.SetCW(normalCwForward, normalCwBackward, normalCwLateral, normalCwVertical);
-        vessel.SetThrusterMax0(state.thMain, mainMaxThrustN);
-        vessel.SetThrusterMax0(state.thHover[0], hoverMaxThrustN);
-        vessel.SetThrusterMax0(state.thHover[1], hoverMaxThrustN);
+int engineKey(AircraftState& state, ShuttlePB& vessel) {
+    if (state.engineOn == 0.0) {
+        state.engineOn = 1.0;
+        vessel.SetThrusterLevel(state.thMain, engineStartLevel);
+        playOnce(vessel, soundSlotEngineStart,
+                 oapiCameraInternal() ? engineStartCockpitVolume : soundFullVolume);
+        return keyTaken;
     }
+    state.engineOn = 0.0;
+    vessel.SetThrusterLevel(state.thMain, 0.0);
+    soundStop(vessel.soundId, soundSlotEngine);
+    soundStop(vessel.soundId, soundSlotEngineOutside);
+    soundStop(vessel.soundId, soundSlotEngineInside);
+    playOnce(vessel, soundSlotEngineStop);
+    return keyPassed;
+}
+
+bool loadEngineSoundLine(AircraftState&, ShuttlePB&, ValueReader) {
+    return true;
+}
+
+SavedLine saveEngineSoundLine(AircraftState& state, ShuttlePB& vessel) {
+    if (state.mainLevelSnapshot == 0.0) return std::nullopt;
+    return soundIsPlaying(vessel.soundId, soundSlotEngine) ? 1 : 0;
 }
 
 // The idle floor holds whether or not the engine is on: engineOn only

@@ -1,7 +1,10 @@
-// The engine and flight-regime sections of the per-step routine. Their order
-// in the step is the routine's (post_step.cpp); each says what it reads and
-// writes. Rates are per step, never scaled by the step length.
+// The engine: its key, its scenario lines and its sections of the per-step
+// routine. The sections' order in the step is the routine's (post_step.cpp);
+// each says what it reads and writes. Rates are per step, never scaled by the
+// step length.
 #pragma once
+
+#include "scenario_lines.h"
 
 struct AircraftState;
 class ShuttlePB;
@@ -10,17 +13,23 @@ class ShuttlePB;
 /// step airspeed into stepAirspeedMps.
 void capTimeAccelerationAndSampleAirspeed(AircraftState& state, ShuttlePB& vessel);
 
-/// Section 2: at or beyond the speed or the altitude limit no main thrust and
-/// prohibitive drag; below both (with the gear intact, in the build that asks
-/// for it) the normal mass, friction, drag and thrust. No regime is
-/// remembered: every step decides anew from the step airspeed and the
-/// altitude read at each test.
-void applyFlightRegime(AircraftState& state, ShuttlePB& vessel);
-
 /// Section 3: keeps the main engine at idle or above and engages the
 /// afterburner above 0.995 of full throttle, disengages it below; boostOn
 /// follows.
 void holdIdleAndSwitchAfterburner(AircraftState& state, ShuttlePB& vessel);
+
+/// The engine key: starts a stopped engine; stopping it leaves the key to
+/// the host as well.
+int engineKey(AircraftState& state, ShuttlePB& vessel);
+
+// The engine's scenario lines: "ENG STAT", whether it runs; "ENG STAT2",
+// whether its running sound played when a running engine was saved.
+inline constexpr auto loadEngineStateLine = loadIntegerField<&AircraftState::engineOn>;
+/// Restores nothing: the engine sounds start by themselves while the engine runs.
+bool loadEngineSoundLine(AircraftState& state, ShuttlePB& vessel, ValueReader values);
+inline constexpr auto saveEngineStateLine = saveTruncatedField<&AircraftState::engineOn>;
+/// Reads the main level the save sampled (mainLevelSnapshot).
+SavedLine saveEngineSoundLine(AircraftState& state, ShuttlePB& vessel);
 
 /// Section 5: the afterburner sound plays while boostOn is 1, at the engine
 /// frequency of an earlier step, and stops while it is 0.

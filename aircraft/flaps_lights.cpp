@@ -1,17 +1,18 @@
 #include "flaps_lights.h"
 
 #include "aircraft_state.h"
+#include "airframe.h"
+#include "build_profile.h"
+#include "key_result.h"
 #include "shuttle_pb.h"
+#include "sound_cues.h"
 #include "travel.h"
 
 namespace {
 
 constexpr double speedBrakeRate = 0.005;  // 200 steps for a full travel
 constexpr double flapsRate = 0.25;        // four steps
-
-// The virtual cockpit is mesh index 1, where the class caps first put it.
-constexpr UINT cockpitMeshIndex = 1;
-constexpr VECTOR3 cockpitMeshOffset{0.0, 0.2, 4.9};
+constexpr double flapsStep = 0.25;        // a flap-step key
 
 /// Replaces the cockpit mesh in place, visible in the virtual cockpit only.
 void swapCockpitMesh(ShuttlePB& vessel, MESHHANDLE mesh) {
@@ -19,7 +20,43 @@ void swapCockpitMesh(ShuttlePB& vessel, MESHHANDLE mesh) {
     vessel.SetMeshVisibilityMode(index, MESHVIS_VC);
 }
 
+int flapStepDone(AircraftState& state, ShuttlePB& vessel) {
+    vessel.SetAnimation(vessel.animFlaps, state.flapsPos);
+    playOnce(vessel, soundSlotFlaps);
+    return keyTaken;
+}
+
 }  // namespace
+
+int speedBrakeKey(AircraftState& state, ShuttlePB& vessel) {
+    state.airbrakeCmd = commandAway(state.airbrakePos);
+    playOnce(vessel, soundSlotSpeedBrake);
+    return keyTaken;
+}
+
+int flapsUpKey(AircraftState& state, ShuttlePB& vessel) {
+    state.flapsPos -= flapsStep;
+    if (state.flapsPos < 0.0) state.flapsPos = 0.0;
+    return flapStepDone(state, vessel);
+}
+
+int flapsDownKey(AircraftState& state, ShuttlePB& vessel) {
+    state.flapsPos += flapsStep;
+    if (state.flapsPos > 1.0) state.flapsPos = 1.0;
+    return flapStepDone(state, vessel);
+}
+
+int flapsTravelKey(AircraftState& state, ShuttlePB& vessel) {
+    state.flapsCmd = commandAway(state.flapsPos);
+    playOnce(vessel, soundSlotFlaps);
+    return keyTaken;
+}
+
+int lightsKey(AircraftState& state, ShuttlePB&) {
+    state.lightsOn = state.lightsOn == 0.0 ? 1.0 : 0.0;
+    state.lightsChanged = 1.0;
+    return keyTaken;
+}
 
 // The flap animation has two writers: this section and the flap-step keys set
 // it to flapsPos, and the flap surface, linked to it by the class caps, sets
@@ -55,4 +92,14 @@ void lightsAndCockpitMesh(AircraftState& state, ShuttlePB& vessel) {
         state.beacon2.active = false;
         swapCockpitMesh(vessel, state.meshCockpit);
     }
+}
+
+SavedLine saveLightsChangedLine(AircraftState& state, ShuttlePB&) {
+    if constexpr (buildProfile.hasDropTanks) return std::nullopt;
+    return truncatedUnlessZero(state.lightsChanged);
+}
+
+SavedLine saveLightsLine(AircraftState& state, ShuttlePB&) {
+    state.beacon1.active = true;
+    return truncatedInt(state.lightsOn);
 }

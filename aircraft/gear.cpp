@@ -4,6 +4,8 @@
 
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "flight_regimes.h"
+#include "key_result.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
 #include "sound_link.h"
@@ -31,6 +33,14 @@ constexpr TouchdownSet collapsedPoints{{0.0, -1.0094451, 3.129205},
 constexpr TouchdownSet repairPoints{{0.0, -1.094451, 3.10011},
                                     {-1.285973, -1.15611, -2.175774},
                                     {1.285973, -1.15611, -2.175774}};
+// The class definition's, which differ from the sets above: the intact gear,
+// and the collapsed gear lowered by the collapse offsets.
+constexpr TouchdownSet classIntactPoints{{0.0, -2.659134, 2.869992},
+                                         {-1.211137, -2.310272, -0.5780426},
+                                         {1.211137, -2.310272, -0.5780426}};
+constexpr TouchdownSet classCollapsedPoints{{0.0, -1.094451, 3.129205},
+                                            {-1.285973, -1.15611, -2.173487},
+                                            {1.285973, -1.15611, -2.173487}};
 // clang-format on
 constexpr double strutTravelM = 0.555;
 // Each point's spring per kilogram the aircraft weighs, and its damper per
@@ -38,12 +48,6 @@ constexpr double strutTravelM = 0.555;
 // mass with the same sag and rings at the same rate.
 constexpr double stiffnessPerKg = 20.0;      // N/m per point
 constexpr double dampingPerStiffness = 0.1;  // s
-
-// Crash regime of the collapsed aircraft on the ground: no thrust, drag and
-// friction that stop it, and a mass the host can hardly move otherwise.
-constexpr double crashEmptyMassKg = 10.01;
-constexpr double crashCw[4] = {777.0, 777.0, 3.0, 3.0};  // forward, backward, lateral, vertical
-constexpr double crashFrictionLng = 0.5, crashFrictionLat = 0.5;
 
 // Touchdown-smoke counter: 1 in the air, +1.5 per step on the ground up to
 // hitCounterEnd. The smoke runs while it lies strictly between 1 and 9.
@@ -76,11 +80,9 @@ constexpr double noseStrutBrakeMin = 0.1;
 // Repair: the collapse offsets fall by repairRate per step to the build's limits.
 constexpr double repairRate = 0.05;
 
-// Warnings: the gear warning below warningAltitudeM with the gear up, looped
-// from a sink of gearWarningSinkMps and stopped above gearWarningQuietMps.
-constexpr double warningAltitudeM = 150.0;
-constexpr double gearWarningSinkMps = -0.05, gearWarningQuietMps = -0.5;
-constexpr int fullVolume = 255;
+// Warnings: the gear warning sound, looped from a sink of gearWarningSinkMps
+// and stopped above gearWarningQuietMps.
+constexpr double gearWarningQuietMps = -0.5;
 constexpr int waveFrequency = 0;
 
 // Wheels: wheelRoll advances by (1.7 v) / 300 of a turn per step, and by
@@ -99,11 +101,39 @@ constexpr double hardLandingAltitudeM = 100.0;
 constexpr double hardLandingSinkMps = -9.5;
 constexpr double bellyLandingAltitudeM = 5.0;
 
-void setTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set,
-                  double noseDy, double leftDy, double rightDy) {
+// Wheel brakes held on the ground while slowing harder than this raise tyre smoke.
+constexpr double brakeSmokeAccel = -7.0;
+constexpr double brakeSmokeLevel = 0.1;
+
+/// Sets the three touchdown points, nose wheel then left and right main
+/// wheel, each with a spring for an aircraft of `massKg` and the friction in
+/// force. Each point's spring is 20 N/m per kilogram of the aircraft's mass,
+/// its damper a tenth of that per second: the simulator's three-point rule
+/// takes them from the empty mass, which the regimes set every step (down to
+/// 10 kg when the gear collapses), and the aircraft with full tanks would
+/// sink through the runway.
+void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
+                        const VECTOR3& left, const VECTOR3& right, double massKg) {
+    const double stiffness = stiffnessPerKg * massKg;
+    const double damping = dampingPerStiffness * stiffness;
+    const double mu = state.frictionLat, muLng = state.frictionLng;
+    const TOUCHDOWNVTX points[3] = {{nose, stiffness, damping, mu, muLng},
+                                    {left, stiffness, damping, mu, muLng},
+                                    {right, stiffness, damping, mu, muLng}};
+    vessel.SetTouchdownPoints(points, 3);
+}
+
+void setLoweredTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set,
+                         double noseDy, double leftDy, double rightDy, double massKg) {
     setTouchdownPoints(state, vessel, _V(set.nose.x, set.nose.y + noseDy, set.nose.z),
                        _V(set.left.x, set.left.y + leftDy, set.left.z),
-                       _V(set.right.x, set.right.y + rightDy, set.right.z), vessel.GetMass());
+                       _V(set.right.x, set.right.y + rightDy, set.right.z), massKg);
+}
+
+/// Sprung for the aircraft's present mass.
+void setTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set,
+                  double noseDy, double leftDy, double rightDy) {
+    setLoweredTouchdown(state, vessel, set, noseDy, leftDy, rightDy, vessel.GetMass());
 }
 
 void setStrutTouchdown(const AircraftState& state, ShuttlePB& vessel, const TouchdownSet& set) {
@@ -137,6 +167,12 @@ void limitStrut(double& strut, double max) {
 void setStrutAnimations(const AircraftState& state, ShuttlePB& vessel) {
     vessel.SetAnimation(vessel.animNoseStrut, state.noseStrut);
     vessel.SetAnimation(vessel.animMainStrut, state.mainStrut);
+}
+
+/// A motion command and, when the line carries it, the position of the part.
+void readCommandAndPosition(ValueReader values, int& cmd, double& pos) {
+    setIfRead(cmd, values.integer());
+    setIfRead(pos, values.real());
 }
 
 /// Strut extension rolling, taxiing and standing, from the airspeed alone.
@@ -174,31 +210,57 @@ void lowSpeedStruts(AircraftState& state, double v) {
 
 }  // namespace
 
+void setClassTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, double massKg) {
+    if (state.gearDamage == 0.0)
+        setLoweredTouchdown(state, vessel, classIntactPoints, 0.0, 0.0, 0.0, massKg);
+    if (state.gearDamage == 1.0)
+        setLoweredTouchdown(state, vessel, classCollapsedPoints, state.collapseNose,
+                            state.collapseLeft, state.collapseRight, massKg);
+}
+
+int gearKey(AircraftState& state, ShuttlePB& vessel) {
+    state.gearCmd = commandAway(state.gearPos);
+    state.gearLeverCmd = commandAway(state.gearLeverPos);
+    if (!vessel.GroundContact()) playOnce(vessel, soundSlotGear);
+    return keyTaken;
+}
+
+int repairKey(AircraftState& state, ShuttlePB& vessel) {
+    if (state.gearDamage == 0.0) return keyTaken;
+    enterRegime(state, vessel, FlightRegime::repair);
+    state.repairReq = 1.0;
+    return keyTaken;
+}
+
+void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, bool brakeHeld, int side) {
+    if (vessel.GroundContact() && brakeHeld && state.pathAccel < brakeSmokeAccel)
+        vessel.SetThrusterLevel(state.thRetro[side], brakeSmokeLevel);
+}
+
+// A "GEARLEVER" line passes the "GEAR" key too, but its integer cannot be
+// read from "LEVER...", and it goes on to its own key; a genuine "GEAR" line
+// matches no later key and also goes to the host.
+bool loadGearLine(AircraftState& state, ShuttlePB&, ValueReader values) {
+    readCommandAndPosition(values, state.gearCmd, state.gearPos);
+    return false;
+}
+
+bool loadGearLeverLine(AircraftState& state, ShuttlePB&, ValueReader values) {
+    readCommandAndPosition(values, state.gearLeverCmd, state.gearLeverPos);
+    return true;
+}
+
 void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, double lat) {
     vessel.SetSurfaceFrictionCoeff(lng, lat);
     state.frictionLng = lng;
     state.frictionLat = lat;
 }
 
-void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
-                        const VECTOR3& left, const VECTOR3& right, double massKg) {
-    const double stiffness = stiffnessPerKg * massKg;
-    const double damping = dampingPerStiffness * stiffness;
-    const double mu = state.frictionLat, muLng = state.frictionLng;
-    const TOUCHDOWNVTX points[3] = {{nose, stiffness, damping, mu, muLng},
-                                    {left, stiffness, damping, mu, muLng},
-                                    {right, stiffness, damping, mu, muLng}};
-    vessel.SetTouchdownPoints(points, 3);
-}
-
 void crashRegimeAndTouchdownSmoke(AircraftState& state, ShuttlePB& vessel) {
     if (vessel.GroundContact() && state.gearDamage == 1.0) {
         state.hitCounter = hitCounterAir;
         vessel.SetThrusterLevel(state.thMain, 0.0);
-        vessel.SetThrusterMax0(state.thMain, 0.0);
-        vessel.SetCW(crashCw[0], crashCw[1], crashCw[2], crashCw[3]);
-        vessel.SetEmptyMass(crashEmptyMassKg);
-        setSurfaceFriction(state, vessel, crashFrictionLng, crashFrictionLat);
+        enterRegime(state, vessel, FlightRegime::crash);
         setTyreSmoke(state, vessel, 1.0);
     }
     if (vessel.GroundContact()) {
@@ -272,14 +334,16 @@ void gearRepair(AircraftState& state, ShuttlePB& vessel) {
 void gearWarnings(const AircraftState& state, ShuttlePB& vessel) {
     const double w = state.stepVerticalSpeedMps;
     // Between the two thresholds a play is followed by a stop in the same step.
-    if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 1.0 && w <= gearWarningSinkMps)
-        soundPlay(vessel.soundId, soundSlotGearWarning, true, fullVolume, waveFrequency);
-    if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 1.0 && w > gearWarningQuietMps)
+    if (vessel.GetAltitude() < gearWarningAltitudeM && state.gearPos == 1.0 &&
+        w <= gearWarningSinkMps)
+        soundPlay(vessel.soundId, soundSlotGearWarning, true, soundFullVolume, waveFrequency);
+    if (vessel.GetAltitude() < gearWarningAltitudeM && state.gearPos == 1.0 &&
+        w > gearWarningQuietMps)
         soundStop(vessel.soundId, soundSlotGearWarning);
-    if (vessel.GetAltitude() < warningAltitudeM && state.gearPos == 0.0)
+    if (vessel.GetAltitude() < gearWarningAltitudeM && state.gearPos == 0.0)
         soundStop(vessel.soundId, soundSlotGearWarning);
     if (state.gearDamage == 1.0)
-        soundPlay(vessel.soundId, soundSlotDamageWarning, false, fullVolume, waveFrequency);
+        soundPlay(vessel.soundId, soundSlotDamageWarning, false, soundFullVolume, waveFrequency);
     if (state.gearDamage == 0.0) soundStop(vessel.soundId, soundSlotDamageWarning);
 }
 

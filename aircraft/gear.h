@@ -2,13 +2,14 @@
 // touchdown points, wheels and nose-wheel steering, tyre smoke, hard-landing
 // damage, the crash regime of the collapsed aircraft and its repair.
 //
-// Each function is one section of the post-step (post_step.cpp). They test
-// the step airspeed (stepAirspeedMps) that the first section sampled, and the
-// later ones the step vertical speed (stepVerticalSpeedMps) that the strut
-// section samples.
+// Its keys, its scenario lines, its touchdown sets, and its sections of the
+// post-step (post_step.cpp). The sections test the step airspeed
+// (stepAirspeedMps) that the first section sampled, and the later ones the
+// step vertical speed (stepVerticalSpeedMps) that the strut section samples.
 #pragma once
 
 #include "orbiter.h"
+#include "scenario_lines.h"
 
 struct AircraftState;
 class ShuttlePB;
@@ -17,15 +18,44 @@ class ShuttlePB;
 /// keeps them for the touchdown points written after.
 void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, double lat);
 
-/// Sets the three touchdown points, nose wheel then left and right main
-/// wheel, each with a spring for an aircraft of `massKg` and the friction in
-/// force. Each point's spring is 20 N/m per kilogram of the aircraft's mass,
-/// its damper a tenth of that per second: the simulator's three-point rule
-/// takes them from the empty mass, which the regimes set every step (down to
-/// 10 kg when the gear collapses), and the aircraft with full tanks would
-/// sink through the runway.
-void setTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, const VECTOR3& nose,
-                        const VECTOR3& left, const VECTOR3& right, double massKg);
+/// The gear warnings, heard and shown, stand below this altitude with the
+/// gear not down, the aircraft sinking at this vertical speed or faster.
+inline constexpr double gearWarningAltitudeM = 150.0;
+inline constexpr double gearWarningSinkMps = -0.05;
+
+/// The class definition's touchdown points, sprung for `massKg`: the intact
+/// gear's while gearDamage is 0, the collapsed gear's lowered by the collapse
+/// offsets while it is 1, and none for any other value.
+void setClassTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, double massKg);
+
+/// The gear key: commands gear and lever also on the ground, where they wait
+/// for lift-off.
+int gearKey(AircraftState& state, ShuttlePB& vessel);
+
+/// The repair key: restores the airframe of a collapsed aircraft at once and
+/// asks for the repair of the gear, which follows over the next steps.
+int repairKey(AircraftState& state, ShuttlePB& vessel);
+
+/// A wheel brake key (side 0 left, 1 right) held on the ground while slowing
+/// hard raises that wheel's tyre smoke.
+void brakeSmoke(const AircraftState& state, ShuttlePB& vessel, bool brakeHeld, int side);
+
+// The gear's scenario lines: "GEAR" and "GEARLEVER", a command and the
+// position; "vspd3" and "vspd6", the strut extensions; "DAMAGE" (saved only);
+// "HIT", the touchdown-smoke counter.
+
+/// Reads the gear's command and position but leaves the line to later keys.
+bool loadGearLine(AircraftState& state, ShuttlePB& vessel, ValueReader values);
+bool loadGearLeverLine(AircraftState& state, ShuttlePB& vessel, ValueReader values);
+inline constexpr auto loadNoseStrutLine = loadRealField<&AircraftState::noseStrut>;
+inline constexpr auto loadMainStrutLine = loadRealField<&AircraftState::mainStrut>;
+inline constexpr auto loadHitLine = loadIntegerField<&AircraftState::hitCounter>;
+inline constexpr auto saveGearLine = saveTruncatedField<&AircraftState::gearPos>;
+inline constexpr auto saveGearLeverLine = saveTruncatedField<&AircraftState::gearLeverPos>;
+inline constexpr auto saveDamageLine = saveTruncatedField<&AircraftState::gearDamage>;
+inline constexpr auto saveNoseStrutLine = saveFloatField<&AircraftState::noseStrut>;
+inline constexpr auto saveMainStrutLine = saveFloatField<&AircraftState::mainStrut>;
+inline constexpr auto saveHitLine = saveTruncatedField<&AircraftState::hitCounter>;
 
 /// Section 4: the crash regime while the collapsed aircraft touches the
 /// ground, then the touchdown-smoke counter.

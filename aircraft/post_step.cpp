@@ -10,6 +10,7 @@
 #include "alt_hold.h"
 #include "engine.h"
 #include "flaps_lights.h"
+#include "flight_regimes.h"
 #include "gauges.h"
 #include "gear.h"
 #include "shuttle_pb.h"

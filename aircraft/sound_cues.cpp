@@ -68,3 +68,7 @@ void soundSetup(ShuttlePB& vessel) {
     for (const OptionSetting& setting : optionSettings)
         soundOption(vessel.soundId, setting.option, setting.value);
 }
+
+void playOnce(const ShuttlePB& vessel, int slot, int volume) {
+    soundPlay(vessel.soundId, slot, false, volume, 0);
+}

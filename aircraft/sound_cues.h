@@ -19,6 +19,11 @@ enum SoundSlot : int {
     soundSlotGearWarning = 12,    // gear up low and sinking, looped
 };
 
+inline constexpr int soundFullVolume = 255;
+
+/// Plays the slot's wave once, at its own frequency.
+void playOnce(const ShuttlePB& vessel, int slot, int volume = soundFullVolume);
+
 /// Connects the vessel to the add-on, stores its id in soundId, loads the
 /// slots and sets the vessel's options. Called once from clbkPostCreation.
 void soundSetup(ShuttlePB& vessel);

@@ -2,14 +2,13 @@
 
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "key_result.h"
 #include "shuttle_pb.h"
 #include "sound_cues.h"
 #include "sound_link.h"
 
 namespace {
 
-constexpr double internalTankFullKg = 20000.0;
-constexpr double dropTankFullKg = 1400.0;
 // A released store starts turning slowly about its x axis (its lateral axis:
 // a pitch), away from the aircraft.
 constexpr double releasePitchRateRadS = -0.02;
@@ -21,12 +20,15 @@ struct Store {
 };
 
 constexpr Store dropTanks{{0.0, 0.0, 0.0}, "T-Q9-Droptanks", "TXV\\T-Q9-Droptanks"};
-// The missiles leave from where the class definition hangs their meshes.
 constexpr Store missiles[2] = {
-    {{-2.860632, -1.121, -0.818909}, "T-Q9-Kessling1", "TXV\\T-Q9-Kessling1"},
-    {{2.860632, -1.121, -0.818909}, "T-Q9-Kessling2", "TXV\\T-Q9-Kessling2"},
+    {missileMounts[0], "T-Q9-Kessling1", "TXV\\T-Q9-Kessling1"},
+    {missileMounts[1], "T-Q9-Kessling2", "TXV\\T-Q9-Kessling2"},
 };
 constexpr UINT missileMeshIndex[2] = {2, 3};
+
+constexpr double refuelMaxAirspeedMps = 1.0;
+constexpr double releaseMinAltitudeM = 10.0;  // missiles and drop tanks
+constexpr double missileCount = 2.0;
 
 /// Asks the host for a vessel in the aircraft's place: its status, with the
 /// position moved to the release point, free flight, and a slow pitch. The
@@ -59,6 +61,20 @@ void keepDropTanksGone(const AircraftState& state, Vessel& vessel) {
 }
 
 template <class Vessel>
+int emptyDropTanks(AircraftState& state, Vessel& vessel) {
+    if constexpr (!buildProfile.hasDropTanks) {
+        return keyPassed;
+    } else {
+        if (!(state.tanksDropped == 0.0 && vessel.GetAltitude() > releaseMinAltitudeM))
+            return keyTaken;
+        state.tankDropReq = 1.0;
+        vessel.DelPropellantResource(vessel.phDropTank[0]);
+        vessel.DelPropellantResource(vessel.phDropTank[1]);
+        return keyTaken;
+    }
+}
+
+template <class Vessel>
 void refillDropTanks(Vessel& vessel) {
     if constexpr (buildProfile.hasDropTanks)
         for (PROPELLANT_HANDLE tank : vessel.phDropTank)
@@ -66,6 +82,25 @@ void refillDropTanks(Vessel& vessel) {
 }
 
 }  // namespace
+
+int missileKey(AircraftState& state, ShuttlePB& vessel) {
+    if (!(vessel.GetAltitude() > releaseMinAltitudeM && state.missilesFired < missileCount))
+        return keyTaken;
+    state.missileLaunchReq = 1.0;
+    state.missilesFired += 1.0;
+    playOnce(vessel, soundSlotLaunch);
+    return keyTaken;
+}
+
+int dropTanksKey(AircraftState& state, ShuttlePB& vessel) {
+    return emptyDropTanks(state, vessel);
+}
+
+int refuelKey(AircraftState& state, ShuttlePB& vessel) {
+    if (state.refuelReq == 0.0 && vessel.GetAirspeed() < refuelMaxAirspeedMps)
+        state.refuelReq = 1.0;
+    return keyTaken;
+}
 
 void dropTanksGone(AircraftState& state, ShuttlePB& vessel) {
     keepDropTanksGone(state, vessel);
@@ -106,4 +141,15 @@ void createReleasedStores(AircraftState& state, ShuttlePB& vessel) {
         if (state.missilesToCreate[i] == 1.0) release(vessel, missiles[i]);
         state.missilesToCreate[i] = 0.0;
     }
+}
+
+bool loadTanksLine(AircraftState& state, ShuttlePB&, ValueReader values) {
+    if constexpr (!buildProfile.hasDropTanks) return false;
+    setIfRead(state.tanksDropped, values.integer());
+    return true;
+}
+
+SavedLine saveTanksLine(AircraftState& state, ShuttlePB&) {
+    if constexpr (!buildProfile.hasDropTanks) return std::nullopt;
+    return truncatedUnlessZero(state.tanksDropped);
 }

@@ -4,8 +4,37 @@
 // created at the start of the frame after, in the pre-step.
 #pragma once
 
+#include "orbiter.h"
+#include "scenario_lines.h"
+
 struct AircraftState;
 class ShuttlePB;
+
+// Tank sizes, kg: the class definition creates the tanks full, a refuel fills
+// them again.
+inline constexpr double internalTankFullKg = 20000.0;
+inline constexpr double dropTankFullKg = 1400.0;
+
+/// Where the missiles hang, left then right, in the aircraft's frame (m):
+/// their meshes' offsets, and the points they are released from.
+inline constexpr VECTOR3 missileMounts[2] = {{-2.860632, -1.121, -0.818909},
+                                             {2.860632, -1.121, -0.818909}};
+
+/// The missile key: fires the next missile, once high enough.
+int missileKey(AircraftState& state, ShuttlePB& vessel);
+
+/// The drop-tank key: empties the drop tanks at once, once high enough; the
+/// release of the tank vessel follows. The build without drop tanks leaves
+/// the key to the host.
+int dropTanksKey(AircraftState& state, ShuttlePB& vessel);
+
+/// The refuel key: asks for a refill, standing still.
+int refuelKey(AircraftState& state, ShuttlePB& vessel);
+
+// The line "TANKS", whether the drop tanks are gone; the build without drop
+// tanks neither reads nor writes it.
+bool loadTanksLine(AircraftState& state, ShuttlePB& vessel, ValueReader values);
+SavedLine saveTanksLine(AircraftState& state, ShuttlePB& vessel);
 
 /// Keeps the drop tanks' resources deleted and the tanks hidden once they are
 /// gone; in the build without drop tanks, hides them in every step.

@@ -20,3 +20,9 @@ inline void travelStep(int& cmd, double& pos, double rate) {
         }
     }
 }
+
+/// The command that moves a part to its other end: 2 (towards 0) when it
+/// stands beyond half-way, else 1.
+inline int commandAway(double pos) {
+    return pos > 0.5 ? 2 : 1;
+}
