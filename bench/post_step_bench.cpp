@@ -129,7 +129,7 @@ void AircraftPostStep(benchmark::State& state, const Situation& situation) {
     sim.loadBlock(q9, situation.lines);
     if (situation.airspeedMps > 0.0)
         bench::placeInFlight(q9, situation.altitudeM, situation.airspeedMps);
-    if (situation.holding) sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    if (situation.holding) q9.activateNavmode(NAVMODE_HOLDALT);
     bench::placeInFlight(**box, 1000.0, 150.0, 0.5);
     sim.run(10);  // past the first steps, which settle the gauges and the struts
     if (situation.pinned) pinEveryQuery(sim, q9);

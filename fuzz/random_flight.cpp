@@ -620,9 +620,9 @@ private:
         journal_.note("nav mode " + std::to_string(mode) + (on ? " on" : " off") + " for " +
                       v->name);
         if (on)
-            sim_->activateNavmode(*v, mode);
+            v->activateNavmode(mode);
         else
-            sim_->deactivateNavmode(*v, mode);
+            v->deactivateNavmode(mode);
     }
 
     /// Draws the focus vessel's HUD on a surface of a random size.

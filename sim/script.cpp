@@ -345,9 +345,9 @@ Status ScriptRunner::execute(Sim& sim, const ScriptLine& line) {
         if (!v) return fail("no vessel has the focus for \"navmode\"");
         const int mode = *navModeNumber(c[1]);
         if (c[2] == "on")
-            sim.activateNavmode(*v, mode);
+            v->activateNavmode(mode);
         else
-            sim.deactivateNavmode(*v, mode);
+            v->deactivateNavmode(mode);
     } else if (name == "camera") {
         if (c[1] == "inside")
             sim.showCockpit(sim.cockpitMode);

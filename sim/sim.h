@@ -162,10 +162,6 @@ public:
     /// The HUD the latest frame drew, if it drew one.
     std::optional<HudFrame> latestHud() const;
 
-    /// Nav modes as the simulator runs them, for the script and the tests.
-    bool activateNavmode(Vessel& vessel, int mode) { return vessel.activateNavmode(mode); }
-    bool deactivateNavmode(Vessel& vessel, int mode) { return vessel.deactivateNavmode(mode); }
-
     /// The reference body every vessel moves about.
     OBJHANDLE referenceBody() { return &earth_; }
     bool isReferenceBody(OBJHANDLE object) const { return object == &earth_; }

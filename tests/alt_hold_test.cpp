@@ -93,7 +93,7 @@ TEST_P(AltHold, TrimFollowsTheVerticalSpeedWhileTheModeHolds) {
         {30.0,   -fullTrim},
         // clang-format on
     };
-    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    q9.activateNavmode(NAVMODE_HOLDALT);
     for (const auto& row : law) {
         climb(row.verticalSpeedMps);
         sim.frame();
@@ -103,7 +103,7 @@ TEST_P(AltHold, TrimFollowsTheVerticalSpeedWhileTheModeHolds) {
 }
 
 TEST_P(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameStep) {
-    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    q9.activateNavmode(NAVMODE_HOLDALT);
     climb(6.0);
     sim.frame();
     ASSERT_NEAR(trim().target, -0.4375, 1e-9);
@@ -139,27 +139,27 @@ TEST_P(AltHold, BelowReleaseSpeedTheModeEndsAndTrimAndHoverAreClearedInTheSameSt
 }
 
 TEST_P(AltHold, ModeSwitchedOffThroughTheHostIsCleanedUpInTheNextStep) {
-    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    q9.activateNavmode(NAVMODE_HOLDALT);
     climb(-20.0);
     sim.frame();
     ASSERT_NEAR(trim().target, fullTrim, 1e-9);
     setHover(0.6);
 
-    sim.deactivateNavmode(q9, NAVMODE_HOLDALT);
+    q9.deactivateNavmode(NAVMODE_HOLDALT);
     sim.frame();
     EXPECT_EQ(trim().target, 0.0);
     EXPECT_EQ(hover(0).level, 0.0);
     EXPECT_EQ(hover(1).level, 0.0);
 
     // And it holds again when switched on again.
-    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    q9.activateNavmode(NAVMODE_HOLDALT);
     sim.frame();
     EXPECT_NEAR(trim().target, fullTrim, 1e-9);
 }
 
 TEST_P(AltHold, ExactlyAtReleaseSpeedTheModeStaysActive) {
     q9.pins.airspeed = 100.0;
-    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    q9.activateNavmode(NAVMODE_HOLDALT);
     EXPECT_EQ(holdCallsOfFrame(), (std::vector<Call>{
                                       call("GetNavmodeState", true, 7),
                                       call("GetNavmodeState", true, 7),
@@ -194,7 +194,7 @@ TEST_P(AltHold, ModeNeverActivatedLeavesTrimAndHoverAlone) {
 TEST_P(AltHold, HostHoldsOnTheHoverThrustersUntilTheAircraftSlowsBelowReleaseSpeed) {
     q9.pins = {};
     q9.placeInFlight(0.2, 0.5, 1000.0, 0.0, {0.0, 0.0, 150.0});
-    sim.activateNavmode(q9, NAVMODE_HOLDALT);
+    q9.activateNavmode(NAVMODE_HOLDALT);
     const double heldM = q9.holdAltitudeM;
 
     double airspeedBefore = q9.airspeedMps();

@@ -262,7 +262,7 @@ TEST_P(CockpitTest, SurfaceHudShowsSpeedHeightTrimFlapsThrustAndVerticalSpeedInP
 TEST_P(CockpitTest, HoldAltitudeReplacesTheVerticalSpeed) {
     sim.hudMode = HUD_SURFACE;
     sim.frame();  // the aircraft learns the host's hold-altitude mode number
-    ASSERT_TRUE(sim.activateNavmode(q9, NAVMODE_HOLDALT));
+    ASSERT_TRUE(q9.activateNavmode(NAVMODE_HOLDALT));
 
     const std::vector<HudText> texts = test::textsOf(own(sim::drawHud(q9)));
     ASSERT_FALSE(texts.empty());
