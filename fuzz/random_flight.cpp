@@ -94,17 +94,10 @@ std::string vectorText(const VECTOR3& v) {
 /// engages at). Everything else must stay finite whatever the pins say.
 enum class Source { Queries, Definition };
 
-/// The calls through which the modules hand on what their queries answered,
-/// each with the kind of value it sets (the nose wheel's steering force is
-/// the rudder's level scaled).
-struct HandingOn {
-    std::string_view call;
-    const char* kind;
-};
-constexpr HandingOn handingOnCalls[] = {{"SetAnimation", "animation state"},
-                                        {"SetTouchdownPoints", "touchdown point"},
-                                        {"SetCameraOffset", "camera offset"},
-                                        {"AddForce", "steering force"}};
+/// The calls through which the modules hand on what their queries answered
+/// (the nose wheel's steering force is the rudder's level scaled).
+constexpr std::string_view handingOnCalls[] = {"SetAnimation", "SetTouchdownPoints",
+                                               "SetCameraOffset", "AddForce"};
 
 /// Every value the host keeps of a vessel that a module defines or moves, or
 /// that the flight model flies: f(name, index, source, value) for each, in a
@@ -296,6 +289,7 @@ public:
     /// The host's problems and misuse reports, and every value it keeps.
     void checkHost(const char* after) {
         if (!report_.failures.empty()) return;
+        taintFromPins();
         for (const sim::Error& e : sim_->problems())
             fail("after " + std::string(after) + ": host problem " + e.text());
         checkMisuses(after);
@@ -350,20 +344,26 @@ private:
         return v.module ? "module " + v.module->name : "vessel " + v.name;
     }
 
-    /// Whether a vessel may hand on a non-finite value of a kind: its own
-    /// queries or the focus vessel's (the aircraft's compass and its path
-    /// acceleration read the focus) answer one now, or its holder took one of
-    /// that kind from an earlier pin. Nothing shows when the module's state
-    /// is rid of it again, so that lasts until the module starts afresh. A
-    /// value taken from a pin now taints its holder.
-    bool mayHandOn(const sim::Vessel& v, const std::string& kind) {
-        std::set<std::string>& kinds = contamination_.kinds[holder(v)];
+    /// Whether a vessel's queries or the focus vessel's (the aircraft's
+    /// compass and its path acceleration read the focus) answer a
+    /// non-finite value now.
+    bool answersNonFinite(const sim::Vessel& v) const {
         const sim::Vessel* focus = sim_->answerFocus();
-        if (v.pins.holdsNonFinite() || (focus && focus->pins.holdsNonFinite())) {
-            kinds.insert(kind);
-            return true;
-        }
-        return kinds.count(kind) != 0;
+        return v.pins.holdsNonFinite() || (focus && focus->pins.holdsNonFinite());
+    }
+
+    void taintFromPins() {
+        for (const auto& v : sim_->vessels())
+            if (answersNonFinite(*v)) contamination_.holders.insert(holder(*v));
+    }
+
+    /// Whether a vessel may hand on a non-finite value: its own queries or
+    /// the focus vessel's answer one now, or its holder took one from an
+    /// earlier pin. Nothing shows when the module's state is rid of it
+    /// again, so that lasts until the module starts afresh.
+    bool mayHandOn(const sim::Vessel& v) {
+        taintFromPins();
+        return contamination_.holders.count(holder(v)) != 0;
     }
 
     /// A NaN handed to one of the calls that hand on what the queries
@@ -374,10 +374,10 @@ private:
             const sim::Vessel* v = m.kind == sim::MisuseKind::NaN && !m.vessel.empty()
                                        ? sim_->find(m.vessel)
                                        : nullptr;
-            const auto handing =
-                std::find_if(std::begin(handingOnCalls), std::end(handingOnCalls),
-                             [&](const HandingOn& h) { return v && h.call == m.call; });
-            if (handing != std::end(handingOnCalls) && mayHandOn(*v, handing->kind)) {
+            const bool handing =
+                v && std::find(std::begin(handingOnCalls), std::end(handingOnCalls), m.call) !=
+                         std::end(handingOnCalls);
+            if (handing && mayHandOn(*v)) {
                 ++report_.toleratedMisuses;
                 continue;
             }
@@ -389,7 +389,7 @@ private:
     void checkValues(const sim::Vessel& v, const char* after) {
         forEachValue(v, [&](const char* name, int index, Source source, double x) {
             if (std::isfinite(x)) return;
-            if (source == Source::Queries && mayHandOn(v, name)) return;
+            if (source == Source::Queries && mayHandOn(v)) return;
             fail("after " + std::string(after) + ": " + v.name + "'s " + name + " " +
                  std::to_string(index) + " is " + number(x));
         });
@@ -770,7 +770,7 @@ private:
         const bool sound = pick(3) != 0;
         journal_.note(std::string("load the save into a fresh simulation ") +
                       (sound ? "with" : "without") + " the sound add-on");
-        contamination_.kinds.clear();
+        contamination_.holders.clear();
         sim_ = nullptr;
         own_.reset();
         own_ = std::make_unique<sim::Sim>(simOptions(sound));

@@ -78,12 +78,12 @@ private:
     std::size_t next_ = 0;
 };
 
-/// Kinds of values (a call's name, or what the host keeps: "animation
-/// state") that a state holder took non-finite from a pin, by holder: the
-/// aircraft's module-wide state, or a vessel. A module keeps what it took
+/// The state holders that computed with a non-finite answer of a pin: the
+/// aircraft's module-wide state, or a vessel. A holder may keep such a value
+/// in any of its state and hand it on through any call; a module keeps it
 /// until it starts afresh, which may outlive a flight.
 struct Contamination {
-    std::map<std::string, std::set<std::string>> kinds;
+    std::set<std::string> holders;
 };
 
 struct Options {
