@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <map>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -177,6 +179,26 @@ bool showsAsZero(std::string_view value) {
            value.find_first_not_of('0', 2) == std::string_view::npos;
 }
 
+/// Whether two lines say the same but for the last bits of their reals: a
+/// spin kept in rad/s and written in deg/s, read back, can come out an ulp
+/// apart, which at 1e14 deg/s shows in the decimals.
+bool sameButRounding(const std::string& a, const std::string& b) {
+    std::istringstream x(a), y(b);
+    std::string p, q;
+    bool any = false;
+    while (x >> p) {
+        if (!(y >> q)) return false;
+        if (p == q) continue;
+        char* pEnd = nullptr;
+        char* qEnd = nullptr;
+        const double u = std::strtod(p.c_str(), &pEnd), w = std::strtod(q.c_str(), &qEnd);
+        if (*pEnd != '\0' || *qEnd != '\0' || !(std::abs(u - w) <= 1e-12 * std::abs(u)))
+            return false;
+        any = true;
+    }
+    return any && !(y >> q);
+}
+
 /// Whether a line is an RVEL that shows no velocity at all.
 bool showsStill(const std::string& line) {
     double x = 1.0, y = 1.0, z = 1.0;
@@ -324,7 +346,9 @@ public:
         // A vessel whose velocity is exactly none loads, as in the simulator,
         // with 1 m/s along y.
         for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-            if (showsStill(a[i]) && b[i] == "  RVEL 0.0000 1.0000 0.0000") b[i] = a[i];
+            if ((showsStill(a[i]) && b[i] == "  RVEL 0.0000 1.0000 0.0000") ||
+                sameButRounding(a[i], b[i]))
+                b[i] = a[i];
         if (a == b) return;
         std::size_t i = 0;
         while (i < a.size() && i < b.size() && a[i] == b[i])
