@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "text_file.h"
 
@@ -51,7 +52,11 @@ sim::Result<WaveInfo> readWaveInfo(const std::filesystem::path& file) {
                 return error("wave samples are not PCM (format " +
                              std::to_string(le16(fmt.data())) + ")");
             info.channels = le16(fmt.data() + 2);
-            info.sampleRateHz = static_cast<int>(le32(fmt.data() + 4));
+            const std::uint32_t sampleRateHz = le32(fmt.data() + 4);
+            if (sampleRateHz > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+                return error("wave sample rate of " + std::to_string(sampleRateHz) +
+                             " Hz is out of range");
+            info.sampleRateHz = static_cast<int>(sampleRateHz);
             bytesPerSecond = le32(fmt.data() + 8);
             info.bitsPerSample = le16(fmt.data() + 14);
             if (info.channels == 0 || info.sampleRateHz == 0 || bytesPerSecond == 0)
