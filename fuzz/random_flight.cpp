@@ -97,9 +97,10 @@ std::string vectorText(const VECTOR3& v) {
 enum class Source { Queries, Definition };
 
 /// The calls through which the modules hand on what their queries answered
-/// (the nose wheel's steering force is the rudder's level scaled).
-constexpr std::string_view handingOnCalls[] = {"SetAnimation", "SetTouchdownPoints",
-                                               "SetCameraOffset", "AddForce"};
+/// (the nose wheel's steering force is the rudder's level scaled, the trim
+/// the hold law's answer to the vertical speed).
+constexpr std::string_view handingOnCalls[] = {
+    "SetAnimation", "SetTouchdownPoints", "SetCameraOffset", "AddForce", "SetControlSurfaceLevel"};
 
 /// Every value the host keeps of a vessel that a module defines or moves, or
 /// that the flight model flies: f(name, index, source, value) for each, in a
