@@ -546,17 +546,17 @@ private:
     /// A pin of the host's table, of a vessel or of the simulation, to a
     /// value of its kind.
     void pinQuery() {
-        const std::span<const sim::PinSpec> specs = sim::pinSpecs();
+        const std::span<const sim::PinEntry> entries = sim::pinEntries();
         sim::PinRequest r;
-        r.spec = &specs[pick(static_cast<unsigned>(specs.size()))];
-        if (!r.spec->ofTheSimulation()) {
+        r.entry = &entries[pick(static_cast<unsigned>(entries.size()))];
+        if (!r.entry->ofTheSimulation()) {
             sim::Vessel* v = pick(3) == 0 ? anyVessel() : sim_->focus();
             if (!v) return;
             r.vessel = v->name;
         }
         r.index = pick(9);
         std::string shown;
-        switch (r.spec->member.index()) {
+        switch (r.entry->member.index()) {
             case 1:
             case 4:
                 r.value = pick(2) == 0;
@@ -574,13 +574,14 @@ private:
                 break;
             }
             default:
-                r.value = r.spec->name == std::string_view("timeAcceleration")
+                r.value = r.entry->name == std::string_view("timeAcceleration")
                               ? pickOf(reachableTimeAccelerations)
                               : value();
                 shown = number(std::get<double>(*r.value));
         }
-        journal_.note("pin " + (r.vessel.empty() ? "" : r.vessel + " ") + r.spec->name +
-                      (r.spec->indexed() ? "[" + std::to_string(r.index) + "]" : "") + " " + shown);
+        journal_.note("pin " + (r.vessel.empty() ? "" : r.vessel + " ") + r.entry->name +
+                      (r.entry->indexed() ? "[" + std::to_string(r.index) + "]" : "") + " " +
+                      shown);
         if (sim::Status s = sim::applyPin(*sim_, r); !s)
             journal_.fail("the pin: " + s.error().text());
     }

@@ -27,8 +27,8 @@ OAPIFUNC BOOL oapiGetFocusHeading(double* heading);
 OAPIFUNC bool oapiCameraInternal();
 OAPIFUNC int oapiCockpitMode();
 OAPIFUNC int oapiGetHUDMode();
-OAPIFUNC void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec);
-OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* spec);
+OAPIFUNC void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* display);
+OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* hud);
 
 // Time.
 /// Simulated time since the start of the simulation, s.

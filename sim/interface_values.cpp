@@ -20,8 +20,8 @@ Value objectName(const Sim& sim, OBJHANDLE object) {
     return Value("unknown object");
 }
 
-template <class Spec, class F>
-Value listOf(DWORD count, const Spec* items, F item) {
+template <class Item, class F>
+Value listOf(DWORD count, const Item* items, F item) {
     Value::List out;
     if (items)
         for (DWORD i = 0; i < std::min(count, listLimit); ++i)

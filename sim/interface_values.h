@@ -1,5 +1,5 @@
 // The interface's records as call log values: status records, the
-// specifications of beacons, particle streams, transforms and cockpit
+// definitions of beacons, particle streams, transforms and cockpit
 // displays, the HUD's paint record. Each record is a value of named fields,
 // named as the interface names its members.
 #pragma once

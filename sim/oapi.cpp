@@ -128,12 +128,12 @@ int oapiGetHUDMode() {
     return answer("oapiGetHUDMode", current().hudMode);
 }
 
-void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec) {
+void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* display) {
     sim::Sim& s = current();
-    const bool ok = spec && mfd >= 0;
-    if (ok) s.vc.mfds[mfd] = *spec;
+    const bool ok = display && mfd >= 0;
+    if (ok) s.vc.mfds[mfd] = *display;
     note("oapiVCRegisterMFD", nullptr, mfd,
-         sim::lazy([&] { return spec ? sim::mfdValue(*spec) : sim::Value(); }));
+         sim::lazy([&] { return display ? sim::mfdValue(*display) : sim::Value(); }));
 }
 
 void oapiVCRegisterHUD(const VCHUDSPEC* display) {

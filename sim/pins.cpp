@@ -13,7 +13,7 @@ namespace sim {
 
 namespace {
 
-const PinSpec specs[] = {
+const PinEntry entries[] = {
     {"airspeed", "GetAirspeed", &Pins::airspeed},
     {"altitude", "GetAltitude", &Pins::altitude},
     {"vspeed", "GetHorizonAirspeedVector", &Pins::vspeed},
@@ -54,16 +54,16 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-const PinSpec* specNamed(std::string_view name) {
+const PinEntry* entryNamed(std::string_view name) {
     const std::string wanted = lower(name);
-    for (const PinSpec& s : specs)
+    for (const PinEntry& s : entries)
         if (lower(s.name) == wanted) return &s;
     return nullptr;
 }
 
 std::string allNames() {
     std::string out;
-    for (const PinSpec& s : specs)
+    for (const PinEntry& s : entries)
         out += (out.empty() ? "" : ", ") + std::string(s.name) + (s.indexed() ? "[i]" : "");
     return out;
 }
@@ -76,25 +76,25 @@ std::optional<double> number(const std::string& word) {
     return v;
 }
 
-Result<std::size_t> index(const PinSpec& spec, std::string_view text) {
-    if (spec.member.index() == 4)  // the nav modes, by number or by name
+Result<std::size_t> index(const PinEntry& entry, std::string_view text) {
+    if (entry.member.index() == 4)  // the nav modes, by number or by name
         if (std::optional<int> mode = navModeNumber(std::string(text)))
             return static_cast<std::size_t>(*mode);
     std::size_t i = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), i);
     if (ec != std::errc() || ptr != text.data() + text.size() || i >= indexLimit)
         return Error{"", 0,
-                     "\"" + std::string(text) + "\" is no index of " + spec.name + " (0 to " +
+                     "\"" + std::string(text) + "\" is no index of " + entry.name + " (0 to " +
                          std::to_string(indexLimit - 1) +
-                         (spec.member.index() == 4 ? ", or a mode's name)" : ")")};
+                         (entry.member.index() == 4 ? ", or a mode's name)" : ")")};
     return i;
 }
 
-Result<PinValue> value(const PinSpec& spec, std::span<const std::string> words) {
+Result<PinValue> value(const PinEntry& entry, std::span<const std::string> words) {
     const auto takes = [&](const char* what) {
-        return Error{"", 0, std::string(spec.name) + " takes " + what};
+        return Error{"", 0, std::string(entry.name) + " takes " + what};
     };
-    switch (spec.member.index()) {
+    switch (entry.member.index()) {
         case 0:
         case 3:
         case 5: {
@@ -127,8 +127,8 @@ Result<PinValue> value(const PinSpec& spec, std::span<const std::string> words) 
 
 }  // namespace
 
-std::span<const PinSpec> pinSpecs() {
-    return specs;
+std::span<const PinEntry> pinEntries() {
+    return entries;
 }
 
 std::optional<int> navModeNumber(const std::string& name) {
@@ -162,9 +162,9 @@ Result<PinRequest> parsePin(std::span<const std::string> words, bool unpin) {
     // The simulation's own pins name no vessel: "pin focus Vantor".
     const std::size_t ownWords = unpin ? 1 : 2;
     const auto pinName = [](const std::string& word) {
-        return specNamed(std::string_view(word).substr(0, word.find('[')));
+        return entryNamed(std::string_view(word).substr(0, word.find('[')));
     };
-    const PinSpec* first = words.empty() ? nullptr : pinName(words[0]);
+    const PinEntry* first = words.empty() ? nullptr : pinName(words[0]);
     std::size_t at = 1;
     if (first && first->ofTheSimulation() && words.size() == ownWords) {
         at = 0;
@@ -181,23 +181,23 @@ Result<PinRequest> parsePin(std::span<const std::string> words, bool unpin) {
     }
     const std::string& name = words[at];
     const std::size_t bracket = name.find('[');
-    r.spec = specNamed(std::string_view(name).substr(0, bracket));
-    if (!r.spec) return Error{"", 0, "\"" + name + "\" cannot be pinned; pins are " + allNames()};
-    if (r.spec->ofTheSimulation() != r.vessel.empty())
+    r.entry = entryNamed(std::string_view(name).substr(0, bracket));
+    if (!r.entry) return Error{"", 0, "\"" + name + "\" cannot be pinned; pins are " + allNames()};
+    if (r.entry->ofTheSimulation() != r.vessel.empty())
         return Error{"", 0,
-                     r.spec->ofTheSimulation()
-                         ? std::string(r.spec->name) + " is the simulation's own: " + command +
-                               " " + r.spec->name + (unpin ? "" : " VALUE")
+                     r.entry->ofTheSimulation()
+                         ? std::string(r.entry->name) + " is the simulation's own: " + command +
+                               " " + r.entry->name + (unpin ? "" : " VALUE")
                          : std::string("\"") + command + " " + name + "\" needs a vessel"};
-    if (r.spec->indexed() != (bracket != std::string::npos) ||
+    if (r.entry->indexed() != (bracket != std::string::npos) ||
         (bracket != std::string::npos && name.back() != ']'))
         return Error{"", 0,
-                     r.spec->indexed()
-                         ? std::string(r.spec->name) + " takes an index: " + r.spec->name + "[0]"
-                         : std::string(r.spec->name) + " takes no index"};
-    if (r.spec->indexed()) {
+                     r.entry->indexed()
+                         ? std::string(r.entry->name) + " takes an index: " + r.entry->name + "[0]"
+                         : std::string(r.entry->name) + " takes no index"};
+    if (r.entry->indexed()) {
         Result<std::size_t> i =
-            index(*r.spec, std::string_view(name).substr(bracket + 1, name.size() - bracket - 2));
+            index(*r.entry, std::string_view(name).substr(bracket + 1, name.size() - bracket - 2));
         if (!i) return i.error();
         r.index = *i;
     }
@@ -206,7 +206,7 @@ Result<PinRequest> parsePin(std::span<const std::string> words, bool unpin) {
         if (!values.empty()) return Error{"", 0, "\"unpin\" takes no value"};
         return r;
     }
-    Result<PinValue> v = value(*r.spec, values);
+    Result<PinValue> v = value(*r.entry, values);
     if (!v) return v.error();
     r.value = std::move(*v);
     return r;
@@ -247,7 +247,7 @@ Status applyPin(Sim& sim, const PinRequest& r) {
             }
             return Ok{};
         },
-        r.spec->member);
+        r.entry->member);
 }
 
 }  // namespace sim

@@ -68,7 +68,7 @@ struct SimPins {
 
 /// One entry of the table of pins: the name, the query it answers, and the
 /// member it sets.
-struct PinSpec {
+struct PinEntry {
     const char* name;
     const char* query;
     std::variant<std::optional<double> Pins::*, std::optional<bool> Pins::*,
@@ -81,7 +81,7 @@ struct PinSpec {
     bool indexed() const { return member.index() == 3 || member.index() == 4; }
 };
 /// Every pin, in the order of the members above.
-std::span<const PinSpec> pinSpecs();
+std::span<const PinEntry> pinEntries();
 
 /// What a pin is set to: a number, a truth, a vector or a vessel by name.
 using PinValue = std::variant<double, bool, VECTOR3, std::string>;
@@ -94,7 +94,7 @@ using PinValue = std::variant<double, bool, VECTOR3, std::string>;
 /// vessel. Numbers are reals, nan and inf among them; truths 1 or 0, true or
 /// false; vectors three numbers; the focus a vessel's name.
 struct PinRequest {
-    const PinSpec* spec = nullptr;
+    const PinEntry* entry = nullptr;
     std::string vessel;  // empty for the simulation's own
     std::size_t index = 0;
     std::optional<PinValue> value;  // none: unpin

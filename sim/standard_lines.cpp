@@ -71,9 +71,9 @@ std::optional<VECTOR3> vectorValue(std::string_view value, double scale) {
 
 /// "i:level" pairs as a status record lists them; unreadable pairs are
 /// skipped, and nothing is listed unless one can be read.
-template <class Spec>
-void readLevels(std::string_view value, std::vector<Spec>& list, DWORD& count, Spec*& first) {
-    std::vector<Spec> read;
+template <class Level>
+void readLevels(std::string_view value, std::vector<Level>& list, DWORD& count, Level*& first) {
+    std::vector<Level> read;
     for (std::string_view word : words(value)) {
         const std::size_t colon = word.find(':');
         if (colon == std::string_view::npos) continue;

@@ -377,7 +377,7 @@ public:
     Airfoil* createAirfoil(Airfoil made);
     ControlSurface* createControlSurface(ControlSurface made);
     void addDragElement(DragElement made) { dragElements.push_back(made); }
-    void addBeacon(BEACONLIGHTSPEC& spec) { beacons.push_back(&spec); }
+    void addBeacon(BEACONLIGHTSPEC& beacon) { beacons.push_back(&beacon); }
 
     /// A mesh in slot `index`, a new entry of default visibility; the list
     /// grows to hold it.

@@ -198,7 +198,7 @@ TEST_P(ClassDefinition, MakesEveryCallInOrderWithTheAircraftsValues) {
 
 // What the host keeps of the records it was given: the beacons read through
 // their pointers, each with a position of its own, and its copy of the smoke.
-TEST_P(ClassDefinition, BeaconsAndSmokeHoldTheirSpecifications) {
+TEST_P(ClassDefinition, BeaconsAndSmokeHoldTheirDefinitions) {
     sim::Vessel& q9 = create("Q9", GetParam().className);
 
     ASSERT_EQ(q9.beacons.size(), 2u);

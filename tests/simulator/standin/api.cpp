@@ -620,23 +620,23 @@ int oapiGetHUDMode() {
     return static_cast<int>(c.result().integer());
 }
 
-void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec) {
+void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* display) {
     Call c("oapiVCRegisterMFD");
     Values& in = c.args();
     in.expectInt(mfd);
     in.object();
-    in.field("nmesh"), in.expectInt(static_cast<long>(spec->nmesh));
-    in.field("ngroup"), in.expectInt(static_cast<long>(spec->ngroup));
+    in.field("nmesh"), in.expectInt(static_cast<long>(display->nmesh));
+    in.field("ngroup"), in.expectInt(static_cast<long>(display->ngroup));
 }
 
-void oapiVCRegisterHUD(const VCHUDSPEC* spec) {
+void oapiVCRegisterHUD(const VCHUDSPEC* hud) {
     Call c("oapiVCRegisterHUD");
     Values& in = c.args();
     in.object();
-    in.field("nmesh"), in.expectInt(static_cast<long>(spec->nmesh));
-    in.field("ngroup"), in.expectInt(static_cast<long>(spec->ngroup));
-    in.field("hudcnt"), in.expectVector(spec->hudcnt);
-    in.field("size"), in.expectReal(spec->size);
+    in.field("nmesh"), in.expectInt(static_cast<long>(hud->nmesh));
+    in.field("ngroup"), in.expectInt(static_cast<long>(hud->ngroup));
+    in.field("hudcnt"), in.expectVector(hud->hudcnt);
+    in.field("size"), in.expectReal(hud->size);
 }
 
 double oapiGetTimeAcceleration() {

@@ -8,8 +8,8 @@ host's picture of the same HUD (256 x 256, the aircraft's HUD surface).
 APERTURE is the camera's half vertical field of view (rad), CAM the camera's
 position in the vessel frame (m). Each LABEL:X:Y names a text line the
 aircraft draws with its top left at (X, Y) of the HUD surface. The HUD is the
-square of the aircraft's HUD specification: edge 1.5 m, centre (0, 3.8, 0) in
-the vessel frame, facing the camera, which looks along +z.
+square the aircraft's cockpit registers: edge 1.5 m, centre (0, 3.8, 0) in the
+vessel frame, facing the camera, which looks along +z.
 
 For each line: the line's pixels in our host's picture (the green ones from
 its anchor to the first gap wider than a character), and the count of
