@@ -377,23 +377,24 @@ private:
         return v.pins.holdsNonFinite() || (focus && focus->pins.holdsNonFinite());
     }
 
+    /// Marks the holders whose vessel's queries or the focus vessel's answer
+    /// a non-finite value now: they took it, or may take it this frame.
     void taintFromPins() {
         for (const auto& v : sim_->vessels())
             if (answersNonFinite(*v)) contamination_.holders.insert(holder(*v));
     }
 
-    /// Whether a vessel may hand on a non-finite value: its own queries or
-    /// the focus vessel's answer one now, or its holder took one from an
-    /// earlier pin. Nothing shows when the module's state is rid of it
-    /// again, so that lasts until the module starts afresh.
-    bool mayHandOn(const sim::Vessel& v) {
-        taintFromPins();
+    /// Whether a vessel may hand on a non-finite value: its holder took one
+    /// from a pin, now or earlier (taintFromPins, before every check).
+    /// Nothing shows when the module's state is rid of it again, so that
+    /// lasts until the module starts afresh.
+    bool mayHandOn(const sim::Vessel& v) const {
         return contamination_.holders.count(holder(v)) != 0;
     }
 
     /// A NaN handed to one of the calls that hand on what the queries
     /// answered is the pin's doing when the vessel may hand on a non-finite
-    /// value of what the call sets. Every other report is a failure.
+    /// value. Every other report is a failure.
     void checkMisuses(const char* after) {
         for (const sim::Misuse& m : sim_->misuses()) {
             const sim::Vessel* v = m.kind == sim::MisuseKind::NaN && !m.vessel.empty()
