@@ -469,7 +469,8 @@ void standOnGround(Vessel& v) {
 void placeOnGround(Vessel& v) {
     VesselState& s = v.state;
     const Sim& sim = v.sim;
-    const World w{sim.planet().radiusM(), sim.planet().gmM3s2(), sim.planetFrame()};
+    const World w{sim.planet().radiusM(), sim.planet().gmM3s2(), sim.planetFrame(),
+                  sim.planetFrame()};
     if (restPose(v, w.frame, w, s.surfLng, s.surfLat, s.surfHdg)) return;
     const double lowest = std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
     v.placeInFlight(s.surfLng, s.surfLat, -lowest, s.surfHdg);

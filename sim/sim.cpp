@@ -379,8 +379,9 @@ void Sim::frame() {
     stepStartS_ = simTime_;
     for (const auto& v : vessels_)
         v->beginStep();
+    const UpdateFrames update(planetFrame_, dt);
     for (const auto& v : vessels_)
-        advanceFlight(*v, planetFrame_, dt);
+        advanceFlight(*v, update);
     setTime(simTime_ + dt);
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
         if (VESSEL2* cb = callbacks(*vessels_[i]))
