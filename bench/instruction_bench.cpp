@@ -219,31 +219,32 @@ void demo() {
     std::filesystem::remove_all(out);
 }
 
-/// Frames with so many missiles in flight, over `frames` and twice as many
-/// frames from the same start, the recorder writing their traces or not.
+/// What each missile adds to a frame: `frames` frames with so many missiles
+/// in flight and as many with twice as many, each fleet in a simulation of
+/// its own, the recorder writing their traces or not; what a frame costs
+/// whatever the number of vessels cancels.
 void framesWithMissiles(int count, long frames, bool traced) {
-    const std::filesystem::path out = folder("orbhost-instructions-frames");
-    {
-        sim::Sim sim(sim::SimOptions(bench::hostRoot()));
-        const std::vector<sim::Vessel*> missiles = take(bench::makeMissiles(sim, count));
-        bench::placeMissiles(missiles);
-        std::optional<sim::FlightRecorder> recorder;
-        if (traced) recorder.emplace(sim, out, bench::demoTraceRateHz);
-        const std::string row =
-            std::string(traced ? "frame_traced/" : "frame/") + std::to_string(count);
-        for (long n : {frames, 2 * frames}) {
+    const std::string row =
+        std::string(traced ? "frame_traced/" : "frame/") + std::to_string(count);
+    for (int n : {count, 2 * count}) {
+        const std::filesystem::path out = folder("orbhost-instructions-frames");
+        {
+            sim::Sim sim(sim::SimOptions(bench::hostRoot()));
+            const std::vector<sim::Vessel*> missiles = take(bench::makeMissiles(sim, n));
             bench::placeMissiles(missiles);
+            std::optional<sim::FlightRecorder> recorder;
+            if (traced) recorder.emplace(sim, out, bench::demoTraceRateHz);
             Region region(row.c_str(), "diff");
-            region.units = n * count;
+            region.units = frames * n;
             region.measure([&] {
-                for (long i = 0; i < n; ++i) {
+                for (long i = 0; i < frames; ++i) {
                     sim.frame();
                     if (recorder) recorder->afterFrame();
                 }
             });
         }
+        std::filesystem::remove_all(out);
     }
-    std::filesystem::remove_all(out);
 }
 
 std::string landedShip(long i) {
@@ -317,6 +318,7 @@ void traceRows() {
 void host(bool brief) {
     demo();
     traceRows();
+    // Frames in sixes: each holds as many trace samples at orbhost's rate.
     const std::pair<int, long> framed[] = {{1, 60}, {10, 60}, {100, 30}, {1000, 6}, {10000, 6}};
     for (bool traced : {false, true})
         for (const auto& [count, frames] : framed)
