@@ -318,13 +318,20 @@ bool touchesGround(const Vessel& v) {
 bool groundContact(Vessel& v, Body& b, const World& w, double massKg, const VECTOR3& invI,
                    double hS) {
     const Points p = pointsOf(v);
+    double(&forces)[3][3] = v.flight.groundForceN;
     double depth[3];
     bool any = false;
-    for (int i = 0; i < 3; ++i) {
-        depth[i] = w.radiusM - length(b.pos + mul(b.rot, p[i]));
-        any = any || depth[i] > 0.0;
+    // No point reaches farther from the centre of mass than the farthest, so
+    // a vessel higher than that above the ground (with a metre to spare for
+    // rounding) touches it nowhere.
+    const double clearanceM = length(b.pos) - w.radiusM - 1.0;
+    const double reach2 = std::max({dot(p[0], p[0]), dot(p[1], p[1]), dot(p[2], p[2])});
+    if (!(clearanceM > 0.0 && clearanceM * clearanceM > reach2)) {
+        for (int i = 0; i < 3; ++i) {
+            depth[i] = w.radiusM - length(b.pos + mul(b.rot, p[i]));
+            any = any || depth[i] > 0.0;
+        }
     }
-    double(&forces)[3][3] = v.flight.groundForceN;
     if (!any) {
         for (auto& f : forces)
             f[0] = f[1] = f[2] = 0.0;
