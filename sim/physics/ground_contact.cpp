@@ -52,6 +52,17 @@ Points pointsOf(const Vessel& v) {
     return {v.touchdown.front, v.touchdown.left, v.touchdown.right};
 }
 
+/// Whether a vessel with its centre of mass at `pos` stands higher above a
+/// sphere of radius surfaceM than its farthest touchdown point reaches: no
+/// point lies farther from the centre of mass than its own length, so such a
+/// vessel touches the sphere nowhere.
+bool beyondReach(const TouchdownPoints& t, const VECTOR3& pos, double surfaceM) {
+    const double reach2 =
+        std::max(dot(t.front, t.front), std::max(dot(t.left, t.left), dot(t.right, t.right)));
+    const double heightM = length(pos) - surfaceM;
+    return heightM > 0.0 && heightM * heightM > reach2;
+}
+
 VECTOR3 alongPlane(const VECTOR3& a, const VECTOR3& normal) {
     return a - normal * dot(a, normal);
 }
@@ -300,15 +311,9 @@ void rub(Row& r, Motion& m, double limit) {
 }  // namespace
 
 bool touchesGround(const Vessel& v) {
-    // No point lies farther from the centre of mass than its own length: a
-    // vessel higher than its longest reach touches nothing, which spares the
-    // modules' many contact queries in flight the points' positions.
-    const TouchdownPoints& t = v.touchdown;
-    const double reach2 =
-        std::max(dot(t.front, t.front), std::max(dot(t.left, t.left), dot(t.right, t.right)));
+    // Spares the modules' many contact queries in flight the points' positions.
     const double surfaceM = v.sim.planet().radiusM() + touchToleranceM;
-    const double heightM = length(v.state.rpos) - surfaceM;
-    if (heightM > 0.0 && heightM * heightM > reach2) return false;
+    if (beyondReach(v.touchdown, v.state.rpos, surfaceM)) return false;
     const MATRIX3 rot = v.attitude();
     for (const VECTOR3& p : pointsOf(v))
         if (length(v.state.rpos + mul(rot, p)) <= surfaceM) return true;
@@ -321,12 +326,8 @@ bool groundContact(Vessel& v, Body& b, const World& w, double massKg, const VECT
     double(&forces)[3][3] = v.flight.groundForceN;
     double depth[3];
     bool any = false;
-    // No point reaches farther from the centre of mass than the farthest, so
-    // a vessel higher than that above the ground (with a metre to spare for
-    // rounding) touches it nowhere.
-    const double clearanceM = length(b.pos) - w.radiusM - 1.0;
-    const double reach2 = std::max({dot(p[0], p[0]), dot(p[1], p[1]), dot(p[2], p[2])});
-    if (!(clearanceM > 0.0 && clearanceM * clearanceM > reach2)) {
+    // A metre to spare for the rounding of the points' positions.
+    if (!beyondReach(v.touchdown, b.pos, w.radiusM + 1.0)) {
         for (int i = 0; i < 3; ++i) {
             depth[i] = w.radiusM - length(b.pos + mul(b.rot, p[i]));
             any = any || depth[i] > 0.0;
