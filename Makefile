@@ -1,6 +1,7 @@
 # A thin front end over the CMake presets (CMakePresets.json).
 #
-#   make demo    build the native tree and fly the demo scenario with its script
+#   make demo    build the native tree and fly the demo scenario with its script;
+#                its replay for the browser in out/demo/replay/index.html
 #   make test    build and test natively, then the Windows build under wine
 #   make asan    build and test with AddressSanitizer and UBSan
 #   make fuzz    build the fuzz targets with clang and run each FUZZ_SECONDS (30)
@@ -72,7 +73,7 @@ build: deps
 demo: build
 	build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/Demo.scn \
 	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(DEMO_OUT) --replace \
-	    $(DEMO_ARGS)
+	    --replay-page $(DEMO_OUT)/replay $(DEMO_ARGS)
 
 test: test-native test-win32
 

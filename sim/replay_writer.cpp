@@ -408,20 +408,22 @@ void ReplayWriter::sample(Track& t) {
     appendList(t.q, {q[0], q[1], q[2], q[3]}, 5);
     appendList(t.alt, {v.altitudeM()}, 2);
     appendList(t.air, {v.airspeedMps()}, 2);
-    // Changes only: a state written is compared as written, to 4 decimals.
+    // Changes only: a state written is compared as written, to 5 decimals
+    // (an instrument's needle turning by some 7 rad over its range then
+    // stands within 4e-5 rad).
     const auto changes = [&t](std::string& column, std::vector<double>& last, std::size_t count,
                               auto value) {
         if (!column.empty()) column += ',';
         column += '[';
         last.resize(count, std::nan(""));
         for (std::size_t i = 0; i < count; ++i) {
-            const double x = std::round(value(i) * 1e4) / 1e4;
+            const double x = std::round(value(i) * 1e5) / 1e5;
             if (!t.first && x == last[i]) continue;
             last[i] = x;
             if (column.back() != '[') column += ',';
             appendNumber(column, static_cast<double>(i), 0);
             column += ',';
-            appendNumber(column, x, 4);
+            appendNumber(column, x, 5);
         }
         column += ']';
     };
