@@ -471,16 +471,15 @@ Failures prepare(Run& r) {
         return {sim::Error{"", 0, "orbhost: " + s.error().text()}};
     if (options.script)
         if (sim::Status s = prepareScript(r, *options.script); !s) return {s.error()};
+    if (options.replayPage) {
+        auto replay = sim::ReplayWriter::open(sim, *options.replayPage, page, options.replayRateHz);
+        if (!replay) return {replay.error()};
+        r.replay = std::move(*replay);
+    }
     r.recorder.emplace(sim, options.outDir, options.traceRateHz);
     // A class config whose events cannot be watched stops the run before it
     // flies; one of a vessel released in flight, once the flight is over.
     if (!r.recorder->problems().empty()) return {r.recorder->problems().front()};
-    if (options.replayPage) {
-        auto replay = sim::ReplayWriter::open(sim, *r.recorder, *options.replayPage, page,
-                                              options.replayRateHz);
-        if (!replay) return {replay.error()};
-        r.replay = std::move(*replay);
-    }
     return {};
 }
 
@@ -501,7 +500,7 @@ sim::Status flyFrames(Run& r) {
         sim.frame();
         r.recorder->afterFrame();
         if (r.replay)
-            if (sim::Status s = r.replay->afterFrame(); !s) return s;
+            if (sim::Status s = r.replay->afterFrame(r.recorder->events()); !s) return s;
         if (sim::Status s = replayed(sim); !s) return s;
         if (sim::Status s = recorded(r); !s) return s;
     }
@@ -513,7 +512,8 @@ sim::Status fly(Run& r) {
     sim::Status flown = flyFrames(r);
     if (sim::Status closed = r.recorder->close(); flown && !closed) flown = closed;
     if (r.replay)
-        if (sim::Status closed = r.replay->close(); flown && !closed) flown = closed;
+        if (sim::Status closed = r.replay->close(r.recorder->events()); flown && !closed)
+            flown = closed;
     if (flown && !r.recorder->problems().empty()) flown = r.recorder->problems().front();
     if (flown && sim::canPlot()) flown = sim::writeFlightPlot(*r.recorder, r.plotFile);
     return flown;

@@ -161,7 +161,7 @@ Error ReplayWriter::notBuilt(const std::filesystem::path& file) {
                  "the npm registry), or run without --replay-page"};
 }
 
-Result<std::unique_ptr<ReplayWriter>> ReplayWriter::open(Sim& sim, const FlightRecorder& recorder,
+Result<std::unique_ptr<ReplayWriter>> ReplayWriter::open(Sim& sim,
                                                          const std::filesystem::path& folder,
                                                          const std::filesystem::path& page,
                                                          double rateHz) {
@@ -186,14 +186,12 @@ Result<std::unique_ptr<ReplayWriter>> ReplayWriter::open(Sim& sim, const FlightR
         if (!text) return text.error();
         if (Status s = writeTextFile(folder / file, *text); !s) return s.error();
     }
-    return std::unique_ptr<ReplayWriter>(
-        new ReplayWriter(sim, recorder, folder, rateHz, std::move(*lock)));
+    return std::unique_ptr<ReplayWriter>(new ReplayWriter(sim, folder, rateHz, std::move(*lock)));
 }
 
-ReplayWriter::ReplayWriter(Sim& sim, const FlightRecorder& recorder, std::filesystem::path folder,
-                           double rateHz, std::unique_ptr<FolderLock> lock)
+ReplayWriter::ReplayWriter(Sim& sim, std::filesystem::path folder, double rateHz,
+                           std::unique_ptr<FolderLock> lock)
     : sim_(sim),
-      recorder_(recorder),
       folder_(std::move(folder)),
       lock_(std::move(lock)),
       periodS_(1.0 / rateHz),
@@ -214,7 +212,7 @@ ReplayWriter::ReplayWriter(Sim& sim, const FlightRecorder& recorder, std::filesy
         part->reserve(1 << 12);
     hudText_.reserve(1 << 12);
     hudLast_.reserve(1 << 12);
-    afterFrame();
+    sampleDue();
 }
 
 ReplayWriter::~ReplayWriter() = default;
@@ -474,7 +472,7 @@ void ReplayWriter::hud() {
     o += "]}";
 }
 
-Status ReplayWriter::afterFrame() {
+void ReplayWriter::sampleDue() {
     const long stamp = ++stamp_;
     for (const auto& v : sim_.vessels())
         for (Track& t : tracks_)
@@ -503,12 +501,16 @@ Status ReplayWriter::afterFrame() {
         nextHudS_ += 1.0 / hudRateHz;
         hud();
     }
-    if (sim_.simTime() + 1e-9 < nextChunkS_) return Ok{};
-    nextChunkS_ += chunkS;
-    return writeChunk(false);
 }
 
-Status ReplayWriter::writeChunk(bool end) {
+Status ReplayWriter::afterFrame(const std::vector<FlightEvent>& events) {
+    sampleDue();
+    if (sim_.simTime() + 1e-9 < nextChunkS_) return Ok{};
+    nextChunkS_ += chunkS;
+    return writeChunk(events, false);
+}
+
+Status ReplayWriter::writeChunk(const std::vector<FlightEvent>& events, bool end) {
     std::string& o = out_;
     o.clear();
     o += "orbhostReplay.chunk({";
@@ -562,7 +564,7 @@ Status ReplayWriter::writeChunk(bool end) {
     o += ']';
     key(o, "events");
     o += '[';
-    for (const FlightEvent& e : recorder_.events()) {
+    for (const FlightEvent& e : events) {
         o += o.back() == '[' ? "{" : ",{";
         key(o, "t");
         appendNumber(o, e.timeS, 4);
@@ -584,10 +586,10 @@ Status ReplayWriter::writeChunk(bool end) {
     return writeTextFile(chunkFile(folder_, chunk_++), o);
 }
 
-Status ReplayWriter::close() {
+Status ReplayWriter::close(const std::vector<FlightEvent>& events) {
     if (closed_) return Ok{};
     closed_ = true;
-    return writeChunk(true);
+    return writeChunk(events, true);
 }
 
 }  // namespace sim

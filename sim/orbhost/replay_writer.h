@@ -61,7 +61,7 @@
 
 namespace sim {
 
-class FlightRecorder;
+struct FlightEvent;
 class Sim;
 class Vessel;
 
@@ -80,8 +80,7 @@ public:
     /// the chunks an earlier run left; then writes samples `rateHz` times per
     /// simulated second. A page that was not built is an error that says how
     /// to build it.
-    static Result<std::unique_ptr<ReplayWriter>> open(Sim& sim, const FlightRecorder& recorder,
-                                                      const std::filesystem::path& folder,
+    static Result<std::unique_ptr<ReplayWriter>> open(Sim& sim, const std::filesystem::path& folder,
                                                       const std::filesystem::path& page,
                                                       double rateHz);
     ~ReplayWriter();
@@ -89,10 +88,10 @@ public:
     ReplayWriter& operator=(const ReplayWriter&) = delete;
 
     /// Call after every frame: samples the vessels when due and writes a
-    /// chunk every chunkS simulated seconds.
-    Status afterFrame();
+    /// chunk every chunkS simulated seconds, with the run's events so far.
+    Status afterFrame(const std::vector<FlightEvent>& events);
     /// Writes the last chunk, marked as the end.
-    Status close();
+    Status close(const std::vector<FlightEvent>& events);
 
     static constexpr double chunkS = 10.0;
 
@@ -111,18 +110,19 @@ private:
         long seen = 0;
     };
 
-    ReplayWriter(Sim& sim, const FlightRecorder& recorder, std::filesystem::path folder,
-                 double rateHz, std::unique_ptr<FolderLock> lock);
+    ReplayWriter(Sim& sim, std::filesystem::path folder, double rateHz,
+                 std::unique_ptr<FolderLock> lock);
+    /// Notes the vessels gone and samples those there when due.
+    void sampleDue();
     Track& track(const Vessel& vessel);
     void define(Track& track);
     void defineMesh(const void* mesh);
     void slots(Track& track);
     void sample(Track& track);
     void hud();
-    Status writeChunk(bool end);
+    Status writeChunk(const std::vector<FlightEvent>& events, bool end);
 
     Sim& sim_;
-    const FlightRecorder& recorder_;
     std::filesystem::path folder_;
     std::unique_ptr<FolderLock> lock_;
     double periodS_;
