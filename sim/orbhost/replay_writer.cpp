@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <span>
 #include <sstream>
 #include <system_error>
 
@@ -63,18 +64,44 @@ void appendList(std::string& out, std::initializer_list<double> values, int deci
     }
 }
 
-void appendVector(std::string& out, const VECTOR3& v) {
-    out += '[';
-    appendList(out, {v.x, v.y, v.z}, 6);
-    out += ']';
-}
-
 /// Appends ",key:" to an object being written (no comma after its brace).
 void key(std::string& out, const char* name) {
     if (out.back() != '{') out += ',';
     out += '"';
     out += name;
     out += "\":";
+}
+
+void field(std::string& out, const char* name, std::string_view text) {
+    key(out, name);
+    appendQuoted(out, text);
+}
+
+void field(std::string& out, const char* name, double x, int decimals) {
+    key(out, name);
+    appendNumber(out, x, decimals);
+}
+
+void field(std::string& out, const char* name, const VECTOR3& v) {
+    key(out, name);
+    out += '[';
+    appendList(out, {v.x, v.y, v.z}, 6);
+    out += ']';
+}
+
+/// A list of the numbers `each` appends (with appendList) for each element.
+template <class Range, class Each>
+void listField(std::string& out, const char* name, const Range& range, Each each) {
+    key(out, name);
+    out += '[';
+    for (const auto& element : range)
+        each(element);
+    out += ']';
+}
+
+/// Starts an object in a list being written, or in a part of a chunk.
+void item(std::string& out) {
+    out += out.empty() || out.back() == '[' ? "{" : ",{";
 }
 
 /// The rotation's unit quaternion, x y z w, in the plain algebra's sense:
@@ -235,45 +262,33 @@ void ReplayWriter::defineMesh(const void* handle) {
         return;
     meshesWritten_.push_back(handle);
     std::string& o = meshes_;
-    o += meshes_.empty() ? "{" : ",{";
-    key(o, "name");
-    appendQuoted(o, mesh->name);
+    item(o);
+    field(o, "name", mesh->name);
     key(o, "groups");
     o += '[';
     for (const MeshGroup& g : mesh->groups) {
-        o += o.back() == '[' ? "{" : ",{";
-        key(o, "label");
-        appendQuoted(o, g.label);
-        key(o, "material");
-        appendNumber(o, g.material, 0);
-        key(o, "v");
-        o += '[';
-        for (const MeshVertex& v : g.vertices)
+        item(o);
+        field(o, "label", g.label);
+        field(o, "material", g.material, 0);
+        listField(o, "v", g.vertices, [&o](const MeshVertex& v) {
             appendList(o, {v.x, v.y, v.z}, 6);
-        o += ']';
-        key(o, "n");
-        o += '[';
-        for (const MeshVertex& n : g.normals)
+        });
+        listField(o, "n", g.normals, [&o](const MeshVertex& n) {
             appendList(o, {n.x, n.y, n.z}, 5);
-        o += ']';
-        key(o, "i");
-        o += '[';
-        for (const auto& tri : g.triangles)
-            appendList(o, {double(tri[0]), double(tri[1]), double(tri[2])}, 0);
-        o += "]}";
+        });
+        listField(o, "i", g.triangles, [&o](const std::array<int, 3>& t) {
+            appendList(o, {double(t[0]), double(t[1]), double(t[2])}, 0);
+        });
+        o += '}';
     }
     o += ']';
     key(o, "materials");
     o += '[';
     for (std::size_t i = 0; i < mesh->materials.size(); ++i) {
-        o += i ? ",{" : "{";
-        key(o, "name");
-        appendQuoted(o, mesh->materials[i]);
-        key(o, "diffuse");
-        o += '[';
-        const auto& c = mesh->diffuse.at(i);
-        appendList(o, {c[0], c[1], c[2], c[3]}, 4);
-        o += "]}";
+        item(o);
+        field(o, "name", mesh->materials[i]);
+        listField(o, "diffuse", mesh->diffuse.at(i), [&o](double c) { appendList(o, {c}, 4); });
+        o += '}';
     }
     o += "]}";
 }
@@ -283,58 +298,37 @@ void ReplayWriter::define(Track& t) {
     t.animations = v.animations.size();
     t.components = v.components.size();
     std::string& o = vessels_;
-    o += o.empty() ? "{" : ",{";
-    key(o, "id");
-    appendNumber(o, t.id, 0);
-    key(o, "name");
-    appendQuoted(o, v.name);
-    key(o, "class");
-    appendQuoted(o, v.className);
-    key(o, "size");
-    appendNumber(o, v.size, 3);
-    key(o, "animations");
-    o += '[';
-    for (const Animation& a : v.animations)
-        appendList(o, {a.defaultState}, 6);
-    o += ']';
+    item(o);
+    field(o, "id", t.id, 0);
+    field(o, "name", v.name);
+    field(o, "class", v.className);
+    field(o, "size", v.size, 3);
+    listField(o, "animations", v.animations,
+              [&o](const Animation& a) { appendList(o, {a.defaultState}, 6); });
     key(o, "components");
     o += '[';
     for (const auto& c : v.components) {
-        o += o.back() == '[' ? "{" : ",{";
+        item(o);
         const MGROUP_TRANSFORM* tr = c->transform;
-        key(o, "anim");
-        appendNumber(o, c->animation, 0);
-        key(o, "state0");
-        appendNumber(o, c->state0, 6);
-        key(o, "state1");
-        appendNumber(o, c->state1, 6);
-        key(o, "type");
-        appendQuoted(o, tr ? transformKind(tr->Type()) : "none");
+        field(o, "anim", c->animation, 0);
+        field(o, "state0", c->state0, 6);
+        field(o, "state1", c->state1, 6);
+        field(o, "type", tr ? transformKind(tr->Type()) : "none");
         if (tr) {
-            key(o, "mesh");
-            appendNumber(o, tr->mesh, 0);
-            key(o, "groups");
-            o += '[';
-            for (UINT i = 0; tr->grp && i < tr->ngrp; ++i)
-                appendList(o, {double(tr->grp[i])}, 0);
-            o += ']';
+            field(o, "mesh", tr->mesh, 0);
+            listField(o, "groups", std::span<const UINT>(tr->grp, tr->grp ? tr->ngrp : 0),
+                      [&o](UINT g) { appendList(o, {double(g)}, 0); });
             if (tr->Type() == MGROUP_TRANSFORM::ROTATE) {
                 const auto* r = static_cast<const MGROUP_ROTATE*>(tr);
-                key(o, "ref");
-                appendVector(o, r->ref);
-                key(o, "axis");
-                appendVector(o, r->axis);
-                key(o, "angle");
-                appendNumber(o, r->angle, 7);
+                field(o, "ref", r->ref);
+                field(o, "axis", r->axis);
+                field(o, "angle", r->angle, 7);
             } else if (tr->Type() == MGROUP_TRANSFORM::TRANSLATE) {
-                key(o, "shift");
-                appendVector(o, static_cast<const MGROUP_TRANSLATE*>(tr)->shift);
+                field(o, "shift", static_cast<const MGROUP_TRANSLATE*>(tr)->shift);
             } else if (tr->Type() == MGROUP_TRANSFORM::SCALE) {
                 const auto* k = static_cast<const MGROUP_SCALE*>(tr);
-                key(o, "ref");
-                appendVector(o, k->ref);
-                key(o, "scale");
-                appendVector(o, k->scale);
+                field(o, "ref", k->ref);
+                field(o, "scale", k->scale);
             }
         }
         key(o, "parent");
@@ -362,11 +356,9 @@ void ReplayWriter::slots(Track& t) {
     t.slotVisibility.clear();
     t.slotOffsets.clear();
     std::string& o = slots_;
-    o += o.empty() ? "{" : ",{";
-    key(o, "v");
-    appendNumber(o, t.id, 0);
-    key(o, "t");
-    appendNumber(o, sim_.simTime(), 4);
+    item(o);
+    field(o, "v", t.id, 0);
+    field(o, "t", sim_.simTime(), 4);
     key(o, "slots");
     o += '[';
     for (const MeshSlot& s : v.meshes) {
@@ -377,16 +369,14 @@ void ReplayWriter::slots(Track& t) {
         t.slotOffsets.push_back(offset);
         const Mesh* m = mesh ? sim_.mesh(const_cast<void*>(mesh)) : nullptr;
         if (m) defineMesh(mesh);
-        o += o.back() == '[' ? "{" : ",{";
+        item(o);
         key(o, "mesh");
         if (m)
             appendQuoted(o, m->name);
         else
             o += "null";
-        key(o, "offset");
-        appendVector(o, offset);
-        key(o, "visibility");
-        appendNumber(o, s.visibility, 0);
+        field(o, "offset", offset);
+        field(o, "visibility", s.visibility, 0);
         o += '}';
     }
     o += "]}";
@@ -458,9 +448,8 @@ void ReplayWriter::hud() {
     if (hudText_ == hudLast_) return;
     hudLast_ = hudText_;
     std::string& o = hud_;
-    o += o.empty() ? "{" : ",{";
-    key(o, "t");
-    appendNumber(o, sim_.simTime(), 4);
+    item(o);
+    field(o, "t", sim_.simTime(), 4);
     key(o, "v");
     if (focus)
         appendNumber(o, track(*focus).id, 0);
@@ -481,11 +470,9 @@ void ReplayWriter::sampleDue() {
         if (!t.vessel || t.seen == stamp) continue;
         t.vessel = nullptr;
         std::string& o = gone_;
-        o += o.empty() ? "{" : ",{";
-        key(o, "v");
-        appendNumber(o, t.id, 0);
-        key(o, "t");
-        appendNumber(o, sim_.simTime(), 4);
+        item(o);
+        field(o, "v", t.id, 0);
+        field(o, "t", sim_.simTime(), 4);
         o += '}';
     }
     if (sim_.simTime() + 1e-9 >= nextSampleS_) {
@@ -516,12 +503,9 @@ Status ReplayWriter::writeChunk(const std::vector<FlightEvent>& events, bool end
     o += "orbhostReplay.chunk({";
     key(o, "format");
     o += '1';
-    key(o, "run");
-    appendQuoted(o, run_);
-    key(o, "chunk");
-    appendNumber(o, chunk_, 0);
-    key(o, "rate");
-    appendNumber(o, 1.0 / periodS_, 6);
+    field(o, "run", run_);
+    field(o, "chunk", chunk_, 0);
+    field(o, "rate", 1.0 / periodS_, 6);
     if (chunk_ == 0) {
         key(o, "frame");
         o += "{\"longitude\":";
@@ -545,9 +529,8 @@ Status ReplayWriter::writeChunk(const std::vector<FlightEvent>& events, bool end
     o += '[';
     for (Track& t : tracks_) {
         if (!t.written) continue;
-        o += o.back() == '[' ? "{" : ",{";
-        key(o, "v");
-        appendNumber(o, t.id, 0);
+        item(o);
+        field(o, "v", t.id, 0);
         const std::pair<const char*, std::string*> columns[] = {
             {"t", &t.t},     {"p", &t.p}, {"q", &t.q},  {"alt", &t.alt},
             {"air", &t.air}, {"a", &t.a}, {"th", &t.th}};
@@ -565,13 +548,10 @@ Status ReplayWriter::writeChunk(const std::vector<FlightEvent>& events, bool end
     key(o, "events");
     o += '[';
     for (const FlightEvent& e : events) {
-        o += o.back() == '[' ? "{" : ",{";
-        key(o, "t");
-        appendNumber(o, e.timeS, 4);
-        key(o, "vessel");
-        appendQuoted(o, e.vessel);
-        key(o, "what");
-        appendQuoted(o, e.what);
+        item(o);
+        field(o, "t", e.timeS, 4);
+        field(o, "vessel", e.vessel);
+        field(o, "what", e.what);
         o += '}';
     }
     o += ']';
