@@ -314,6 +314,7 @@ TEST_F(ReplayRun, ChunksStreamWholeAndAnEarlierRunsAreRemoved) {
     const std::vector<sim::Value> once = chunks(replay);
     ASSERT_EQ(once.size(), 1u);
     EXPECT_TRUE(once[0]["end"].boolean());
+    EXPECT_EQ(readFile(replay / "chunks.js"), "orbhostReplay.chunks(1);\n");
 
     // Parked on the runway, with no script to end the run.
     test::Child run({"run", (root() / "Scenarios" / "Demo.scn").string(), "--root", root().string(),
@@ -329,6 +330,12 @@ TEST_F(ReplayRun, ChunksStreamWholeAndAnEarlierRunsAreRemoved) {
     ASSERT_TRUE(run.kill());
     const std::vector<sim::Value> left = chunks(replay);
     ASSERT_GE(left.size(), 4u);
+    // The list names the chunks written, all but the last when the run was
+    // killed between the two.
+    const std::string list = readFile(replay / "chunks.js");
+    ASSERT_TRUE(list.starts_with("orbhostReplay.chunks(")) << list;
+    const std::size_t listed = std::stoul(list.substr(std::strlen("orbhostReplay.chunks(")));
+    EXPECT_TRUE(listed == left.size() || listed + 1 == left.size()) << list;
     for (std::size_t n = 0; n < left.size(); ++n) {
         EXPECT_EQ(left[n]["chunk"].integer(), static_cast<long long>(n));
         EXPECT_EQ(left[n]["run"], left[0]["run"]);

@@ -27,30 +27,35 @@ const page = {
 };
 window.replayPage = page;
 
-// ---- loading: chunk after chunk until one is missing ----
+// ---- loading: the list of chunks, then every chunk at once, run in order ----
 
+let chunkCount = 0;
 window.orbhostReplay = {
+    chunks(n) {
+        chunkCount = n;
+    },
     chunk(c) {
-        if (!replay.add(c)) stopLoading = true;
+        replay.add(c);
     },
 };
-let stopLoading = false;
 
-function loadChunk(n) {
-    if (stopLoading) return start();
+function addScript(src, done) {
     const script = document.createElement("script");
-    script.src = `chunk-${String(n).padStart(4, "0")}.js`;
-    script.onload = () => {
-        script.remove();
-        // The last chunk of a run that finished says so: nothing to look for after it.
-        if (replay.ended) start();
-        else loadChunk(n + 1);
-    };
-    script.onerror = () => {
-        script.remove();
-        start();
-    };
+    script.src = src;
+    // Scripts added with async off run in the order they were added.
+    script.async = false;
+    script.onload = () => done(true);
+    script.onerror = () => done(false);
     document.head.appendChild(script);
+}
+
+function load() {
+    addScript("chunks.js", (found) => {
+        if (!found || chunkCount === 0) return start();
+        let pending = chunkCount;
+        for (let n = 0; n < chunkCount; n++)
+            addScript(`chunk-${String(n).padStart(4, "0")}.js`, () => --pending === 0 && start());
+    });
 }
 
 // ---- the scene ----
@@ -439,7 +444,7 @@ function buildUi() {
 
 function start() {
     if (replay.vessels.length === 0) {
-        page.error = "no replay data (chunk-0000.js is missing or empty)";
+        page.error = "no replay data here (chunks.js lists no chunk, or is missing)";
         document.getElementById("status").textContent = page.error;
         return;
     }
@@ -453,7 +458,7 @@ function start() {
     const first = views[0];
     first.worldPosition(followed);
     lastFollowed.copy(followed);
-    camera.position.copy(followed).add(new THREE.Vector3(-25, 10, 30));
+    camera.position.copy(followed).add(new THREE.Vector3(-14, 6, 18));
     controls.target.copy(followed);
     controls.update();
     renderer.render(scene, camera);
@@ -464,4 +469,4 @@ function start() {
     requestAnimationFrame(loop);
 }
 
-loadChunk(0);
+load();

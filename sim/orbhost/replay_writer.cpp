@@ -213,7 +213,9 @@ Result<std::unique_ptr<ReplayWriter>> ReplayWriter::open(Sim& sim,
         if (!text) return text.error();
         if (Status s = writeTextFile(folder / file, *text); !s) return s.error();
     }
-    return std::unique_ptr<ReplayWriter>(new ReplayWriter(sim, folder, rateHz, std::move(*lock)));
+    std::unique_ptr<ReplayWriter> writer(new ReplayWriter(sim, folder, rateHz, std::move(*lock)));
+    if (Status s = writer->writeChunkList(); !s) return s.error();
+    return writer;
 }
 
 ReplayWriter::ReplayWriter(Sim& sim, std::filesystem::path folder, double rateHz,
@@ -563,7 +565,14 @@ Status ReplayWriter::writeChunk(const std::vector<FlightEvent>& events, bool end
     key(o, "end");
     o += end ? "true" : "false";
     o += "});\n";
-    return writeTextFile(chunkFile(folder_, chunk_++), o);
+    if (Status s = writeTextFile(chunkFile(folder_, chunk_++), o); !s) return s;
+    return writeChunkList();
+}
+
+Status ReplayWriter::writeChunkList() const {
+    char text[48];
+    std::snprintf(text, sizeof text, "orbhostReplay.chunks(%d);\n", chunk_);
+    return writeTextFile(folder_ / chunkListName, text);
 }
 
 Status ReplayWriter::close(const std::vector<FlightEvent>& events) {

@@ -4,10 +4,11 @@
 // opens from file:// with no server.
 //
 // The data are chunks, chunk-0000.js, chunk-0001.js ..., each a call
-// orbhostReplay.chunk({...}) with one JSON object, written whole through a
-// temporary and renamed into place as the run goes: a run that is killed
-// leaves the chunks written until then, and the page shows them (it loads
-// chunk N + 1 until one is missing). Each chunk holds:
+// orbhostReplay.chunk({...}) with one JSON object, and their count in
+// chunks.js, orbhostReplay.chunks(N), renewed after each; every file is
+// written whole through a temporary and renamed into place as the run goes,
+// so that a run that is killed leaves the chunks written until then, listed,
+// and the page shows them. Each chunk holds:
 //
 //   format, run, chunk, rate   the format's version (1), the run's own mark
 //                              (a chunk of another run ends the replay), the
@@ -94,6 +95,7 @@ public:
     Status close(const std::vector<FlightEvent>& events);
 
     static constexpr double chunkS = 10.0;
+    static constexpr const char* chunkListName = "chunks.js";
 
 private:
     struct Track {
@@ -121,6 +123,7 @@ private:
     void sample(Track& track);
     void hud();
     Status writeChunk(const std::vector<FlightEvent>& events, bool end);
+    Status writeChunkList() const;
 
     Sim& sim_;
     std::filesystem::path folder_;

@@ -200,7 +200,7 @@ function compare(what, seen, expected, tolerance) {
         headless: true,
         args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                "--disable-component-update", "--disable-sync"],
-        viewport: { width: 1100, height: 640 },
+        viewport: { width: 1200, height: 760 },
     });
     try {
         const page = await browser.newPage();
