@@ -254,6 +254,25 @@ function compare(what, seen, expected, tolerance) {
         await page.evaluate((time) => { window.replayPage.seek(time); window.replayPage.frameAll(); }, moments[4][1] + 2);
         await page.screenshot({ path: path.join(out, "replay-all.png") });
         const frameMs = await page.evaluate(() => window.replayPage.measureFrames(300));
+
+        // A run killed after its fifth chunk: the page shows the 50 s written.
+        const cut = path.join(out, "cut");
+        fs.cpSync(path.join(demoDir, "replay"), cut, { recursive: true });
+        fs.writeFileSync(path.join(cut, "chunks.js"), "orbhostReplay.chunks(5);\n");
+        for (const f of fs.readdirSync(cut))
+            if (/^chunk-\d{4}\.js$/.test(f) && Number(f.slice(6, 10)) >= 6) fs.rmSync(path.join(cut, f));
+        const killed = await browser.newPage();
+        killed.on("console", (m) => m.type() === "error" && consoleErrors.push(`cut replay: ${m.text()}`));
+        killed.on("pageerror", (e) => consoleErrors.push(`cut replay: ${e.message}`));
+        await killed.goto("file://" + path.resolve(cut, "index.html"));
+        await killed.waitForFunction(() => window.replayPage?.ready || window.replayPage?.error, null, { timeout: 20000 });
+        const cutShows = await killed.evaluate(() => ({
+            chunks: window.replayPage.replay.chunks, ended: window.replayPage.replay.ended,
+            endS: window.replayPage.replay.endS, status: document.getElementById("status").textContent,
+        }));
+        check(cutShows.chunks === 5 && !cutShows.ended && Math.abs(cutShows.endS - 50) < 0.05,
+              `the cut replay shows ${JSON.stringify(cutShows)}`);
+        check(cutShows.status.includes("did not finish"), `the cut replay's status: ${cutShows.status}`);
         check(consoleErrors.length === 0, `console errors: ${consoleErrors.join(" | ")}`);
         console.log(`replay of ${loaded.endS.toFixed(1)} s loaded in ${loaded.ms.toFixed(0)} ms; median frame ${frameMs.toFixed(2)} ms over 300 frames (software rendering, all vessels in view); ${checkedGroups} group matrices checked at ${moments.length} moments`);
     } finally {
