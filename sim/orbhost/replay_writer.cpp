@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <span>
@@ -168,9 +168,10 @@ std::filesystem::path chunkFile(const std::filesystem::path& folder, int index) 
 }
 
 bool isChunkName(const std::string& name) {
-    return name.size() == 11 + 2 && name.starts_with("chunk-") && name.ends_with(".js") &&
-           std::all_of(name.begin() + 6, name.end() - 3,
-                       [](char c) { return c >= '0' && c <= '9'; });
+    return name.size() == std::strlen("chunk-0000.js") && name.starts_with("chunk-") &&
+           name.ends_with(".js") && std::all_of(name.begin() + 6, name.end() - 3, [](char c) {
+               return c >= '0' && c <= '9';
+           });
 }
 
 }  // namespace
