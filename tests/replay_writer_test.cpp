@@ -172,6 +172,7 @@ TEST_F(ReplayRun, ChunksHoldTheMeshesAnimationsAndSamplesOfTheFlight) {
     const sim::Value& vantor = c[0]["vessels"][0];
     EXPECT_EQ(vantor["name"].text(), "Vantor");
     EXPECT_EQ(vantor["class"].text(), "T-Q9B-Vantor-v2-Droptanker");
+    EXPECT_EQ(vantor["names"].json(), R"([[4,"gear"],[9,"speedbrake"],[10,"flaps"]])");
     const sim::Value::List& components = vantor["components"].items();
     ASSERT_EQ(components.size(), added.size());
     ASSERT_GT(added.size(), 40u);

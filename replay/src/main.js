@@ -296,7 +296,10 @@ function showPanel() {
     const v = view.v;
     const at = view.at;
     const lines = [`altitude ${v.alt[at.i].toFixed(1)} m`, `airspeed ${v.air[at.i].toFixed(1)} m/s`];
-    view.states.forEach((s, i) => lines.push(`anim ${String(i).padStart(2)}  ${s.toFixed(4)}`));
+    const names = new Map(v.definition.names ?? []);
+    view.states.forEach((s, i) =>
+        lines.push(`anim ${String(i).padStart(2)}  ${s.toFixed(4)}  ${names.get(i) ?? ""}`),
+    );
     view.levels.forEach((s, i) => lines.push(`thruster ${String(i).padStart(2)}  ${s.toFixed(3)}`));
     statesPanel.textContent = lines.join("\n");
 }

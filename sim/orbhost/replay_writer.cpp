@@ -308,6 +308,16 @@ void ReplayWriter::define(Track& t) {
     field(o, "size", v.size, 3);
     listField(o, "animations", v.animations,
               [&o](const Animation& a) { appendList(o, {a.defaultState}, 6); });
+    key(o, "names");
+    o += '[';
+    for (const Vessel::TracedAnimation& a : v.tracedAnimations) {
+        o += o.back() == '[' ? "[" : ",[";
+        appendNumber(o, a.index, 0);
+        o += ',';
+        appendQuoted(o, a.name);
+        o += ']';
+    }
+    o += ']';
     key(o, "components");
     o += '[';
     for (const auto& c : v.components) {

@@ -23,7 +23,9 @@
 //                              (name, diffuse colour)
 //   vessels                    vessels first seen, or whose animations
 //                              changed: id, name, class, size, animations
-//                              (each one's default state), components (anim,
+//                              (each one's default state), names (of the
+//                              animations the class config names for the
+//                              trace: [index, name]), components (anim,
 //                              state0, state1, type rotate / translate /
 //                              scale / none, mesh slot, groups, ref, axis,
 //                              angle, shift, scale, parent: a component id)
