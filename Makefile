@@ -118,7 +118,7 @@ asan: deps
 fuzz: deps
 	JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run
 
-# The whole demo, modules and host, under memcheck: an invalid access, a use
+# The whole demo, modules and host (the replay's writer too), under memcheck: an invalid access, a use
 # of an uninitialised value or a block lost for good ends it with status 1.
 # fontconfig's own configuration, kept until exit, is suppressed
 # (.ci/valgrind.supp). About ten seconds natively, well under a minute on two
@@ -127,7 +127,8 @@ memcheck: build
 	valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
 	    --suppressions=.ci/valgrind.supp \
 	    build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/Demo.scn \
-	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(MEMCHECK_OUT) --replace
+	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(MEMCHECK_OUT) --replace \
+	    --replay-page $(MEMCHECK_OUT)/replay
 
 # Figures come from the optimised build, whatever NATIVE_PRESET says.
 bench: deps
