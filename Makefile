@@ -118,8 +118,9 @@ asan: deps
 fuzz: deps
 	JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run
 
-# The whole demo, modules and host (the replay's writer too), under memcheck: an invalid access, a use
-# of an uninitialised value or a block lost for good ends it with status 1.
+# The whole demo, modules and host (its replay's writer too), under memcheck:
+# an invalid access, a use of an uninitialised value or a block lost for good
+# ends it with status 1.
 # fontconfig's own configuration, kept until exit, is suppressed
 # (.ci/valgrind.supp). About ten seconds natively, well under a minute on two
 # cores.
