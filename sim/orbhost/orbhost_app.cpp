@@ -192,7 +192,8 @@ options of run:
                   --out or a folder of its own): DIR/index.html opens from
                   the folder with no server and shows the vessels flying,
                   their animations, the events and the focus vessel's HUD
-                  text; its data grow as the run goes (README: the replay)
+                  text; its data grow as the run goes (README: the replay in
+                  the browser)
   --replay-rate HZ  replay samples per simulated second (default 30)
   --replay FILE   answer every query from the call log FILE (one --record
                   wrote) and check that the run makes the same calls in the
@@ -218,10 +219,10 @@ options of run:
 orbhost reads the scenario, the script, the file --replay names and the host
 folder (--root): the class configs under its Config/, the modules under its
 Modules/, the meshes and sounds under Meshes/ and Sound/; names that would
-lead out of these folders are refused. It writes only into the --out folder
-and the file --record names. A run holds the --out folder's lock
-(orbhost.lock) while it writes there: a second run into the same folder stops
-at once.
+lead out of these folders are refused. It writes only into the --out folder,
+the folder --replay-page names and the file --record names. A run holds the
+lock of each folder it writes (orbhost.lock) while it writes there: a second
+run into the same folder stops at once.
 
 exit status: 0 on success, 1 when the scenario or a file it needs is missing
 or malformed (one line file:line: problem on standard error), 2 on bad usage.
