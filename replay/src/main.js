@@ -122,6 +122,8 @@ function groupMaterial(mesh, g) {
     return materialCache.get(key);
 }
 
+const markerColours = [0xe6194b, 0x3cb44b, 0xffe119, 0x4363d8, 0xf58231, 0x911eb4, 0x46f0f0, 0xf032e6];
+
 /// A vessel's scene objects, its mesh slots rebuilt when they change.
 class VesselView {
     constructor(v) {
@@ -129,6 +131,12 @@ class VesselView {
         this.object = new THREE.Group();
         this.object.name = v.name;
         this.object.matrixAutoUpdate = false;
+        // A dot of a few pixels at the centre, so that a vessel far off still shows.
+        const dot = new THREE.Points(
+            new THREE.BufferGeometry().setAttribute("position", new THREE.Float32BufferAttribute([0, 0, 0], 3)),
+            new THREE.PointsMaterial({ color: markerColours[v.id % markerColours.length], size: 7, sizeAttenuation: false }),
+        );
+        this.object.add(dot);
         root.add(this.object);
         this.animation = new VesselAnimation(v.definition);
         this.slots = []; // per slot: { key, object, groups }
@@ -263,13 +271,15 @@ function placeGround(p) {
 /// The camera back far enough to see every vessel there is.
 function frameAll() {
     const box = new THREE.Box3();
+    const centre = new THREE.Vector3();
     views.forEach((view) => {
-        if (view.at) box.expandByObject(view.object);
+        if (view.at) box.expandByPoint(view.worldPosition(centre));
     });
+    box.expandByScalar(30);
     if (box.isEmpty()) return;
-    const centre = box.getCenter(new THREE.Vector3());
+    box.getCenter(centre);
     const size = box.getSize(new THREE.Vector3()).length();
-    const distance = Math.max(size, 20) / (2 * Math.tan((camera.fov * Math.PI) / 360)) + size;
+    const distance = (1.2 * Math.max(size, 20)) / (2 * Math.tan((camera.fov * Math.PI) / 360));
     controls.target.copy(centre);
     const direction = camera.position.clone().sub(centre).normalize();
     if (direction.lengthSq() === 0) direction.set(0.3, 0.4, 1).normalize();
@@ -409,6 +419,7 @@ function buildUi() {
     replay.vessels.forEach((v, i) => {
         const b = document.createElement("button");
         b.textContent = `${v.name} (${v.className})`;
+        b.style.borderLeft = `6px solid #${markerColours[v.id % markerColours.length].toString(16).padStart(6, "0")}`;
         b.onclick = () => {
             page.selected = i;
             dirty = true;
