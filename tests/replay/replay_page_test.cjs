@@ -60,6 +60,7 @@ const components = calls.filter((r) => r.call === "AddAnimationComponent").map((
     parent: r.args[4] === null ? null : Number(r.args[4].split(" ")[1]),
 }));
 const meshOffsets = calls.filter((r) => r.call === "AddMesh").map((r) => r.args[1]);
+const meshNames = calls.filter((r) => r.call === "AddMesh").map((r) => r.args[0]);
 const setAnimations = calls.filter((r) => r.call === "SetAnimation");
 // Animations the host moves with control surfaces: in no call log.
 const hostDriven = new Set(calls.filter((r) => r.call === "CreateControlSurface").map((r) => r.args[5]));
@@ -241,6 +242,26 @@ function compare(what, seen, expected, tolerance) {
                         { axes: 2e-4, position: 0.03 });
             });
             checkedGroups += wanted.length;
+
+            // What each release takes off the aircraft: the missile's mesh
+            // (AddMesh named its slot), the tanks' groups (the one scale
+            // component, which shrinks them to nothing).
+            const released = events.filter((e) => e.vessel === "Vantor" && e.what.startsWith("released ") && e.t <= t)
+                .map((e) => e.what.slice("released ".length));
+            const shown = await page.evaluate((slots) => slots.map((s) =>
+                window.replayPage.scene.getObjectByName(`Vantor/mesh${s}`).visible), [2, 3]);
+            ["T-Q9-Kessling1", "T-Q9-Kessling2"].forEach((missile, i) => {
+                const slot = meshNames.indexOf(`P58\\P-Q9-${missile.slice(5)}`);
+                check(slot === i + 2, `${missile}'s mesh is not in slot ${i + 2} but ${slot}`);
+                check(shown[i] === !released.includes(missile),
+                      `${name} (${t} s): ${missile}'s mesh on the aircraft ${shown[i] ? "shown" : "hidden"}`);
+            });
+            const tanks = components.find((c) => c.type === "scale");
+            const tankGroup = await page.evaluate((n) => window.replayPage.scene.getObjectByName(n).matrix.elements.slice(),
+                                                  `Vantor/mesh${tanks.mesh}/group${tanks.grp[0]}`);
+            const size = Math.hypot(...tankGroup.slice(0, 3));
+            check(released.includes("T-Q9-Droptanks") ? size < 1e-6 : Math.abs(size - 1) < 1e-6,
+                  `${name} (${t} s): the tanks' group ${tanks.grp[0]} at scale ${size}`);
             check(wanted.some((g) => g.anims.has(4)), `${name}: no gear group among those checked`);
             await page.screenshot({ path: path.join(out, `replay-${name}.png`) });
         }
