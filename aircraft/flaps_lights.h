@@ -2,10 +2,14 @@
 // and a light change applied to the beacons and the cockpit mesh.
 #pragma once
 
+#include "animation_table.h"
 #include "scenario_lines.h"
 
 struct AircraftState;
 class ShuttlePB;
+
+/// The speed brake's and the flaps' animations, and the cockpit's speed-brake switch.
+extern const AnimationTable speedBrakeAndFlapAnimations;
 
 /// The speed-brake key: the brake travels to its other end.
 int speedBrakeKey(AircraftState& state, ShuttlePB& vessel);
