@@ -35,6 +35,8 @@ class Sim;
 /// Animation transforms alive in the process (the host counts their
 /// construction and destruction), for checking who allocates what.
 int liveTransforms();
+/// Counts a transform made (+1) or destroyed (-1).
+void countTransform(int delta);
 struct ModuleLibrary;
 
 struct Airfoil : HostAirfoil {

@@ -14,10 +14,6 @@
 
 using sim::Vessel;
 
-namespace sim {
-void countTransform(int delta);
-}
-
 namespace {
 
 Vessel& self(OBJHANDLE h) {
