@@ -133,7 +133,6 @@ MGROUP_TRANSFORM::~MGROUP_TRANSFORM() {
 
 namespace oapi {
 
-Sketchpad::Sketchpad(SURFHANDLE surface) : surf(surface) {}
 Sketchpad::~Sketchpad() = default;
 bool Sketchpad::Text(int, int, const char*, int) {
     return false;
