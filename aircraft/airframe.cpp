@@ -6,6 +6,7 @@
 
 #include "aircraft_state.h"
 #include "build_profile.h"
+#include "flaps_lights.h"
 #include "flight_regimes.h"
 #include "gear.h"
 #include "lift.h"
@@ -74,7 +75,7 @@ UINT rudderGroups[] = {103};
 UINT elevatorGroups[] = {113, 124};
 UINT leftAileronGroups[] = {110};
 UINT rightAileronGroups[] = {112};
-UINT pedal1Groups[] = {119, 120, 121, 122, 123, 124};  // cockpit mesh
+UINT pedal1Groups[] = {119, 120, 121, 122, 123, 124};  // cockpit mesh: the pedals follow the rudder
 UINT pedal2Groups[] = {125, 126, 127, 128, 129, 130};
 
 constexpr AnimationSpec animations[] = {
@@ -135,30 +136,6 @@ constexpr char exhaustTexture[] = "Exhaust";
 constexpr double flameLength = 2.4, flameWidth = 0.55;
 constexpr VECTOR3 flamePos{0.0, -0.1770326, -5.818468};
 constexpr VECTOR3 flameDir{0.0, 0.0, -1.0};
-
-// ---- beacons, red and switched off until the lights come on ----
-constexpr VECTOR3 beacon1Pos{0.0, 0.4366796, -0.3422628};
-constexpr VECTOR3 beacon2Pos{0.0, 0.4366796, -0.333};
-constexpr VECTOR3 beaconColour{0.988, 0.133, 0.133};
-constexpr double beaconSize = 0.12;
-constexpr double beaconFalloff = 0.6;
-constexpr double beaconPeriod = 1.13;    // s
-constexpr double beaconDuration = 0.05;  // s
-constexpr double beaconOffset = 0.6;     // s
-
-void fillBeacon(BEACONLIGHTSPEC& beacon, VECTOR3& pos, VECTOR3& col, const VECTOR3& where) {
-    pos = where;
-    col = beaconColour;
-    beacon.shape = BEACONSHAPE_STAR;
-    beacon.pos = &pos;
-    beacon.col = &col;
-    beacon.size = beaconSize;
-    beacon.falloff = beaconFalloff;
-    beacon.period = beaconPeriod;
-    beacon.duration = beaconDuration;
-    beacon.tofs = beaconOffset;
-    beacon.active = false;
-}
 
 /// The two drop tanks after the internal one; the build without drop tanks
 /// has the internal tank alone.
@@ -225,10 +202,7 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     vessel.CreateThrusterGroup(state.thRetro, 2, THGROUP_RETRO);
     addTyreSmoke(state, vessel);
 
-    fillBeacon(state.beacon1, state.beacon1Pos, state.beacon1Col, beacon1Pos);
-    vessel.AddBeacon(&state.beacon1);
-    fillBeacon(state.beacon2, state.beacon2Pos, state.beacon2Col, beacon2Pos);
-    vessel.AddBeacon(&state.beacon2);
+    addBeacons(state, vessel);
 
     // Mesh indices 0 .. 3: exterior, cockpit, left and right missile.
     vessel.AddMesh(state.meshAircraft);
