@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "aircraft_state.h"
+#include "angles.h"
 #include "build_profile.h"
 #include "flaps_lights.h"
 #include "flight_regimes.h"
@@ -14,9 +15,6 @@
 #include "stores.h"
 
 namespace {
-
-// The aircraft's angles are computed with pi to 16 digits.
-constexpr lift::Constants angles{3.141592653589793, 0.017453292519943295};
 
 // ---- airframe ----
 constexpr double size = 8.0;  // m, mean radius

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "airframe.h"
+#include "angles.h"
 #include "animation_table.h"
 #include "flaps_lights.h"
 #include "gauges.h"
@@ -16,8 +17,6 @@
 #include "stores.h"
 
 namespace {
-
-constexpr double degToRad = 0.017453292519943295;
 
 /// The most animations one step creates before it adds their components.
 constexpr std::size_t maxStepAnimations = 4;
@@ -69,7 +68,7 @@ constexpr CreationStep creationOrder[] = {
 
 /// Degrees converted with the module's factor, then stored as single precision.
 float rotationAngle(const AnimationComponentSpec& c) {
-    return static_cast<float>(c.angleDeg * degToRad);
+    return static_cast<float>(c.angleDeg * angles.degree);
 }
 
 UINT groupCount(const AnimationComponentSpec& c) {

@@ -6,13 +6,12 @@
 
 #include "aircraft_state.h"
 #include "airframe.h"
+#include "angles.h"
 #include "gauges.h"
 #include "gear.h"
 #include "shuttle_pb.h"
 
 namespace {
-
-constexpr double degToRad = 0.017453292519943295;
 
 // The display faces are groups of the cockpit mesh.
 constexpr VCMFDSPEC mfdLeft = {cockpitMeshIndex, 186};
@@ -21,10 +20,10 @@ constexpr VCMFDSPEC mfdRight = {cockpitMeshIndex, 187};
 constexpr VCHUDSPEC hudSpec = {cockpitMeshIndex, 188, {0.0, 3.8, 0.0}, 1.5};
 
 constexpr VECTOR3 cameraDirection = {0.0, 0.0, 1.0};
-constexpr double cameraLeftRad = 20.0 * degToRad;
-constexpr double cameraRightRad = 20.0 * degToRad;
-constexpr double cameraUpRad = 30.0 * degToRad;
-constexpr double cameraDownRad = 30.0 * degToRad;
+constexpr double cameraLeftRad = 20.0 * angles.degree;
+constexpr double cameraRightRad = 20.0 * angles.degree;
+constexpr double cameraUpRad = 30.0 * angles.degree;
+constexpr double cameraDownRad = 30.0 * angles.degree;
 
 // The HUD's own conversion factors, more precise than the instruments' (gauges.cpp).
 constexpr double knotsPerMps = 1.94384449;
