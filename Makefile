@@ -10,7 +10,8 @@
 #   make bench-instructions  count the instructions of each unit of work
 #                under callgrind (optimised tree), print them with their
 #                targets and fail when one is over; BENCH_BRIEF=1 leaves out
-#                the cases with 10,000 vessels (about a minute on two cores)
+#                the cases with 10,000 vessels (about a minute on two cores),
+#                BENCH_REPORT=1 lists the figures over target without failing
 #   make realsim build the simulator's Linux port, build the modules against its
 #                SDK and fly the scenario tests of tests/realsim in it (some
 #                compare with orbhost's runs, from the native tree)
@@ -145,7 +146,7 @@ bench: deps
 
 bench-instructions: deps
 	$(call build,ci)
-	python3 bench/instructions --bench build/ci/bin/instruction_bench $(if $(BENCH_BRIEF),--brief)
+	python3 bench/instructions --bench build/ci/bin/instruction_bench $(if $(BENCH_BRIEF),--brief) $(if $(BENCH_REPORT),--report)
 
 # The package's build prints the installed tree as its last line; a second
 # call returns it at once.
