@@ -75,7 +75,10 @@ UINT groupCount(const AnimationComponentSpec& c) {
     return static_cast<UINT>(c.groups.size());
 }
 
-void buildStep(ShuttlePB& vessel, const CreationStep& step) {
+/// The components of one table added so far, by their index in the table.
+using AddedComponents = std::array<ANIMATIONCOMPONENT_HANDLE, maxTableComponents>;
+
+void buildStep(ShuttlePB& vessel, const CreationStep& step, AddedComponents& added) {
     const auto inStep = [&](UINT ShuttlePB::*id) {
         return std::ranges::find(step.animations, id) != step.animations.end();
     };
@@ -83,7 +86,6 @@ void buildStep(ShuttlePB& vessel, const CreationStep& step) {
     for (const AnimationSpec& a : table.animations())
         if (inStep(a.id)) vessel.*a.id = vessel.CreateAnimation(a.initialState);
 
-    std::array<ANIMATIONCOMPONENT_HANDLE, maxTableComponents> added{};
     const std::span<const AnimationComponentSpec> components = table.components();
     for (std::size_t i = 0; i < components.size(); ++i) {
         const AnimationComponentSpec& c = components[i];
@@ -132,6 +134,18 @@ std::unique_ptr<MGROUP_ROTATE> makeOwnRotation(const AnimationComponentSpec& com
 }
 
 void buildAnimations(ShuttlePB& vessel) {
-    for (const CreationStep& step : creationOrder)
-        buildStep(vessel, step);
+    // A component's parent may have been added in an earlier step of its
+    // table: the handles are kept per table for the whole build.
+    struct TableComponents {
+        const AnimationTable* table = nullptr;
+        AddedComponents added{};
+    };
+    std::array<TableComponents, std::size(creationOrder)> tables{};
+    for (const CreationStep& step : creationOrder) {
+        auto entry = std::ranges::find_if(tables, [&](const TableComponents& t) {
+            return t.table == step.table || t.table == nullptr;
+        });
+        entry->table = step.table;
+        buildStep(vessel, step, entry->added);
+    }
 }
