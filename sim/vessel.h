@@ -422,7 +422,31 @@ private:
     // someone has set other angles.
     mutable VECTOR3 attitudeAngles_{NAN, NAN, NAN};
     mutable MATRIX3 attitude_{};
+
+    // So are the surface queries that take some working out, by the module
+    // and by the host itself. In the post-steps, where the state stays as
+    // the step left it unless a call sets it (and then forgets them), each
+    // answer is worked out at the first question and kept for the others;
+    // at any other time it is worked out for each.
+    struct SurfaceAnswers {
+        unsigned known = 0;  // a bit per answer below (SurfaceAnswer)
+        VECTOR3 ship, horizonAir;
+        VECTOR3 up;  // the local vertical in vessel axes
+        Horizon horizon;
+        double aoa, pitch, bank, heading;
+    };
+    enum SurfaceAnswer : unsigned;
+    /// The answers kept: none outside the post-steps.
+    SurfaceAnswers& surface() const;
+    /// The answer kept in `slot`, worked out by `make` unless it is known.
+    template <class T, class Make>
+    T known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot, Make make) const;
+    VECTOR3 shipAirspeed(SurfaceAnswers& s) const;
+    Horizon horizon(SurfaceAnswers& s) const;  // at the vessel's position
+    VECTOR3 localUp(SurfaceAnswers& s) const;  // the local vertical in vessel axes
+    mutable SurfaceAnswers surface_;
     struct StepStart {
+        double simTimeS = 0.0;
         VesselState state;
         MATRIX3 attitude{};
         bool contact = false;
