@@ -27,7 +27,7 @@ set(ORBHOST_MSVC_STANDINS ${ORBHOST_MSVC_ABI_DIR}/include)
 set(ORBITER_NAMES ${CMAKE_BINARY_DIR}/orbiter-names.txt)
 set(ORBITER_DEF ${CMAKE_BINARY_DIR}/orbiter.def)
 set(ORBITER_IMPORT_LIBRARY ${CMAKE_BINARY_DIR}/liborbiter.a)
-file(GLOB orbhost_interface_headers ${PROJECT_SOURCE_DIR}/host/*.h ${PROJECT_SOURCE_DIR}/sdk/*.h)
+file(GLOB orbhost_interface_headers ${PROJECT_SOURCE_DIR}/sdk/host/*.h ${PROJECT_SOURCE_DIR}/sdk/*.h)
 file(GLOB orbhost_standin_headers ${ORBHOST_MSVC_STANDINS}/*)
 
 add_custom_command(
@@ -36,7 +36,7 @@ add_custom_command(
             --clang ${ORBHOST_CLANGXX}
             --sdk ${ORBITER_WINDOWS_SDK_DIR}/include
             --standins ${ORBHOST_MSVC_STANDINS}
-            --interface ${PROJECT_SOURCE_DIR}/host --interface ${PROJECT_SOURCE_DIR}/sdk
+            --interface ${PROJECT_SOURCE_DIR}/sdk/host --interface ${PROJECT_SOURCE_DIR}/sdk
             --names ${ORBITER_NAMES} --def ${ORBITER_DEF}
             --unmatched ${CMAKE_BINARY_DIR}/orbiter-unmatched.txt
     DEPENDS ${ORBHOST_MSVC_ABI_DIR}/import_names.py ${orbhost_interface_headers}
@@ -53,7 +53,7 @@ add_custom_command(
 add_custom_target(orbiter_import_library DEPENDS ${ORBITER_IMPORT_LIBRARY})
 
 add_library(orbiter_interface INTERFACE)
-target_include_directories(orbiter_interface INTERFACE ${PROJECT_SOURCE_DIR}/host
+target_include_directories(orbiter_interface INTERFACE ${PROJECT_SOURCE_DIR}/sdk/host
                                                        ${PROJECT_SOURCE_DIR}/sdk)
 target_compile_definitions(orbiter_interface INTERFACE ORBHOST_INTERFACE ORBHOST_MSVC_LAYOUT)
 # The simulator's classes have no GCC type information for a module's own

@@ -24,7 +24,7 @@
 #include "fuzz_support.h"
 #include "mesh.h"
 #include "script.h"
-#include "sound/wave_file.h"
+#include "sim/sound/wave_file.h"
 
 namespace {
 

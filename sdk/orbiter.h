@@ -1,5 +1,5 @@
 // The one header a vessel module includes. It picks the interface the build
-// compiles the module against: our host's (host/), or the simulator's own SDK
+// compiles the module against: our host's (sdk/host/), or the simulator's own SDK
 // when the build is pointed at one (ORBITER_SDK_DIR; see the README).
 #pragma once
 

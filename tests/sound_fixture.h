@@ -14,7 +14,7 @@
 
 #include "host_fixture.h"
 #include "module_loader.h"
-#include "sound/sound_probes.h"
+#include "sim/sound/sound_probes.h"
 
 namespace test {
 
