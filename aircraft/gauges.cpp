@@ -1,6 +1,7 @@
 #include "gauges.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -68,14 +69,16 @@ constexpr const char* nanText = "nan";
 constexpr int plainMinExponent = -4;  // 0.0001 ft
 constexpr int plainMaxExponent = 5;   // 999999 ft
 
-/// Appends to a fixed text buffer; never writes past it.
+/// Appends to a fixed text buffer, and ends the text when done; never writes
+/// past it.
 class TextWriter {
 public:
-    TextWriter(char* text, std::size_t size) : text_(text), size_(size) { text_[0] = '\0'; }
+    TextWriter(char* text, std::size_t size) : text_(text), size_(size) {}
+    ~TextWriter() { text_[length_] = '\0'; }
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
     void put(char c) {
-        if (length_ + 1 >= size_) return;
-        text_[length_++] = c;
-        text_[length_] = '\0';
+        if (length_ + 1 < size_) text_[length_++] = c;
     }
     void put(const char* s) {
         while (*s)
@@ -124,15 +127,16 @@ SixDigits sixDigits(double magnitude) {
     constexpr double tenPowers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
     constexpr std::uint64_t exactTenPowers[] = {
         1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
-    int binaryExponent = 0;
-    const double fraction = std::frexp(magnitude, &binaryExponent);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int s = 53 - binaryExponent;  // magnitude = m / 2^s
-    // The power of ten of the first digit: a first guess from the rounded
-    // powers, then put right by the digits it gives.
-    int exponent = -5;
-    while (exponent < 5 && magnitude >= tenPowers[exponent + 6])
-        ++exponent;
+    // A positive normal double: its 53-bit significand and its binary exponent.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52);
+    const std::uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+    const int s = 1075 - biased;  // magnitude = m / 2^s
+    // The power of ten of the first digit: a first guess from the binary
+    // exponent (1233 / 4096 is log10(2) near enough), one step up by the
+    // rounded powers, then put right by the digits it gives.
+    int exponent = std::max(((biased - 1023) * 1233) >> 12, -5);
+    if (exponent < 5 && magnitude >= tenPowers[exponent + 6]) ++exponent;
     for (;;) {
         const std::uint64_t digits = roundedScaled(m, exactTenPowers[5 - exponent], s);
         if (digits >= 1000000 && exponent < 5) {
