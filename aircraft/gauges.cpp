@@ -69,28 +69,6 @@ constexpr const char* nanText = "nan";
 constexpr int plainMinExponent = -4;  // 0.0001 ft
 constexpr int plainMaxExponent = 5;   // 999999 ft
 
-/// Appends to a fixed text buffer, and ends the text when done; never writes
-/// past it.
-class TextWriter {
-public:
-    TextWriter(char* text, std::size_t size) : text_(text), size_(size) {}
-    ~TextWriter() { text_[length_] = '\0'; }
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
-    void put(char c) {
-        if (length_ + 1 < size_) text_[length_++] = c;
-    }
-    void put(const char* s) {
-        while (*s)
-            put(*s++);
-    }
-
-private:
-    char* text_;
-    std::size_t size_;
-    std::size_t length_ = 0;
-};
-
 /// What the altimeter's text holds besides the plain digits.
 enum class ShownKind : std::int64_t { nan, zero, tiny, plain };
 
@@ -286,39 +264,45 @@ std::int64_t altitudeShown(double feet) {
 }
 
 void writeAltitudeText(std::int64_t shown, char (&text)[36]) {
-    TextWriter out(text, sizeof text);
-    const bool negative = shown % 2 != 0;
-    const auto kind = static_cast<ShownKind>(shown / 2 % 8);
+    // No text is longer than 12 characters: none reaches the end of the buffer.
+    char* out = text;
+    const auto put = [&out](const char* s) {
+        while (*s)
+            *out++ = *s++;
+    };
+    const auto key = static_cast<std::uint64_t>(shown);
+    const auto kind = static_cast<ShownKind>(key >> 1 & 7);
     if (kind == ShownKind::nan) {
-        out.put(nanText);
-        return;
-    }
-    if (negative) out.put('-');
-    if (kind == ShownKind::zero || kind == ShownKind::tiny) {
-        out.put(kind == ShownKind::zero ? "0." : tinyText);
-        return;
-    }
-    const int exponent = static_cast<int>(shown / 16 % 16) + plainMinExponent;
-    auto value = static_cast<std::uint32_t>(shown / 256);
-    char digits[6];
-    for (int i = 5; i >= 0; --i, value /= 10)
-        digits[i] = static_cast<char>('0' + value % 10);
-    int last = 5;  // the last digit kept: trailing zeros are dropped
-    while (last > 0 && digits[last] == '0')
-        --last;
-    if (exponent >= 0) {
-        for (int i = 0; i <= exponent; ++i)
-            out.put(digits[i]);
-        out.put('.');
-        for (int i = exponent + 1; i <= last; ++i)
-            out.put(digits[i]);
+        put(nanText);
     } else {
-        out.put("0.");
-        for (int i = -1; i > exponent; --i)
-            out.put('0');
-        for (int i = 0; i <= last; ++i)
-            out.put(digits[i]);
+        if (key & 1) *out++ = '-';
+        if (kind == ShownKind::zero || kind == ShownKind::tiny) {
+            put(kind == ShownKind::zero ? "0." : tinyText);
+        } else {
+            const int exponent = static_cast<int>(key >> 4 & 15) + plainMinExponent;
+            auto value = static_cast<std::uint32_t>(key >> 8);
+            char digits[6];
+            for (int i = 5; i >= 0; --i, value /= 10)
+                digits[i] = static_cast<char>('0' + value % 10);
+            int last = 5;  // the last digit kept: trailing zeros are dropped
+            while (last > 0 && digits[last] == '0')
+                --last;
+            if (exponent >= 0) {
+                for (int i = 0; i <= exponent; ++i)
+                    *out++ = digits[i];
+                *out++ = '.';
+                for (int i = exponent + 1; i <= last; ++i)
+                    *out++ = digits[i];
+            } else {
+                put("0.");
+                for (int i = -1; i > exponent; --i)
+                    *out++ = '0';
+                for (int i = 0; i <= last; ++i)
+                    *out++ = digits[i];
+            }
+        }
     }
+    *out = '\0';
 }
 
 void writeAltitudeText(double feet, char (&text)[36]) {

@@ -425,7 +425,8 @@ Vessel::SurfaceAnswers& Vessel::surface() const {
 }
 
 template <class T, class Make>
-T Vessel::known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot, Make make) const {
+const T& Vessel::known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot,
+                       Make make) const {
     if (!(s.known & answer)) {
         s.*slot = make();
         s.known |= answer;
@@ -433,17 +434,17 @@ T Vessel::known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot
     return s.*slot;
 }
 
-VECTOR3 Vessel::shipAirspeed(SurfaceAnswers& s) const {
+const VECTOR3& Vessel::shipAirspeed(SurfaceAnswers& s) const {
     return known(s, knownShip, &SurfaceAnswers::ship,
                  [this] { return tmul(attitude(), airVelocity()); });
 }
 
-Horizon Vessel::horizon(SurfaceAnswers& s) const {
+const Horizon& Vessel::horizon(SurfaceAnswers& s) const {
     return known(s, knownHorizon, &SurfaceAnswers::horizon,
                  [this] { return horizonAt(state.rpos, sim.planetFrame().axis); });
 }
 
-VECTOR3 Vessel::localUp(SurfaceAnswers& s) const {
+const VECTOR3& Vessel::localUp(SurfaceAnswers& s) const {
     return known(s, knownUp, &SurfaceAnswers::up,
                  [this] { return tmul(attitude(), unit(state.rpos)); });
 }
@@ -455,7 +456,7 @@ VECTOR3 Vessel::shipAirspeed() const {
 VECTOR3 Vessel::horizonAirspeed() const {
     SurfaceAnswers& s = surface();
     return known(s, knownHorizonAir, &SurfaceAnswers::horizonAir, [&] {
-        const Horizon h = horizon(s);
+        const Horizon& h = horizon(s);
         const VECTOR3 air = airVelocity();
         return VECTOR3{dot(air, h.east), dot(air, h.up), dot(air, h.north)};
     });
@@ -464,7 +465,7 @@ VECTOR3 Vessel::horizonAirspeed() const {
 double Vessel::angleOfAttack() const {
     SurfaceAnswers& s = surface();
     return known(s, knownAoa, &SurfaceAnswers::aoa, [&] {
-        const VECTOR3 v = shipAirspeed(s);
+        const VECTOR3& v = shipAirspeed(s);
         return -std::atan2(v.y, v.z);
     });
 }
@@ -478,7 +479,7 @@ double Vessel::pitch() const {
 double Vessel::bank() const {
     SurfaceAnswers& s = surface();
     return known(s, knownBank, &SurfaceAnswers::bank, [&] {
-        const VECTOR3 up = localUp(s);
+        const VECTOR3& up = localUp(s);
         return std::atan2(up.x, up.y);
     });
 }
@@ -486,7 +487,7 @@ double Vessel::bank() const {
 double Vessel::heading() const {
     SurfaceAnswers& s = surface();
     return known(s, knownHeading, &SurfaceAnswers::heading, [&] {
-        const Horizon h = horizon(s);
+        const Horizon& h = horizon(s);
         const VECTOR3 nose = mul(attitude(), VECTOR3{0.0, 0.0, 1.0});
         double hdg = std::atan2(dot(nose, h.east), dot(nose, h.north));
         if (hdg < 0.0) hdg += 2.0 * std::numbers::pi;

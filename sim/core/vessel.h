@@ -440,10 +440,11 @@ private:
     SurfaceAnswers& surface() const;
     /// The answer kept in `slot`, worked out by `make` unless it is known.
     template <class T, class Make>
-    T known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot, Make make) const;
-    VECTOR3 shipAirspeed(SurfaceAnswers& s) const;
-    Horizon horizon(SurfaceAnswers& s) const;  // at the vessel's position
-    VECTOR3 localUp(SurfaceAnswers& s) const;  // the local vertical in vessel axes
+    const T& known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot,
+                   Make make) const;
+    const VECTOR3& shipAirspeed(SurfaceAnswers& s) const;
+    const Horizon& horizon(SurfaceAnswers& s) const;  // at the vessel's position
+    const VECTOR3& localUp(SurfaceAnswers& s) const;  // the local vertical in vessel axes
     mutable SurfaceAnswers surface_;
     struct StepStart {
         double simTimeS = 0.0;
