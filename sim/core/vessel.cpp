@@ -54,12 +54,6 @@ void Vessel::foreignHandle(const char* kind, bool null) const {
                Value::Record{{"handle", kind}, {"null", null}});
 }
 
-Thruster* Vessel::thruster(THRUSTER_HANDLE h) const {
-    if (Thruster* t = findIn(thrusters, h)) return t;
-    foreignHandle("thruster", h == nullptr);
-    return nullptr;
-}
-
 Propellant* Vessel::propellant(PROPELLANT_HANDLE h) const {
     if (Propellant* p = findIn(propellants, h)) return p;
     foreignHandle("propellant", h == nullptr);
@@ -152,10 +146,6 @@ ThrusterGroup* Vessel::createThrusterGroup(const THRUSTER_HANDLE* members, int c
         if (Thruster* t = thruster(members[i])) g->thrusters.push_back(t);
     groups.push_back(std::move(g));
     return groups.back().get();
-}
-
-void Vessel::setThrusterLevel(Thruster& t, double level) {
-    if (!std::isnan(level)) t.level = std::clamp(level, 0.0, 1.0);
 }
 
 void Vessel::setGroupLevel(ThrusterGroup& g, double level) {

@@ -2,6 +2,7 @@
 // state, its pins. Tests read it to see what a module did.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -365,7 +366,13 @@ public:
     bool createdInUpdate = false;
 
     // Lookups that validate a handle against this vessel.
-    Thruster* thruster(THRUSTER_HANDLE h) const;
+    /// Asked for by several calls of every step: here, to be inlined.
+    Thruster* thruster(THRUSTER_HANDLE h) const {
+        for (const auto& t : thrusters)
+            if (static_cast<THRUSTER_HANDLE>(t.get()) == h) return t.get();
+        foreignHandle("thruster", h == nullptr);
+        return nullptr;
+    }
     Propellant* propellant(PROPELLANT_HANDLE h) const;
     ThrusterGroup* group(THGROUP_HANDLE h) const;
     ThrusterGroup* group(THGROUP_TYPE type) const;
@@ -403,7 +410,9 @@ public:
                                        THGROUP_TYPE type);
     UINT addExhaust(Exhaust made);
     ParticleStream* addExhaustStream(ParticleStream made);
-    void setThrusterLevel(Thruster& t, double level);
+    void setThrusterLevel(Thruster& t, double level) {
+        if (!std::isnan(level)) t.level = std::clamp(level, 0.0, 1.0);
+    }
     void setGroupLevel(ThrusterGroup& g, double level);
     void setThrusterMax0(Thruster& t, double max0) { t.max0 = max0; }
     void setPropellantMass(Propellant& p, double mass);
