@@ -17,8 +17,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 
