@@ -1,6 +1,7 @@
 # A thin front end over the CMake presets (CMakePresets.json).
 #
-#   make demo    build the native tree and fly the demo scenario with its script
+#   make demo    build the native tree and fly the demo scenario with its script;
+#                its replay for the browser in out/demo/replay/index.html
 #   make test    build and test natively, then the Windows build under wine
 #   make asan    build and test with AddressSanitizer and UBSan
 #   make fuzz    build the fuzz targets with clang and run each FUZZ_SECONDS (30)
@@ -72,7 +73,7 @@ build: deps
 demo: build
 	build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/Demo.scn \
 	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(DEMO_OUT) --replace \
-	    $(DEMO_ARGS)
+	    --replay-page $(DEMO_OUT)/replay $(DEMO_ARGS)
 
 test: test-native test-win32
 
@@ -117,8 +118,9 @@ asan: deps
 fuzz: deps
 	JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run
 
-# The whole demo, modules and host, under memcheck: an invalid access, a use
-# of an uninitialised value or a block lost for good ends it with status 1.
+# The whole demo, modules and host (its replay's writer too), under memcheck:
+# an invalid access, a use of an uninitialised value or a block lost for good
+# ends it with status 1.
 # fontconfig's own configuration, kept until exit, is suppressed
 # (.ci/valgrind.supp). About ten seconds natively, well under a minute on two
 # cores.
@@ -126,7 +128,8 @@ memcheck: build
 	valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
 	    --suppressions=.ci/valgrind.supp \
 	    build/$(NATIVE_PRESET)/bin/orbhost run build/$(NATIVE_PRESET)/root/Scenarios/Demo.scn \
-	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(MEMCHECK_OUT) --replace
+	    --script build/$(NATIVE_PRESET)/root/Scenarios/Demo.script --out $(MEMCHECK_OUT) --replace \
+	    --replay-page $(MEMCHECK_OUT)/replay
 
 # Figures come from the optimised build, whatever NATIVE_PRESET says.
 bench: deps

@@ -76,6 +76,13 @@ TEST(MeshFile, ReadsGroupsVerticesTrianglesMaterialsAndTextures) {
     EXPECT_EQ(mesh->groups[2].material, 2) << "a group without MATERIAL keeps the one before";
     EXPECT_EQ(mesh->groups[2].texture, 1);
     EXPECT_EQ(mesh->materials, (std::vector<std::string>{"grey", "glow"}));
+    EXPECT_EQ(mesh->diffuse,
+              (std::vector<std::array<double, 4>>{{0.5, 0.5, 0.5, 1.0}, {1.0, 1.0, 1.0, 1.0}}));
+    // Normals where every vertex line gives them; x y z u v lines give none.
+    ASSERT_EQ(g0.normals.size(), 4u);
+    EXPECT_DOUBLE_EQ(g0.normals[3].z, -1.0);
+    EXPECT_TRUE(mesh->groups[1].normals.empty());
+    EXPECT_TRUE(mesh->groups[2].normals.empty());
     EXPECT_EQ(mesh->textures, (std::vector<std::string>{"TXV\\panel.dds"}));
 }
 

@@ -31,6 +31,8 @@ const char* kindName(Value::Kind kind) {
     return "?";
 }
 
+}  // namespace
+
 void appendQuoted(std::string& out, std::string_view s) {
     out += '"';
     for (const unsigned char c : s) {
@@ -62,6 +64,8 @@ void appendQuoted(std::string& out, std::string_view s) {
     }
     out += '"';
 }
+
+namespace {
 
 void appendReal(std::string& out, double v) {
     if (std::isnan(v)) {

@@ -176,4 +176,7 @@ inline VECTOR3 Value::vector() const {
 /// The value's JSON text, for test messages.
 std::ostream& operator<<(std::ostream& out, const Value& value);
 
+/// Appends a text as a JSON string, quoted and escaped.
+void appendQuoted(std::string& out, std::string_view s);
+
 }  // namespace sim

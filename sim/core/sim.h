@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -161,6 +162,10 @@ public:
     bool cockpitShown() const { return cockpitShown_; }
     /// The HUD the latest frame drew, if it drew one.
     std::optional<HudFrame> latestHud() const;
+    /// What the latest frame's HUD drew, without a copy; none when it drew none.
+    std::span<const DrawOp> latestHudOps() const {
+        return hudFrame_ == frame_ ? hudPad_.ops() : std::span<const DrawOp>{};
+    }
 
     /// The reference body every vessel moves about.
     OBJHANDLE referenceBody() { return &earth_; }

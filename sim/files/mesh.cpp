@@ -151,26 +151,32 @@ private:
                              "; expected LABEL, MATERIAL, TEXTURE, FLAG, NONORMAL or GEOM");
             }
         }
+        bool withNormals = true;
         for (int i = 0; i < nv; ++i) {
             const auto line = next();
             if (!line)
                 return truncated("vertex " + std::to_string(i + 1) + " of " + std::to_string(nv) +
                                  " of " + name);
             const auto w = words(*line);
-            double xyz[3] = {};
+            double xyz[6] = {};
             for (std::size_t k = 0; k < w.size(); ++k) {
                 const auto value = toNumber(w[k]);
                 if (!value)
                     return error("vertex line of " + name + ": " + inQuotes(w[k]) +
                                  " is not a number");
-                if (k < 3) xyz[k] = *value;
+                if (k < 6) xyz[k] = *value;
             }
             if (w.size() < 3 || w.size() > 8)
                 return error("vertex line of " + name +
                              " needs 3 to 8 numbers (x y z [nx ny nz] [u v]), found " +
                              std::to_string(w.size()));
             group.vertices.push_back({xyz[0], xyz[1], xyz[2]});
+            if (w.size() >= 6)
+                group.normals.push_back({xyz[3], xyz[4], xyz[5]});
+            else
+                withNormals = false;
         }
+        if (!withNormals) group.normals.clear();
         for (int i = 0; i < nt; ++i) {
             const auto line = next();
             if (!line)
@@ -217,12 +223,17 @@ private:
                 // The fifth number (specular power) is accepted on any colour line.
                 const auto w = words(*line);
                 bool numbers = w.size() == 4 || w.size() == 5;
-                for (std::string_view word : w)
-                    numbers = numbers && toNumber(word);
+                std::array<double, 4> rgba{};
+                for (std::size_t k = 0; numbers && k < w.size(); ++k) {
+                    const auto value = toNumber(w[k]);
+                    numbers = value.has_value();
+                    if (numbers && k < 4) rgba[k] = *value;
+                }
                 if (!numbers)
                     return error(std::string(colour) + " colour of " + name +
                                  " needs 4 numbers (r g b a, 5 with a power), found " +
                                  inQuotes(*line));
+                if (colour == colours[0]) mesh_.diffuse.push_back(rgba);
             }
         }
         return Ok{};

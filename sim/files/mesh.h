@@ -21,6 +21,8 @@ struct MeshGroup {
     int material = 0;  // 0: none; else 1-based index into the mesh's materials
     int texture = 0;   // 0: none; else 1-based index into the mesh's textures
     std::vector<MeshVertex> vertices;
+    /// One a vertex where every vertex line of the group gives one; else none.
+    std::vector<MeshVertex> normals;
     std::vector<std::array<int, 3>> triangles;  // 0-based vertex indices
 };
 
@@ -28,6 +30,8 @@ struct Mesh : HostMesh {
     std::string name;  // as the module named it, e.g. "TXV\\T-Q9B-Vantor-v2"
     std::vector<MeshGroup> groups;
     std::vector<std::string> materials;
+    /// Each material's diffuse colour, red, green, blue and alpha (0..1).
+    std::vector<std::array<double, 4>> diffuse;
     std::vector<std::string> textures;
 };
 

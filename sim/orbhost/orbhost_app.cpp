@@ -15,6 +15,7 @@
 #include "hud_snapshots.h"
 #include "output_file.h"
 #include "plot.h"
+#include "replay_writer.h"
 #include "script.h"
 #include "sim.h"
 
@@ -107,6 +108,23 @@ public:
         return sim::Ok{};
     }
 
+    /// The replay's folder: not the output folder itself, nor a file of the
+    /// run, nor the folder the built page is copied from.
+    sim::Status replayFolder(const std::filesystem::path& dir,
+                             const std::filesystem::path& page) const {
+        const std::string what = "the replay folder (--replay-page)";
+        if (normal(dir) == normal(out_))
+            return sim::Error{"", 0,
+                              what + " is the output folder itself (" + dir.string() +
+                                  "); give it a folder of its own, such as " +
+                                  (out_ / "replay").string()};
+        if (normal(dir) == normal(page))
+            return sim::Error{"", 0,
+                              what + " is where the built page is kept (" + dir.string() +
+                                  "); give it a folder of its own"};
+        return free(dir, what, true);
+    }
+
     /// The script's saves and pictures: inside --out, replacing no file of the run.
     sim::Status checkWrites(const sim::Script& script) const {
         for (const sim::ScriptLine& line : script.lines) {
@@ -169,6 +187,14 @@ options of run:
                   call log); written as the run goes, so a killed run keeps
                   what it recorded; an existing FILE is replaced only with
                   --replace
+  --replay-page DIR
+                  write a replay of the run for the browser into DIR (inside
+                  --out or a folder of its own): DIR/index.html opens from
+                  the folder with no server and shows the vessels flying,
+                  their animations, the events and the focus vessel's HUD
+                  text; its data grow as the run goes (README: the replay in
+                  the browser)
+  --replay-rate HZ  replay samples per simulated second (default 30)
   --replay FILE   answer every query from the call log FILE (one --record
                   wrote) and check that the run makes the same calls in the
                   same order with the same arguments; the first call that
@@ -193,10 +219,10 @@ options of run:
 orbhost reads the scenario, the script, the file --replay names and the host
 folder (--root): the class configs under its Config/, the modules under its
 Modules/, the meshes and sounds under Meshes/ and Sound/; names that would
-lead out of these folders are refused. It writes only into the --out folder
-and the file --record names. A run holds the --out folder's lock
-(orbhost.lock) while it writes there: a second run into the same folder stops
-at once.
+lead out of these folders are refused. It writes only into the --out folder,
+the folder --replay-page names and the file --record names. A run holds the
+lock of each folder it writes (orbhost.lock) while it writes there: a second
+run into the same folder stops at once.
 
 exit status: 0 on success, 1 when the scenario or a file it needs is missing
 or malformed (one line file:line: problem on standard error), 2 on bad usage.
@@ -217,7 +243,8 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
         const bool takesValue = a == "--frames" || a == "--out" || a == "--record" ||
                                 a == "--replay" || a == "--root" || a == "--script" ||
                                 a == "--time" || a == "--trace-rate" || a == "--hud-at" ||
-                                a == "--hud-every" || a == "--cockpit";
+                                a == "--hud-every" || a == "--cockpit" || a == "--replay-page" ||
+                                a == "--replay-rate";
         if (takesValue) {
             if (i + 1 >= args.size()) return usage("option " + a + " needs a value");
             const std::string& value = args[++i];
@@ -243,6 +270,18 @@ sim::Result<Command> parseCommandLine(const std::vector<std::string>& args) {
                     cmd.run.traceRateHz = x;
             } else if (a == "--hud-at") {
                 if (sim::Status s = parseTimes(value, cmd.run.hudAtS); !s) return s.error();
+            } else if (a == "--replay-rate") {
+                double x = 0.0;
+                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), x);
+                if (ec != std::errc() || end != value.data() + value.size() || !(x > 0.0) ||
+                    x > 1000.0)
+                    return usage(
+                        "--replay-rate takes samples per second above 0 and at most "
+                        "1000, not \"" +
+                        value + "\"");
+                cmd.run.replayRateHz = x;
+            } else if (a == "--replay-page") {
+                cmd.run.replayPage = value;
             } else if (a == "--hud-every") {
                 double x = 0.0;
                 auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), x);
@@ -321,6 +360,7 @@ struct Run {
     std::optional<sim::HudSnapshots> snapshots;
     std::optional<sim::ScriptRunner> script;
     std::optional<sim::FlightRecorder> recorder;
+    std::unique_ptr<sim::ReplayWriter> replay;  // null without --replay-page
     /// The script's lines the run ended before, for the log and the summary.
     std::string unreached;
 };
@@ -386,6 +426,15 @@ Failures prepare(Run& r) {
     if (options.recordFile)
         if (sim::Status s = r.files->free(*options.recordFile, "the call log (--record)"); !s)
             return {s.error()};
+    const std::filesystem::path page = sim::ReplayWriter::pageFolder(options.root);
+    if (options.replayPage) {
+        if (sim::Status s = r.files->replayFolder(*options.replayPage, page); !s)
+            return {s.error()};
+        // The page is checked before anything flies.
+        for (const char* file : sim::ReplayWriter::pageFiles)
+            if (!std::filesystem::is_regular_file(page / file, ec))
+                return {sim::ReplayWriter::notBuilt(page / file)};
+    }
     sim::Result<sim::OutputStream> log = sim::openGrowingFile(r.logFile, options.replace);
     if (!log) return {log.error()};
     r.log = std::move(*log);
@@ -423,6 +472,11 @@ Failures prepare(Run& r) {
         return {sim::Error{"", 0, "orbhost: " + s.error().text()}};
     if (options.script)
         if (sim::Status s = prepareScript(r, *options.script); !s) return {s.error()};
+    if (options.replayPage) {
+        auto replay = sim::ReplayWriter::open(sim, *options.replayPage, page, options.replayRateHz);
+        if (!replay) return {replay.error()};
+        r.replay = std::move(*replay);
+    }
     r.recorder.emplace(sim, options.outDir, options.traceRateHz);
     // A class config whose events cannot be watched stops the run before it
     // flies; one of a vessel released in flight, once the flight is over.
@@ -446,6 +500,8 @@ sim::Status flyFrames(Run& r) {
         if (sim::Status s = r.snapshots->due(sim); !s) return s;
         sim.frame();
         r.recorder->afterFrame();
+        if (r.replay)
+            if (sim::Status s = r.replay->afterFrame(r.recorder->events()); !s) return s;
         if (sim::Status s = replayed(sim); !s) return s;
         if (sim::Status s = recorded(r); !s) return s;
     }
@@ -456,6 +512,9 @@ sim::Status flyFrames(Run& r) {
 sim::Status fly(Run& r) {
     sim::Status flown = flyFrames(r);
     if (sim::Status closed = r.recorder->close(); flown && !closed) flown = closed;
+    if (r.replay)
+        if (sim::Status closed = r.replay->close(r.recorder->events()); flown && !closed)
+            flown = closed;
     if (flown && !r.recorder->problems().empty()) flown = r.recorder->problems().front();
     if (flown && sim::canPlot()) flown = sim::writeFlightPlot(*r.recorder, r.plotFile);
     return flown;
@@ -519,6 +578,8 @@ void report(const Run& r, std::ostream& out) {
     out << "  plot: "
         << (sim::canPlot() ? r.plotFile.string() : "not drawn (no cairo in this build)") << "\n";
     out << "  final scenario: " << r.finalScenario.string() << "\n";
+    if (options.replayPage)
+        out << "  replay: " << (*options.replayPage / "index.html").string() << "\n";
     out << "  log: " << r.logFile.string() << "\n";
     if (options.recordFile) out << "  call log: " << options.recordFile->string() << "\n";
     if (options.replayFile)

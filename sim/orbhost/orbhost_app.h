@@ -25,9 +25,12 @@ struct RunOptions {
     std::optional<long> frames;
     std::optional<double> timeLimitS;  // simulated seconds at most
     double traceRateHz = 10.0;         // trace samples per simulated second
-    std::vector<double> hudAtS;        // HUD pictures at these simulated times
-    double hudEveryS = 0.0;            // and every so many simulated seconds; 0: none
-    bool sound = true;                 // load the sound add-on
+    /// A folder for the browser replay of the run: its page and its data.
+    std::optional<std::filesystem::path> replayPage;
+    double replayRateHz = 30.0;  // replay samples per simulated second
+    std::vector<double> hudAtS;  // HUD pictures at these simulated times
+    double hudEveryS = 0.0;      // and every so many simulated seconds; 0: none
+    bool sound = true;           // load the sound add-on
     /// The cockpit shown from the start (COCKPIT_GENERIC ...); none: the
     /// camera stays outside until the script takes it in.
     std::optional<int> cockpit;
