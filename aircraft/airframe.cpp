@@ -1,9 +1,13 @@
 #include "airframe.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "aircraft_state.h"
+#include "angles.h"
 #include "build_profile.h"
+#include "flaps_lights.h"
 #include "flight_regimes.h"
 #include "gear.h"
 #include "lift.h"
@@ -11,9 +15,6 @@
 #include "stores.h"
 
 namespace {
-
-// The aircraft's angles are computed with pi to 16 digits.
-constexpr lift::Constants angles{3.141592653589793, 0.017453292519943295};
 
 // ---- airframe ----
 constexpr double size = 8.0;  // m, mean radius
@@ -67,6 +68,42 @@ constexpr ControlSurfaceSpec controlSurfaces[] = {
     {AIRCTRL_FLAP, 5.0, 5.0, {0.0, 0.0, -1.0}, AIRCTRL_AXIS_XPOS, &ShuttlePB::animFlaps},
 };
 
+// ---- the control surfaces' animations ----
+UINT rudderGroups[] = {103};
+UINT elevatorGroups[] = {113, 124};
+UINT leftAileronGroups[] = {110};
+UINT rightAileronGroups[] = {112};
+UINT pedal1Groups[] = {119, 120, 121, 122, 123, 124};  // cockpit mesh: the pedals follow the rudder
+UINT pedal2Groups[] = {125, 126, 127, 128, 129, 130};
+
+constexpr AnimationSpec animations[] = {
+    {&ShuttlePB::animRudder, 0.5},
+    {&ShuttlePB::animElevator, 0.5},
+    {&ShuttlePB::animAileronLeft, 0.5},
+    {&ShuttlePB::animAileronRight, 0.5},
+};
+
+constexpr TransformKind rot = TransformKind::rotation;
+
+// clang-format off
+constexpr AnimationComponentSpec components[] = {
+    {&ShuttlePB::animRudder, exteriorMeshIndex, rudderGroups, rot,
+     {0, 1.627832, -5.608153}, {0, 1, -0.5}, -12, 0, 1, 0},
+    {&ShuttlePB::animRudder, cockpitMeshIndex, pedal1Groups, rot,
+     {0, 6, 0}, {1, 0, 0}, 7, 0, 1, 0},
+    {&ShuttlePB::animRudder, cockpitMeshIndex, pedal2Groups, rot,
+     {0, 6, 0}, {1, 0, 0}, -7, 0, 1, 0},
+    {&ShuttlePB::animElevator, exteriorMeshIndex, elevatorGroups, rot,
+     {0, 0.4405618, -4.779171}, {1, 0, 0}, 10, 0, 1, 0},
+    {&ShuttlePB::animAileronLeft, exteriorMeshIndex, leftAileronGroups, rot,
+     {-3.236129, -0.8314497, -1.727878}, {1, 0, 0}, -25, 0, 1, 0},
+    {&ShuttlePB::animAileronRight, exteriorMeshIndex, rightAileronGroups, rot,
+     {3.236129, -0.8314497, -1.727878}, {1, 0, 0}, 25, 0, 1, 0},
+};
+// clang-format on
+
+std::array<SharedTransform, std::size(components)> sharedTransforms;
+
 // ---- gear drag, its factor read through gearDragFactor ----
 constexpr double gearDragCoeff = 0.8;
 constexpr VECTOR3 gearDragRef{0.0, -1.0, 0.0};
@@ -89,7 +126,7 @@ constexpr VECTOR3 forward{0.0, 0.0, 1.0};
 constexpr VECTOR3 hoverAftPos{0.0, -1.0, -5.5};
 constexpr VECTOR3 hoverForwardPos{0.0, -1.0, 5.5};
 constexpr VECTOR3 up{0.0, 1.0, 0.0};
-constexpr VECTOR3 retroLeftPos{-1.0, 0.0, 0.0};  // at the main wheels: their smoke
+constexpr VECTOR3 retroLeftPos{-1.0, 0.0, 0.0};  // their levels are the tyre smoke's
 constexpr VECTOR3 retroRightPos{1.0, 0.0, 0.0};
 
 // ---- afterburner flame ----
@@ -97,53 +134,6 @@ constexpr char exhaustTexture[] = "Exhaust";
 constexpr double flameLength = 2.4, flameWidth = 0.55;
 constexpr VECTOR3 flamePos{0.0, -0.1770326, -5.818468};
 constexpr VECTOR3 flameDir{0.0, 0.0, -1.0};
-
-// ---- tyre smoke, one stream at each main wheel ----
-constexpr VECTOR3 smokeLeftPos{-1.285973, -1.929382, -0.5808983};
-constexpr VECTOR3 smokeRightPos{1.285973, -1.929382, -0.5808983};
-// Both streams share it; not const only because the host takes a plain pointer.
-PARTICLESTREAMSPEC tyreSmoke{
-    .flags = 0,
-    .srcsize = 0.01,  // m
-    .srcrate = 20.0,  // per s
-    .v0 = 1.0,        // m/s
-    .srcspread = 0.1,
-    .lifetime = 2.2,    // s
-    .growthrate = 4.0,  // m/s
-    .atmslowdown = 0.5,
-    .ltype = PARTICLESTREAMSPEC::DIFFUSE,
-    .levelmap = PARTICLESTREAMSPEC::LVL_SQRT,
-    .lmin = 0.0,
-    .lmax = 1.0,
-    .atmsmap = PARTICLESTREAMSPEC::ATM_PLOG,
-    .amin = 0.00001,
-    .amax = 0.1,
-    .tex = nullptr,
-};
-
-// ---- beacons, red and switched off until the lights come on ----
-constexpr VECTOR3 beacon1Pos{0.0, 0.4366796, -0.3422628};
-constexpr VECTOR3 beacon2Pos{0.0, 0.4366796, -0.333};
-constexpr VECTOR3 beaconColour{0.988, 0.133, 0.133};
-constexpr double beaconSize = 0.12;
-constexpr double beaconFalloff = 0.6;
-constexpr double beaconPeriod = 1.13;    // s
-constexpr double beaconDuration = 0.05;  // s
-constexpr double beaconOffset = 0.6;     // s
-
-void fillBeacon(BEACONLIGHTSPEC& beacon, VECTOR3& pos, VECTOR3& col, const VECTOR3& where) {
-    pos = where;
-    col = beaconColour;
-    beacon.shape = BEACONSHAPE_STAR;
-    beacon.pos = &pos;
-    beacon.col = &col;
-    beacon.size = beaconSize;
-    beacon.falloff = beaconFalloff;
-    beacon.period = beaconPeriod;
-    beacon.duration = beaconDuration;
-    beacon.tofs = beaconOffset;
-    beacon.active = false;
-}
 
 /// The two drop tanks after the internal one; the build without drop tanks
 /// has the internal tank alone.
@@ -155,6 +145,8 @@ void createDropTanks(Vessel& vessel) {
 }
 
 }  // namespace
+
+const AnimationTable controlSurfaceAnimations{animations, components, sharedTransforms};
 
 void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     vessel.SetSize(size);
@@ -206,13 +198,9 @@ void defineAirframe(AircraftState& state, ShuttlePB& vessel) {
     state.thRetro[0] = thruster(retroLeftPos, forward);
     state.thRetro[1] = thruster(retroRightPos, forward);
     vessel.CreateThrusterGroup(state.thRetro, 2, THGROUP_RETRO);
-    vessel.AddExhaustStream(state.thRetro[0], smokeLeftPos, &tyreSmoke);
-    vessel.AddExhaustStream(state.thRetro[1], smokeRightPos, &tyreSmoke);
+    addTyreSmoke(state, vessel);
 
-    fillBeacon(state.beacon1, state.beacon1Pos, state.beacon1Col, beacon1Pos);
-    vessel.AddBeacon(&state.beacon1);
-    fillBeacon(state.beacon2, state.beacon2Pos, state.beacon2Col, beacon2Pos);
-    vessel.AddBeacon(&state.beacon2);
+    addBeacons(state, vessel);
 
     // Mesh indices 0 .. 3: exterior, cockpit, left and right missile.
     vessel.AddMesh(state.meshAircraft);

@@ -5,31 +5,30 @@
 #include <cstdio>
 
 #include "aircraft_state.h"
+#include "airframe.h"
+#include "angles.h"
+#include "gauges.h"
 #include "gear.h"
 #include "shuttle_pb.h"
 
 namespace {
 
-constexpr double degToRad = 0.017453292519943295;
-
-// The display faces are groups of the cockpit mesh (mesh index 1).
-constexpr VCMFDSPEC mfdLeft = {1, 186};
-constexpr VCMFDSPEC mfdRight = {1, 187};
+// The display faces are groups of the cockpit mesh.
+constexpr VCMFDSPEC mfdLeft = {cockpitMeshIndex, 186};
+constexpr VCMFDSPEC mfdRight = {cockpitMeshIndex, 187};
 // Centre in the vessel frame and edge length, m.
-constexpr VCHUDSPEC hudSpec = {1, 188, {0.0, 3.8, 0.0}, 1.5};
+constexpr VCHUDSPEC hudSpec = {cockpitMeshIndex, 188, {0.0, 3.8, 0.0}, 1.5};
 
-constexpr VECTOR3 cameraOffset = {0.0, 4.0, -2.3};  // m; the gauges move it with the AOA each step
 constexpr VECTOR3 cameraDirection = {0.0, 0.0, 1.0};
-constexpr double cameraLeftRad = 20.0 * degToRad;
-constexpr double cameraRightRad = 20.0 * degToRad;
-constexpr double cameraUpRad = 30.0 * degToRad;
-constexpr double cameraDownRad = 30.0 * degToRad;
+constexpr double cameraLeftRad = 20.0 * angles.degree;
+constexpr double cameraRightRad = 20.0 * angles.degree;
+constexpr double cameraUpRad = 30.0 * angles.degree;
+constexpr double cameraDownRad = 30.0 * angles.degree;
 
+// The HUD's own conversion factors, more precise than the instruments' (gauges.cpp).
 constexpr double knotsPerMps = 1.94384449;
 constexpr double feetPerM = 3.2808399;
 constexpr double feetPerMinPerMps = 196.85;
-// The height shown is that of a point this far below the centre of mass.
-constexpr double heightReferenceM = 2.44;
 
 /// The text block of the surface HUD. One buffer serves every line; each line
 /// is drawn with the count of characters actually written, which snprintf's
@@ -37,7 +36,7 @@ constexpr double heightReferenceM = 2.44;
 void drawSurfaceText(const AircraftState& state, VESSEL& vessel, oapi::Sketchpad& skp) {
     const double altitudeM = vessel.GetAltitude();
     const double speedKts = vessel.GetAirspeed() * knotsPerMps;
-    const double heightFt = (altitudeM - heightReferenceM) * feetPerM;
+    const double heightFt = (altitudeM - altimeterDatumM) * feetPerM;
     const double trim = vessel.GetControlSurfaceLevel(AIRCTRL_ELEVATORTRIM);
     const double thrustPct =
         (vessel.GetThrusterLevel(state.thMain) + 0.5 * vessel.GetThrusterLevel(state.thBoost)) *
@@ -88,7 +87,7 @@ void drawGearSymbol(const HUDPAINTSPEC& hps, int cx, int cy, oapi::Sketchpad& sk
 }  // namespace
 
 bool ShuttlePB::clbkLoadVC(int) {
-    SetCameraOffset(cameraOffset);
+    SetCameraOffset(cockpitCameraNeutral);
     SetCameraDefaultDirection(cameraDirection);
     SetCameraRotationRange(cameraLeftRad, cameraRightRad, cameraUpRad, cameraDownRad);
     oapiVCRegisterMFD(0, &mfdLeft);

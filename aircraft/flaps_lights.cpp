@@ -1,5 +1,8 @@
 #include "flaps_lights.h"
 
+#include <array>
+#include <iterator>
+
 #include "aircraft_state.h"
 #include "airframe.h"
 #include "build_profile.h"
@@ -14,6 +17,59 @@ constexpr double speedBrakeRate = 0.005;  // 200 steps for a full travel
 constexpr double flapsRate = 0.25;        // four steps
 constexpr double flapsStep = 0.25;        // a flap-step key
 
+// ---- animations ----
+UINT speedBrakeGroups[] = {73};
+UINT leftFlapGroups[] = {109, 116};
+UINT rightFlapGroups[] = {111, 117};
+UINT speedBrakeSwitchGroups[] = {37};  // cockpit mesh
+
+constexpr AnimationSpec animations[] = {
+    {&ShuttlePB::animSpeedBrake, 0.0},
+    {&ShuttlePB::animFlaps, 0.5},
+    {&ShuttlePB::animSpeedBrakeSwitch, 0.0},
+};
+
+constexpr TransformKind rot = TransformKind::rotation;
+
+// clang-format off
+constexpr AnimationComponentSpec components[] = {
+    {&ShuttlePB::animSpeedBrake, exteriorMeshIndex, speedBrakeGroups, rot,
+     {0, -0.837954, -3.080365}, {1, 0, 0}, -40, 0, 1, 0},
+    {&ShuttlePB::animFlaps, exteriorMeshIndex, leftFlapGroups, rot,
+     {-1.498875, -0.9028658, -1.734919}, {1, 0, 0}, -40, 0, 1, 0},
+    {&ShuttlePB::animFlaps, exteriorMeshIndex, rightFlapGroups, rot,
+     {1.498875, -0.9028658, -1.734919}, {1, 0, 0}, -40, 0, 1, 0},
+    {&ShuttlePB::animSpeedBrakeSwitch, cockpitMeshIndex, speedBrakeSwitchGroups,
+     TransformKind::translation, {}, {0, 0, -0.033}, 0, 0, 1, 0},
+};
+// clang-format on
+
+std::array<SharedTransform, std::size(components)> sharedTransforms;
+
+// Beacons, red and switched off until the lights come on.
+constexpr VECTOR3 beacon1Pos{0.0, 0.4366796, -0.3422628};
+constexpr VECTOR3 beacon2Pos{0.0, 0.4366796, -0.333};
+constexpr VECTOR3 beaconColour{0.988, 0.133, 0.133};
+constexpr double beaconSize = 0.12;
+constexpr double beaconFalloff = 0.6;
+constexpr double beaconPeriod = 1.13;    // s
+constexpr double beaconDuration = 0.05;  // s
+constexpr double beaconOffset = 0.6;     // s
+
+void fillBeacon(BEACONLIGHTSPEC& beacon, VECTOR3& pos, VECTOR3& col, const VECTOR3& where) {
+    pos = where;
+    col = beaconColour;
+    beacon.shape = BEACONSHAPE_STAR;
+    beacon.pos = &pos;
+    beacon.col = &col;
+    beacon.size = beaconSize;
+    beacon.falloff = beaconFalloff;
+    beacon.period = beaconPeriod;
+    beacon.duration = beaconDuration;
+    beacon.tofs = beaconOffset;
+    beacon.active = false;
+}
+
 /// Replaces the cockpit mesh in place, visible in the virtual cockpit only.
 void swapCockpitMesh(ShuttlePB& vessel, MESHHANDLE mesh) {
     const UINT index = vessel.InsertMesh(mesh, cockpitMeshIndex, &cockpitMeshOffset);
@@ -27,6 +83,15 @@ int flapStepDone(AircraftState& state, ShuttlePB& vessel) {
 }
 
 }  // namespace
+
+const AnimationTable speedBrakeAndFlapAnimations{animations, components, sharedTransforms};
+
+void addBeacons(AircraftState& state, ShuttlePB& vessel) {
+    fillBeacon(state.beacon1, state.beacon1Pos, state.beacon1Col, beacon1Pos);
+    vessel.AddBeacon(&state.beacon1);
+    fillBeacon(state.beacon2, state.beacon2Pos, state.beacon2Col, beacon2Pos);
+    vessel.AddBeacon(&state.beacon2);
+}
 
 int speedBrakeKey(AircraftState& state, ShuttlePB& vessel) {
     state.airbrakeCmd = commandAway(state.airbrakePos);

@@ -1,11 +1,19 @@
 // Flaps, speed brake and lights: travel on command, the flap control surface,
-// and a light change applied to the beacons and the cockpit mesh.
+// their animations, the beacons, and a light change applied to the beacons
+// and the cockpit mesh.
 #pragma once
 
+#include "animation_table.h"
 #include "scenario_lines.h"
 
 struct AircraftState;
 class ShuttlePB;
+
+/// The speed brake's and the flaps' animations, and the cockpit's speed-brake switch.
+extern const AnimationTable speedBrakeAndFlapAnimations;
+
+/// The two beacons, switched off; the host reads them in the state every frame.
+void addBeacons(AircraftState& state, ShuttlePB& vessel);
 
 /// The speed-brake key: the brake travels to its other end.
 int speedBrakeKey(AircraftState& state, ShuttlePB& vessel);

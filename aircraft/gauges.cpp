@@ -1,20 +1,23 @@
 #include "gauges.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "aircraft_state.h"
+#include "airframe.h"
 #include "build_profile.h"
 #include "shuttle_pb.h"
+#include "stores.h"
 
 namespace {
 
 // Altimeter: it shows the height in feet of a point altimeterDatumM below the
 // centre of mass; the needle turns once per 100 ft.
-constexpr double altimeterDatumM = 2.44;
 constexpr double feetPerMetre = 3.28083;
 constexpr double needleTurnsPerFoot = 0.01;
 constexpr double drumPerDigit = 0.1;
@@ -39,17 +42,92 @@ constexpr double clockHandStep = 0.016666666;
 // Fuel gauges: the scale spans gaugeScaleTanks tanks, so a full tank reads 0
 // and an empty one a third; with the drop tanks gone their gauges rest at
 // dropTanksGoneGauge.
-constexpr double internalTankKg = 20000.0;
-constexpr double dropTankKg = 1400.0;
 constexpr double gaugeScaleTanks = 3.0;
 constexpr double dropTanksGoneGauge = 0.325;
 
 // Cockpit camera: it sinks from its neutral place by cameraAoaGain x the angle
 // of attack (rad), within +-cameraShiftLimitM; at rest it stays there.
-constexpr VECTOR3 cameraNeutral{0.0, 4.0, -2.3};
 constexpr double cameraAoaGain = 1.2;
 constexpr double cameraShiftLimitM = 0.333;
 constexpr double cameraRestAirspeedMps = 1.0;
+
+// ---- animations, all of the cockpit mesh ----
+UINT altNeedleGroups[] = {9};
+UINT altTenThousandsGroups[] = {91, 92, 93, 94, 95, 96, 97, 98, 99, 100};
+UINT altThousandsGroups[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110};
+UINT altHundredsGroups[] = {61, 62, 63, 64, 65, 66, 67, 68, 69, 70};
+UINT altTensGroups[] = {71, 72, 73, 74, 75, 76, 77, 78, 79, 80};
+UINT altUnitsGroups[] = {81, 82, 83, 84, 85, 86, 87, 88, 89, 90};
+UINT aoaNeedleGroups[] = {8};
+UINT compassGroups[] = {112};
+UINT airspeedGroups[] = {136, 137};
+UINT bankGroups[] = {12, 13, 14, 15, 16, 17};
+UINT pitchGroups[] = {10, 11};
+UINT clockSecondsGroups[] = {135};
+UINT clockMinutesGroups[] = {118};
+UINT clockHoursGroups[] = {39};
+UINT fuelInternalGroups[] = {33};
+UINT fuelDropTank1Groups[] = {189};
+UINT fuelDropTank2Groups[] = {192};
+UINT throttleGroups[] = {138, 139};
+
+constexpr AnimationSpec animations[] = {
+    {&ShuttlePB::animAltNeedle, 0.0},     {&ShuttlePB::animAltTenThousands, 0.0},
+    {&ShuttlePB::animAltThousands, 0.0},  {&ShuttlePB::animAltHundreds, 0.0},
+    {&ShuttlePB::animAltTens, 0.0},       {&ShuttlePB::animAltUnits, 0.0},
+    {&ShuttlePB::animAoaNeedle, 0.0},     {&ShuttlePB::animCompass, 0.0},
+    {&ShuttlePB::animAirspeed, 0.0},      {&ShuttlePB::animBank, 0.5},
+    {&ShuttlePB::animPitch, 0.5},         {&ShuttlePB::animClockSeconds, 0.0},
+    {&ShuttlePB::animClockMinutes, 0.0},  {&ShuttlePB::animClockHours, 0.0},
+    {&ShuttlePB::animFuelInternal, 0.0},  {&ShuttlePB::animFuelDropTank1, 0.0},
+    {&ShuttlePB::animFuelDropTank2, 0.0}, {&ShuttlePB::animThrottle, 0.0},
+};
+
+constexpr TransformKind rot = TransformKind::rotation;
+constexpr UINT mesh = cockpitMeshIndex;
+
+// clang-format off
+constexpr AnimationComponentSpec components[] = {
+    {&ShuttlePB::animAltNeedle, mesh, altNeedleGroups, rot,
+     {2.198399, 0.8050652, 0}, {0, 0, 1}, -360, 0, 1, 0},
+    {&ShuttlePB::animAltTenThousands, mesh, altTenThousandsGroups, rot,
+     {2.09806, 0.8853637, 0.9829654}, {1, 0, 0}, 360, 0, 1, 0},
+    {&ShuttlePB::animAltThousands, mesh, altThousandsGroups, rot,
+     {2.151497, 0.8853637, 0.9829654}, {1, 0, 0}, 360, 0, 1, 0},
+    {&ShuttlePB::animAltHundreds, mesh, altHundredsGroups, rot,
+     {2.229133, 0.8853637, 0.9655629}, {1, 0, 0}, 360, 0, 1, 0},
+    {&ShuttlePB::animAltTens, mesh, altTensGroups, rot,
+     {2.26795, 0.8853637, 0.9655629}, {1, 0, 0}, 360, 0, 1, 0},
+    {&ShuttlePB::animAltUnits, mesh, altUnitsGroups, rot,
+     {2.308106, 0.8853637, 0.9655629}, {1, 0, 0}, 360, 0, 1, 0},
+    {&ShuttlePB::animAoaNeedle, mesh, aoaNeedleGroups, rot,
+     {-0.8078052, 1.639777, 0}, {0, 0, 1}, 311, 0, 1, 0},
+    {&ShuttlePB::animCompass, mesh, compassGroups, rot,
+     {1.167454, 0.7741457, 0}, {0, 0, 1}, 360, 0, 1, 0},
+    {&ShuttlePB::animAirspeed, mesh, airspeedGroups, rot,
+     {-1.805371, 0.7860929, 0}, {0, 0, 1}, 360, 0, 1, 0},
+    {&ShuttlePB::animBank, mesh, bankGroups, rot,
+     {-0.5705161, 0.8231472, 0.8567644}, {0, 0, 1}, 360, 0, 1, 0},
+    {&ShuttlePB::animPitch, mesh, pitchGroups, rot,
+     {-0.5705161, 0.8244182, 0.8707544}, {1, 0, 0}, -360, 0, 1, 0},
+    {&ShuttlePB::animClockSeconds, mesh, clockSecondsGroups, rot,
+     {1.270212, 1.632548, 0}, {0, 0, 1}, -360, 0, 1, 0},
+    {&ShuttlePB::animClockMinutes, mesh, clockMinutesGroups, rot,
+     {1.270212, 1.632548, 0}, {0, 0, 1}, -360, 0, 1, 0},
+    {&ShuttlePB::animClockHours, mesh, clockHoursGroups, rot,
+     {1.270212, 1.632548, 0}, {0, 0, 1}, -360, 0, 1, 0},
+    {&ShuttlePB::animFuelInternal, mesh, fuelInternalGroups, rot,
+     {0.150243, -0.04182188, 0.8521835}, {0, 0, 1}, -380, 0, 1, 0},
+    {&ShuttlePB::animFuelDropTank1, mesh, fuelDropTank1Groups, rot,
+     {-0.1241261, -0.7069438, 0.8963299}, {0, 0, 1}, -380, 0, 1, 0},
+    {&ShuttlePB::animFuelDropTank2, mesh, fuelDropTank2Groups, rot,
+     {0.4376055, -0.7022955, 0.8963299}, {0, 0, 1}, -380, 0, 1, 0},
+    {&ShuttlePB::animThrottle, mesh, throttleGroups, TransformKind::translation,
+     {}, {0, 0, 1}, 0, 0, 1, 0},
+};
+// clang-format on
+
+std::array<SharedTransform, std::size(components)> sharedTransforms;
 
 /// A magnitude to six significant digits: 100000 .. 999999, the first of
 /// them standing for 10^exponent.
@@ -228,10 +306,10 @@ void driveDropTankGauges(Vessel& vessel) {
         if (vessel.GetPropellantCount() >= 2) {
             vessel.SetAnimation(
                 vessel.animFuelDropTank1,
-                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[0]), dropTankKg));
+                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[0]), dropTankFullKg));
             vessel.SetAnimation(
                 vessel.animFuelDropTank2,
-                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[1]), dropTankKg));
+                tankGauge(vessel.GetPropellantMass(vessel.phDropTank[1]), dropTankFullKg));
             return;
         }
     }
@@ -240,6 +318,8 @@ void driveDropTankGauges(Vessel& vessel) {
 }
 
 }  // namespace
+
+const AnimationTable instrumentAnimations{animations, components, sharedTransforms};
 
 std::int64_t altitudeShown(double feet) {
     const auto shown = [feet](ShownKind kind, SixDigits d = {0, 0}) {
@@ -335,7 +415,8 @@ void driveFlightInstruments(AircraftState& state, ShuttlePB& vessel) {
 }
 
 void driveFuelGauges(ShuttlePB& vessel) {
-    vessel.SetAnimation(vessel.animFuelInternal, tankGauge(vessel.GetFuelMass(), internalTankKg));
+    vessel.SetAnimation(vessel.animFuelInternal,
+                        tankGauge(vessel.GetFuelMass(), internalTankFullKg));
     driveDropTankGauges(vessel);
 }
 
@@ -348,5 +429,6 @@ void moveCockpitCamera(const AircraftState& state, ShuttlePB& vessel) {
     double sink =
         std::clamp(cameraAoaGain * vessel.GetAOA(), -cameraShiftLimitM, cameraShiftLimitM);
     if (state.stepAirspeedMps < cameraRestAirspeedMps) sink = 0.0;
-    vessel.SetCameraOffset({cameraNeutral.x, cameraNeutral.y - sink, cameraNeutral.z});
+    vessel.SetCameraOffset(
+        {cockpitCameraNeutral.x, cockpitCameraNeutral.y - sink, cockpitCameraNeutral.z});
 }

@@ -6,8 +6,21 @@
 
 #include <cstdint>
 
+#include "animation_table.h"
+#include "orbiter.h"
+
 struct AircraftState;
 class ShuttlePB;
+
+/// The point whose height the altimeter and the HUD show lies this far
+/// below the centre of mass, m.
+inline constexpr double altimeterDatumM = 2.44;
+
+/// The cockpit camera's place at rest, m; the angle of attack moves it.
+inline constexpr VECTOR3 cockpitCameraNeutral{0.0, 4.0, -2.3};
+
+/// The instruments' animations: needles, drums, hands and the throttle lever.
+extern const AnimationTable instrumentAnimations;
 
 /// Section 17: altimeter (needle and five digit drums), angle of attack,
 /// compass, airspeed, bank, pitch and the clock.

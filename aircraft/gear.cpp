@@ -1,8 +1,12 @@
 #include "gear.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 
 #include "aircraft_state.h"
+#include "airframe.h"
 #include "build_profile.h"
 #include "flight_regimes.h"
 #include "key_result.h"
@@ -48,6 +52,27 @@ constexpr double strutTravelM = 0.555;
 // mass with the same sag and rings at the same rate.
 constexpr double stiffnessPerKg = 20.0;      // N/m per point
 constexpr double dampingPerStiffness = 0.1;  // s
+
+// Tyre smoke, one stream at each main wheel where it stands with the gear up.
+// Both streams share it; not const only because the host takes a plain pointer.
+PARTICLESTREAMSPEC tyreSmoke{
+    .flags = 0,
+    .srcsize = 0.01,  // m
+    .srcrate = 20.0,  // per s
+    .v0 = 1.0,        // m/s
+    .srcspread = 0.1,
+    .lifetime = 2.2,    // s
+    .growthrate = 4.0,  // m/s
+    .atmslowdown = 0.5,
+    .ltype = PARTICLESTREAMSPEC::DIFFUSE,
+    .levelmap = PARTICLESTREAMSPEC::LVL_SQRT,
+    .lmin = 0.0,
+    .lmax = 1.0,
+    .atmsmap = PARTICLESTREAMSPEC::ATM_PLOG,
+    .amin = 0.00001,
+    .amax = 0.1,
+    .tex = nullptr,
+};
 
 // Touchdown-smoke counter: 1 in the air, +1.5 per step on the ground up to
 // hitCounterEnd. The smoke runs while it lies strictly between 1 and 9.
@@ -104,6 +129,74 @@ constexpr double bellyLandingAltitudeM = 5.0;
 // Wheel brakes held on the ground while slowing harder than this raise tyre smoke.
 constexpr double brakeSmokeAccel = -7.0;
 constexpr double brakeSmokeLevel = 0.1;
+
+// ---- animations ----
+// clang-format off
+UINT noseLegGroups[] = {24, 25, 26, 27, 28, 29, 30};
+UINT noseGearGroups[] = {24, 25, 26, 27, 28, 29, 30, 105};  // leg and wheel
+UINT noseWheelGroups[] = {105};
+UINT noseBayFrontGroups[] = {31, 98};
+UINT noseDoorGroups[] = {99};
+UINT mainLegGroups[] = {126, 129};
+UINT leftMainWheelGroups[] = {106};
+UINT rightMainWheelGroups[] = {107};
+UINT leftMainGearGroups[] = {106, 126};  // wheel and leg
+UINT rightMainGearGroups[] = {107, 129};
+UINT leftMainDoorGroups[] = {127};
+UINT rightMainDoorGroups[] = {128};
+UINT gearLeverGroups[] = {34, 35};  // cockpit mesh
+
+constexpr AnimationSpec animations[] = {
+    {&ShuttlePB::animNoseSteer, 0.5},
+    {&ShuttlePB::animWheelSpin, 0.0},
+    {&ShuttlePB::animNoseStrut, 1.0},
+    {&ShuttlePB::animMainStrut, 0.65},
+    {&ShuttlePB::animGear, 0.0},
+    {&ShuttlePB::animGearLever, 0.0},
+};
+
+constexpr TransformKind rot = TransformKind::rotation;
+constexpr TransformKind shift = TransformKind::translation;
+
+// Rows are numbered from 1, the numbers the parent column refers to.
+constexpr AnimationComponentSpec components[] = {
+    /*  1 */ {&ShuttlePB::animMainStrut, exteriorMeshIndex, mainLegGroups, shift,
+              {}, {0, -0.4, 0}, 0, 0, 1, 0},
+    /*  2 */ {&ShuttlePB::animNoseSteer, exteriorMeshIndex, noseLegGroups, rot,
+              {0, -1.177922, 2.866512}, {0, 1, 0}, 90, 0, 1, 0},
+    /*  3 */ {&ShuttlePB::animNoseStrut, exteriorMeshIndex, noseLegGroups, shift,
+              {}, {0, -0.5, 0}, 0, 0, 1, 2},
+    /*  4 */ {&ShuttlePB::animWheelSpin, exteriorMeshIndex, noseWheelGroups, rot,
+              {0, -2.533583, 2.871027}, {1, 0, 0}, 360, 0, 1, 3, &ShuttlePB::noseWheelSpin},
+    /*  5 */ {&ShuttlePB::animWheelSpin, exteriorMeshIndex, leftMainWheelGroups, rot,
+              {0, -2.113647, -0.5766363}, {1, 0, 0}, 360, 0, 1, 1},
+    /*  6 */ {&ShuttlePB::animWheelSpin, exteriorMeshIndex, rightMainWheelGroups, rot,
+              {0, -2.113647, -0.5766363}, {1, 0, 0}, 360, 0, 1, 1},
+    /*  7 */ {&ShuttlePB::animGear, exteriorMeshIndex, noseGearGroups, rot,
+              {0, -1.101009, 2.789599}, {1, 0, 0}, -111, 0, 0.5, 0},
+    /*  8 */ {&ShuttlePB::animGear, exteriorMeshIndex, leftMainGearGroups, rot,
+              {-1.054856, -1.1, -0.5642651}, {0, 1, 0}, 90, 0, 0.25, 0},
+    /*  9 */ {&ShuttlePB::animGear, exteriorMeshIndex, rightMainGearGroups, rot,
+              {1.054856, -1.1, -0.5642651}, {0, 1, 0}, -90, 0, 0.25, 0},
+    /* 10 */ {&ShuttlePB::animGear, exteriorMeshIndex, noseDoorGroups, rot,
+              {-0.1539631, -1.04431, 3.33}, {0, 0, 1}, 90, 0.5, 1, 0},
+    /* 11 */ {&ShuttlePB::animGear, exteriorMeshIndex, noseBayFrontGroups, rot,
+              {0, -1, 2.138365}, {1, 0, 0}, -50, 0, 0.4, 0},
+    /* 12 */ {&ShuttlePB::animGear, exteriorMeshIndex, leftMainGearGroups, rot,
+              {-1.054856, -1.1, -0.5642651}, {1, 0, 0}, -92.12, 0.25, 0.8, 0},
+    /* 13 */ {&ShuttlePB::animGear, exteriorMeshIndex, rightMainGearGroups, rot,
+              {1.054856, -1.1, -0.5642651}, {1, 0, 0}, -92.12, 0.25, 0.8, 0},
+    /* 14 */ {&ShuttlePB::animGear, exteriorMeshIndex, leftMainDoorGroups, rot,
+              {-1.055373, -1.143631, 0.2147234}, {1, 0, 0}, 50, 0.25, 0.5, 0},
+    /* 15 */ {&ShuttlePB::animGear, exteriorMeshIndex, rightMainDoorGroups, rot,
+              {1.055373, -1.143631, 0.2147234}, {1, 0, 0}, 50, 0.25, 0.5, 0},
+    /* 16 */ {&ShuttlePB::animGearLever, cockpitMeshIndex, gearLeverGroups, rot,
+              {-2.703886, 0.05462956, 0.941425}, {1, 0, 0}, 65, 0, 1, 0},
+};
+// clang-format on
+constexpr std::size_t noseWheelSpinRow = 3;
+
+std::array<SharedTransform, std::size(components)> sharedTransforms;
 
 /// Sets the three touchdown points, nose wheel then left and right main
 /// wheel, each with a spring for an aircraft of `massKg` and the friction in
@@ -210,12 +303,23 @@ void lowSpeedStruts(AircraftState& state, double v) {
 
 }  // namespace
 
+const AnimationTable gearAnimations{animations, components, sharedTransforms};
+
+std::unique_ptr<MGROUP_ROTATE> makeNoseWheelSpin() {
+    return makeOwnRotation(components[noseWheelSpinRow]);
+}
+
 void setClassTouchdownPoints(const AircraftState& state, ShuttlePB& vessel, double massKg) {
     if (state.gearDamage == 0.0)
         setLoweredTouchdown(state, vessel, classIntactPoints, 0.0, 0.0, 0.0, massKg);
     if (state.gearDamage == 1.0)
         setLoweredTouchdown(state, vessel, classCollapsedPoints, state.collapseNose,
                             state.collapseLeft, state.collapseRight, massKg);
+}
+
+void addTyreSmoke(const AircraftState& state, ShuttlePB& vessel) {
+    vessel.AddExhaustStream(state.thRetro[0], gearUpPoints.left, &tyreSmoke);
+    vessel.AddExhaustStream(state.thRetro[1], gearUpPoints.right, &tyreSmoke);
 }
 
 int gearKey(AircraftState& state, ShuttlePB& vessel) {

@@ -2,21 +2,36 @@
 // touchdown points, wheels and nose-wheel steering, tyre smoke, hard-landing
 // damage, the crash regime of the collapsed aircraft and its repair.
 //
-// Its keys, its scenario lines, its touchdown sets, and its sections of the
+// Its keys, its scenario lines, its touchdown sets, its animations and its sections of the
 // post-step (post_step.cpp). The sections test the step airspeed
 // (stepAirspeedMps) that the first section sampled, and the later ones the
 // step vertical speed (stepVerticalSpeedMps) that the strut section samples.
 #pragma once
 
+#include <memory>
+
+#include "animation_table.h"
 #include "orbiter.h"
 #include "scenario_lines.h"
 
 struct AircraftState;
 class ShuttlePB;
 
+/// The gear's animations: steering, wheels, struts, gear travel and the
+/// cockpit's gear lever.
+extern const AnimationTable gearAnimations;
+
+/// The nose-wheel rotation, the one transform each vessel object owns. The
+/// object allocates it before its first host call, so that a failed
+/// allocation leaves the host's vessel as it was.
+std::unique_ptr<MGROUP_ROTATE> makeNoseWheelSpin();
+
 /// Sets the surface friction coefficients, longitudinal and lateral, and
 /// keeps them for the touchdown points written after.
 void setSurfaceFriction(AircraftState& state, ShuttlePB& vessel, double lng, double lat);
+
+/// The tyre smoke's two streams, driven by the two thrusters thRetro.
+void addTyreSmoke(const AircraftState& state, ShuttlePB& vessel);
 
 /// The gear warnings, heard and shown, stand below this altitude with the
 /// gear not down, the aircraft sinking at this vertical speed or faster.

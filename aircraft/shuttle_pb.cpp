@@ -5,6 +5,7 @@
 #include "airframe.h"
 #include "alt_hold.h"
 #include "animations.h"
+#include "gear.h"
 #include "sound_cues.h"
 
 namespace {

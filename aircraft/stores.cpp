@@ -1,6 +1,10 @@
 #include "stores.h"
 
+#include <array>
+#include <iterator>
+
 #include "aircraft_state.h"
+#include "airframe.h"
 #include "build_profile.h"
 #include "key_result.h"
 #include "shuttle_pb.h"
@@ -24,7 +28,23 @@ constexpr Store missiles[2] = {
     {missileMounts[0], "T-Q9-Kessling1", "TXV\\T-Q9-Kessling1"},
     {missileMounts[1], "T-Q9-Kessling2", "TXV\\T-Q9-Kessling2"},
 };
-constexpr UINT missileMeshIndex[2] = {2, 3};
+
+// The drop tanks shrink to nothing once dropped.
+UINT dropTankGroups[] = {10, 11, 12, 13, 14, 15, 16, 17};
+constexpr AnimationSpec animations[] = {{&ShuttlePB::animDropTanks, 0.0}};
+constexpr AnimationComponentSpec components[] = {
+    {&ShuttlePB::animDropTanks,
+     exteriorMeshIndex,
+     dropTankGroups,
+     TransformKind::scale,
+     {0, 0, 0},
+     {0, 0, 0},
+     0,
+     0,
+     1,
+     0},
+};
+std::array<SharedTransform, std::size(components)> sharedTransforms;
 
 constexpr double refuelMaxAirspeedMps = 1.0;
 constexpr double releaseMinAltitudeM = 10.0;  // missiles and drop tanks
@@ -82,6 +102,8 @@ void refillDropTanks(Vessel& vessel) {
 }
 
 }  // namespace
+
+const AnimationTable dropTankAnimations{animations, components, sharedTransforms};
 
 int missileKey(AircraftState& state, ShuttlePB& vessel) {
     if (!(vessel.GetAltitude() > releaseMinAltitudeM && state.missilesFired < missileCount))

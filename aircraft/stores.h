@@ -4,11 +4,15 @@
 // created at the start of the frame after, in the pre-step.
 #pragma once
 
+#include "animation_table.h"
 #include "orbiter.h"
 #include "scenario_lines.h"
 
 struct AircraftState;
 class ShuttlePB;
+
+/// The drop tanks' animation, which scales them away once dropped.
+extern const AnimationTable dropTankAnimations;
 
 // Tank sizes, kg: the class definition creates the tanks full, a refuel fills
 // them again.

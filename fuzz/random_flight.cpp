@@ -113,14 +113,14 @@ void forEachValue(const sim::Vessel& v, F&& f) {
         f(name, index * 3 + 1, source, x.y);
         f(name, index * 3 + 2, source, x.z);
     };
-    f("size", 0, definition, v.size);
-    f("empty mass", 0, definition, v.emptyMass);
+    f("size", 0, definition, v.definition().size);
+    f("empty mass", 0, definition, v.definition().emptyMass);
     for (int i = 0; i < 4; ++i)
-        f("drag coefficient", i, definition, v.cw[static_cast<std::size_t>(i)]);
-    vec("cross sections", 0, definition, v.crossSections);
-    vec("rotational drag", 0, definition, v.rotDrag);
-    vec("inertia", 0, definition, v.pmi);
-    vec("camera offset", 0, queries, v.cameraOffset);
+        f("drag coefficient", i, definition, v.definition().cw[static_cast<std::size_t>(i)]);
+    vec("cross sections", 0, definition, v.definition().crossSections);
+    vec("rotational drag", 0, definition, v.definition().rotDrag);
+    vec("inertia", 0, definition, v.definition().pmi);
+    vec("camera offset", 0, queries, v.definition().cameraOffset);
     vec("touchdown point", 0, queries, v.touchdown.front);
     vec("touchdown point", 1, queries, v.touchdown.left);
     vec("touchdown point", 2, queries, v.touchdown.right);

@@ -248,8 +248,8 @@ TEST_P(ClassDefinitionFlightModel, ScalesTheMomentsOnlyFromFlightModelOne) {
         const sim::Vessel& q9 = **made;
         ASSERT_EQ(q9.flightModel, c.flightModel.value_or(1));
         // The host's own scales are 0: untouched, they stay so.
-        EXPECT_EQ(q9.pitchMomentScale, c.scaled ? 0.0001 : 0.0);
-        EXPECT_EQ(q9.bankMomentScale, c.scaled ? 0.01 : 0.0);
+        EXPECT_EQ(q9.definition().pitchMomentScale, c.scaled ? 0.0001 : 0.0);
+        EXPECT_EQ(q9.definition().bankMomentScale, c.scaled ? 0.01 : 0.0);
         EXPECT_EQ(sim.calls.named("SetPitchMomentScale").size(), c.scaled ? 1u : 0u);
         EXPECT_EQ(sim.calls.named("SetBankMomentScale").size(), c.scaled ? 1u : 0u);
         EXPECT_TRUE(sim.misuses().empty()) << test::joined(sim.misuses());

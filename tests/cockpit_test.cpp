@@ -48,13 +48,13 @@ TEST_P(CockpitTest, EnteringTheVirtualCockpitSetsUpTheCameraAndRegistersTwoDispl
     sim.calls.enabled = true;
     ASSERT_TRUE(sim::loadVirtualCockpit(q9, 0));
 
-    EXPECT_EQ(q9.cameraOffset.x, 0.0);
-    EXPECT_EQ(q9.cameraOffset.y, 4.0);
-    EXPECT_EQ(q9.cameraOffset.z, -2.3);
-    EXPECT_EQ(q9.cameraDirection.x, 0.0);
-    EXPECT_EQ(q9.cameraDirection.y, 0.0);
-    EXPECT_EQ(q9.cameraDirection.z, 1.0);
-    EXPECT_THAT(q9.cameraRange,
+    EXPECT_EQ(q9.definition().cameraOffset.x, 0.0);
+    EXPECT_EQ(q9.definition().cameraOffset.y, 4.0);
+    EXPECT_EQ(q9.definition().cameraOffset.z, -2.3);
+    EXPECT_EQ(q9.definition().cameraDirection.x, 0.0);
+    EXPECT_EQ(q9.definition().cameraDirection.y, 0.0);
+    EXPECT_EQ(q9.definition().cameraDirection.z, 1.0);
+    EXPECT_THAT(q9.definition().cameraRange,
                 ElementsAre(DoubleNear(20 * degToRad, 1e-15), DoubleNear(20 * degToRad, 1e-15),
                             DoubleNear(30 * degToRad, 1e-15), DoubleNear(30 * degToRad, 1e-15)))
         << "left, right, up, down";

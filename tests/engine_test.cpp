@@ -113,7 +113,7 @@ TEST_P(Engine, LimitsCutTheThrustFromTheirBoundsAndTheNormalRegimeHoldsJustBelow
         EXPECT_EQ(writes, c.writes) << c.what << ", the regime wrote:" << test::lines(writes);
     }
     // What was last written is in force.
-    EXPECT_EQ(q9.cw, (std::array{0.3, 0.3, 0.67, 0.92}));
+    EXPECT_EQ(q9.definition().cw, (std::array{0.3, 0.3, 0.67, 0.92}));
     EXPECT_EQ(q9.thrusters.at(test::thruster::main)->max0, 440000.0);
 }
 

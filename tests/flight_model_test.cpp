@@ -799,7 +799,7 @@ TEST_P(AircraftAtEveryMass, StaysOnItsWheelsOrItsCollapsedGear) {
             q9.state.rpos = q9.state.rpos + sim::unit(q9.state.rpos) * 7.0;
         }
         sim.run(600);
-        EXPECT_EQ(q9.emptyMass, c.crash ? 10.01 : 4750.0);
+        EXPECT_EQ(q9.definition().emptyMass, c.crash ? 10.01 : 4750.0);
         const double settledM = q9.altitudeM();
         sim.run(1200);
         EXPECT_TRUE(q9.iface->GroundContact());

@@ -298,9 +298,9 @@ TEST_P(Camera, OffsetFollowsTheAngleOfAttack) {
     q9.pins.aoa = c.aoa;
     q9.pins.airspeed = c.airspeedMps;
     sim.frame();
-    EXPECT_EQ(q9.cameraOffset.x, 0.0);
-    EXPECT_NEAR(q9.cameraOffset.y, c.offsetY, 1e-12);
-    EXPECT_EQ(q9.cameraOffset.z, -2.3);
+    EXPECT_EQ(q9.definition().cameraOffset.x, 0.0);
+    EXPECT_NEAR(q9.definition().cameraOffset.y, c.offsetY, 1e-12);
+    EXPECT_EQ(q9.definition().cameraOffset.z, -2.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Camera, test::eachBuild(cameraCases), test::ParamName());

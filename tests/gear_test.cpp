@@ -95,8 +95,8 @@ protected:
         return gearUpPoints(animState(anim::noseStrut), animState(anim::mainStrut));
     }
     void expectCrashRegime() {
-        EXPECT_EQ(q9.cw, (std::array<double, 4>{777.0, 777.0, 3.0, 3.0}));
-        EXPECT_EQ(q9.emptyMass, 10.01);
+        EXPECT_EQ(q9.definition().cw, (std::array<double, 4>{777.0, 777.0, 3.0, 3.0}));
+        EXPECT_EQ(q9.definition().emptyMass, 10.01);
         EXPECT_EQ(q9.frictionLng, 0.5);
         EXPECT_EQ(q9.frictionLat, 0.5);
         EXPECT_EQ(q9.thrusters.at(thruster::main)->max0, 0.0);
@@ -431,7 +431,8 @@ TEST_P(GearTest, DamageArmedInTheAirIsClearedInTheAirAndTheTouchdownIsNormal) {
     roll(60.0);
     step(3);
     EXPECT_FALSE(soundSlot(damageWarningSlot).playing) << "the damage warning is stopped";
-    EXPECT_EQ(q9.cw, (std::array<double, 4>{0.3, 0.3, 0.67, 0.92})) << "not the crash regime";
+    EXPECT_EQ(q9.definition().cw, (std::array<double, 4>{0.3, 0.3, 0.67, 0.92}))
+        << "not the crash regime";
     expectTouchdown(q9.touchdown, extendedAtStruts());
 }
 
@@ -459,9 +460,9 @@ TEST_P(GearTest, RepairRaisesTheAircraftStepByStepAndTheNormalRegimeReturnsInThe
     crashLand();
     queueKey(OAPI_KEY_2);
     step();
-    EXPECT_EQ(q9.emptyMass, r.keyEmptyMassKg) << "the key's mass, until the next step";
+    EXPECT_EQ(q9.definition().emptyMass, r.keyEmptyMassKg) << "the key's mass, until the next step";
     EXPECT_EQ(q9.thrusters.at(thruster::main)->max0, 440000.0) << "the key's thrust";
-    EXPECT_EQ(q9.cw, (std::array<double, 4>{0.3, 0.3, 0.6, 0.9})) << "the key's drag";
+    EXPECT_EQ(q9.definition().cw, (std::array<double, 4>{0.3, 0.3, 0.6, 0.9})) << "the key's drag";
     EXPECT_EQ(q9.frictionLng, 0.1) << "the key's friction";
     EXPECT_EQ(q9.frictionLat, 0.5);
     for (int i = 1; i < r.steps; ++i) {
@@ -470,7 +471,7 @@ TEST_P(GearTest, RepairRaisesTheAircraftStepByStepAndTheNormalRegimeReturnsInThe
         const double offset = -0.05 * i;
         const double main = std::max(offset, r.mainLimit);
         expectTouchdown(q9.touchdown, repairPoints(std::max(offset, r.noseLimit), main, main));
-        EXPECT_EQ(q9.cw[0], 777.0) << "the crash regime holds while the repair runs";
+        EXPECT_EQ(q9.definition().cw[0], 777.0) << "the crash regime holds while the repair runs";
     }
     step();
     const std::vector<const sim::CallRecord*> points = callsThisFrame("SetTouchdownPoints");
@@ -481,11 +482,11 @@ TEST_P(GearTest, RepairRaisesTheAircraftStepByStepAndTheNormalRegimeReturnsInThe
     EXPECT_NEAR(lastRepair.right.y, r.mainY, tolerance) << "right main repair point";
     expectTouchdown(q9.touchdown, extendedAtStruts());
     EXPECT_FALSE(soundSlot(damageWarningSlot).playing) << "the repair ended in step " << r.steps;
-    EXPECT_EQ(q9.cw[0], 777.0) << "the normal regime returns only in the next step";
+    EXPECT_EQ(q9.definition().cw[0], 777.0) << "the normal regime returns only in the next step";
 
     step();
-    EXPECT_EQ(q9.cw, (std::array<double, 4>{0.3, 0.3, 0.67, 0.92}));
-    EXPECT_EQ(q9.emptyMass, 4750.0);
+    EXPECT_EQ(q9.definition().cw, (std::array<double, 4>{0.3, 0.3, 0.67, 0.92}));
+    EXPECT_EQ(q9.definition().emptyMass, 4750.0);
     EXPECT_EQ(q9.thrusters.at(thruster::main)->max0, 440000.0);
     // The request ended with the repair: the steps after it set no repair points.
     for (const sim::CallRecord* call : callsThisFrame("SetTouchdownPoints"))
@@ -507,7 +508,7 @@ TEST_P(GearTest, RepairRaisesTheAircraftStepByStepAndTheNormalRegimeReturnsInThe
     expectTouchdown(q9.touchdown, extendedAtStruts());
     EXPECT_FALSE(soundSlot(damageWarningSlot).playing);
     step();
-    EXPECT_EQ(q9.cw[0], 0.3);
+    EXPECT_EQ(q9.definition().cw[0], 0.3);
 }
 
 TEST_P(GearTest, RepairWaitsWhileTheAircraftIsOffTheGround) {

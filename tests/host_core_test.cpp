@@ -44,8 +44,8 @@ TEST_F(ScratchHostTest, PlainVesselTakesItsDefinitionFromTheClassConfig) {
     sim::Result<sim::Vessel*> v = sim.createVessel("B1", "Box");
     ASSERT_TRUE(v) << v.error().text();
     EXPECT_EQ((*v)->module, nullptr);
-    EXPECT_DOUBLE_EQ((*v)->size, 2.5);
-    EXPECT_DOUBLE_EQ((*v)->emptyMass, 750.0);
+    EXPECT_DOUBLE_EQ((*v)->definition().size, 2.5);
+    EXPECT_DOUBLE_EQ((*v)->definition().emptyMass, 750.0);
     EXPECT_EQ((*v)->iface->Version(), 1) << "a plain vessel still answers the callbacks";
     EXPECT_EQ(sim.focus(), *v) << "the first vessel gets the focus";
 }
@@ -53,7 +53,7 @@ TEST_F(ScratchHostTest, PlainVesselTakesItsDefinitionFromTheClassConfig) {
 TEST_F(ScratchHostTest, ConfigUnderVesselsFolderWinsOverTheTopLevelOne) {
     sim::Result<sim::Vessel*> v = sim.createVessel("D1", "Deep");
     ASSERT_TRUE(v) << v.error().text();
-    EXPECT_DOUBLE_EQ((*v)->size, 4.0);
+    EXPECT_DOUBLE_EQ((*v)->definition().size, 4.0);
 }
 
 TEST_F(ScratchHostTest, MissingConfigIsAnErrorThatNamesWhereItLooked) {

@@ -48,7 +48,6 @@ OAPIFUNC OBJHANDLE oapiCreateVesselEx(const char* name, const char* classname, c
 OAPIFUNC bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line);
 OAPIFUNC void oapiWriteScenario_int(FILEHANDLE scn, char* item, int i);
 OAPIFUNC void oapiWriteScenario_float(FILEHANDLE scn, char* item, double d);
-OAPIFUNC void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string);
 
 // Library glue.
 /// Called by a module's entry routine when the library is attached.

@@ -47,8 +47,6 @@ using MESHHANDLE = void*;
 using THRUSTER_HANDLE = void*;
 using THGROUP_HANDLE = void*;
 using PROPELLANT_HANDLE = void*;
-using AIRFOILHANDLE = void*;
-using CTRLSURFHANDLE = void*;
 using ANIMATIONCOMPONENT_HANDLE = void*;
 using FILEHANDLE = void*;
 using SURFHANDLE = void*;
@@ -56,24 +54,7 @@ using PSTREAM_HANDLE = void*;
 
 // ---- codes ------------------------------------------------------------------
 
-enum THGROUP_TYPE {
-    THGROUP_MAIN = 0,
-    THGROUP_RETRO = 1,
-    THGROUP_HOVER = 2,
-    THGROUP_ATT_PITCHUP = 3,
-    THGROUP_ATT_PITCHDOWN,
-    THGROUP_ATT_YAWLEFT,
-    THGROUP_ATT_YAWRIGHT,
-    THGROUP_ATT_BANKLEFT,
-    THGROUP_ATT_BANKRIGHT,
-    THGROUP_ATT_RIGHT,
-    THGROUP_ATT_LEFT,
-    THGROUP_ATT_UP,
-    THGROUP_ATT_DOWN,
-    THGROUP_ATT_FORWARD,
-    THGROUP_ATT_BACK = 14,
-    THGROUP_USER = 0x40
-};
+enum THGROUP_TYPE { THGROUP_MAIN = 0, THGROUP_RETRO = 1, THGROUP_HOVER = 2, THGROUP_USER = 0x40 };
 
 enum AIRFOIL_ORIENTATION { LIFT_VERTICAL = 0, LIFT_HORIZONTAL = 1 };
 
@@ -109,14 +90,9 @@ inline constexpr int HUD_ORBIT = 1;
 inline constexpr int HUD_SURFACE = 2;
 inline constexpr int HUD_DOCKING = 3;
 
-inline constexpr WORD MESHVIS_NEVER = 0x00;
 inline constexpr WORD MESHVIS_EXTERNAL = 0x01;
-inline constexpr WORD MESHVIS_COCKPIT = 0x02;
-inline constexpr WORD MESHVIS_ALWAYS = MESHVIS_EXTERNAL | MESHVIS_COCKPIT;
 inline constexpr WORD MESHVIS_VC = 0x04;
 
-inline constexpr DWORD BEACONSHAPE_COMPACT = 0;
-inline constexpr DWORD BEACONSHAPE_DIFFUSE = 1;
 inline constexpr DWORD BEACONSHAPE_STAR = 2;
 
 // Key scan codes.
@@ -201,8 +177,8 @@ struct BEACONLIGHTSPEC {
 /// A particle stream (exhaust or smoke).
 struct PARTICLESTREAMSPEC {
     enum LTYPE { EMISSIVE = 0, DIFFUSE = 1 };
-    enum LEVELMAP { LVL_FLAT = 0, LVL_LIN = 1, LVL_SQRT = 2, LVL_PLIN = 3, LVL_PSQRT = 4 };
-    enum ATMSMAP { ATM_FLAT = 0, ATM_PLIN = 1, ATM_PLOG = 2 };
+    enum LEVELMAP { LVL_SQRT = 2, LVL_PSQRT = 4 };
+    enum ATMSMAP { ATM_PLOG = 2 };
 
     DWORD flags;
     double srcsize;

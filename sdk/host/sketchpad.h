@@ -44,8 +44,6 @@ public:
 
     explicit Sketchpad(SURFHANDLE surface);
 
-    SURFHANDLE GetSurface() const { return surf; }
-
     virtual void* destructorSlot(unsigned int flags);
     virtual Font* SetFont(Font* font);
     virtual Pen* SetPen(Pen* pen);
@@ -123,8 +121,8 @@ public:
     virtual void SetWorldBillboard(const FVECTOR3& wpos, float scl = 1.0f, bool bFixed = true,
                                    const FVECTOR3* index = nullptr);
 
-private:
-    SURFHANDLE surf;
+protected:
+    SURFHANDLE surf;  // the simulator's data member, kept for its layout; no module reads it
 };
 
 #else
@@ -136,10 +134,8 @@ public:
     enum TAlign_horizontal { LEFT, CENTER, RIGHT };
     enum TAlign_vertical { TOP, BASELINE, BOTTOM };
 
-    explicit Sketchpad(SURFHANDLE surface);
+    Sketchpad() = default;
     virtual ~Sketchpad();
-
-    SURFHANDLE GetSurface() const { return surf; }
 
     /// Draws len characters of str with its reference point at (x, y).
     virtual bool Text(int x, int y, const char* str, int len);
@@ -151,9 +147,6 @@ public:
     virtual void LineTo(int x, int y);
     virtual DWORD SetTextColor(DWORD col);
     virtual void SetTextAlign(TAlign_horizontal tah = LEFT, TAlign_vertical tav = TOP);
-
-protected:
-    SURFHANDLE surf;
 };
 
 #endif

@@ -225,13 +225,6 @@ void oapiWriteScenario_float(FILEHANDLE scn, char* item, double d) {
     note("oapiWriteScenario_float", nullptr, item, d);
 }
 
-void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string) {
-    if (auto* out = dynamic_cast<sim::BlockWriter*>(static_cast<sim::HostFile*>(scn));
-        out && item && string)
-        out->text += std::string("  ") + item + " " + string + "\n";
-    note("oapiWriteScenario_string", nullptr, item, string);
-}
-
 void InitLib(HINSTANCE hModule) {
     // A library attaching outside any simulation (a tool loading it) has no
     // one to tell.

@@ -120,7 +120,7 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
         settle(v);
     }
     if (updating_) {
-        v.createdInUpdate = true;
+        v.markCreatedInUpdate();
         misuse(&v, {}, MisuseKind::CreatedInUpdate);
     }
     if (runPostCreation && cb) postCreate(v, *cb);
@@ -189,15 +189,11 @@ void Sim::applyConfig(Vessel& v, const ClassConfig& config) {
     v.navChannels.assign(yes("EnableFocus", true) ? 2 : 0, 0);
     if (yes("EnableXPDR", false))
         v.transponderChannel = static_cast<int>(config.getNumber("XPDR").value_or(0.0));
-    if (auto size = config.getNumber("Size")) v.size = *size;
-    if (auto mass = config.getNumber("Mass")) v.emptyMass = *mass;
+    if (auto size = config.getNumber("Size")) v.setSize(*size);
+    if (auto mass = config.getNumber("Mass")) v.setEmptyMass(*mass);
     applyConfigTouchdown(v, config);
-    if (auto mesh = config.get("MeshName")) {
-        MeshSlot slot;
-        slot.mesh = loadMeshGlobal(*mesh);
-        slot.used = true;
-        v.meshes.push_back(slot);
-    }
+    if (auto mesh = config.get("MeshName"))
+        v.setMesh(static_cast<UINT>(v.meshes.size()), loadMeshGlobal(*mesh), nullptr);
 }
 
 void Sim::applyConfigTouchdown(Vessel& v, const ClassConfig& config) {
@@ -387,19 +383,8 @@ void Sim::frame() {
                 simTime_, dt, mjd());
     }
     updating_ = false;
-    for (const auto& v : vessels_) {
+    for (const auto& v : vessels_)
         v->endStep();
-        if (v->createdInUpdate) {
-            // The simulator writes such a vessel's attitude and spin into the
-            // slot the step's end discards: it goes on with the global
-            // frame's axes and no spin.
-            v->createdInUpdate = false;
-            if (v->state.status == 0) {
-                v->setAttitude(MATRIX3{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0});
-                v->state.vrot = {0.0, 0.0, 0.0};
-            }
-        }
-    }
     drawShownHud();
     deliverKeys();
     inFrame_ = false;

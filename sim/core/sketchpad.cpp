@@ -21,7 +21,7 @@ const char* kindName(DrawOp::Kind kind) {
 }
 
 RecordingSketchpad::RecordingSketchpad(DWORD color)
-    : oapi::Sketchpad(nullptr), penColor_(color), initialTextColor_(color), textColor_(color) {}
+    : penColor_(color), initialTextColor_(color), textColor_(color) {}
 
 void RecordingSketchpad::reset() {
     count_ = 0;

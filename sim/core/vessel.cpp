@@ -170,7 +170,7 @@ double Vessel::fuelMass() const {
 }
 
 double Vessel::totalMass() const {
-    return emptyMass + fuelMass();
+    return definition_.emptyMass + fuelMass();
 }
 
 MATRIX3 Vessel::attitude() const {
@@ -196,6 +196,19 @@ void Vessel::beginStep() {
     stepStart_.attitude = attitude();
     stepStart_.contact = groundContact();
     stepping_ = true;
+}
+
+void Vessel::endStep() {
+    stepping_ = false;
+    if (!createdInUpdate_) return;
+    // The simulator writes such a vessel's attitude and spin into the slot
+    // the step's end discards: it goes on with the global frame's axes and
+    // no spin.
+    createdInUpdate_ = false;
+    if (state.status == 0) {
+        setAttitude(MATRIX3{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0});
+        state.vrot = {0.0, 0.0, 0.0};
+    }
 }
 
 void Vessel::placeInFlight(double lngRad, double latRad, double altitudeM, double headingRad,
@@ -241,6 +254,7 @@ void Vessel::moveControlSurfaces(double dtS) {
 }
 
 void Vessel::setTouchdownPoints(const TouchdownPoints& points) {
+    const double emptyMass = definition_.emptyMass;
     const double stiffness = emptyMass == 1000.0 ? 1e6 : 20.0 * emptyMass;
     const TouchdownSpring spring{stiffness, 0.1 * stiffness, frictionLat, frictionLng};
     setTouchdownPoints(points, {spring, spring, spring});

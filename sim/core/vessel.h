@@ -36,6 +36,8 @@ class Sim;
 /// Animation transforms alive in the process (the host counts their
 /// construction and destruction), for checking who allocates what.
 int liveTransforms();
+/// Counts a transform made (+1) or destroyed (-1).
+void countTransform(int delta);
 struct ModuleLibrary;
 
 struct Airfoil : HostAirfoil {
@@ -160,6 +162,23 @@ struct VesselState {
     int rcsMode = 1;  // kept as read, written back when not 1
 };
 
+/// What a module's class caps, and the class config before them, set: the
+/// airframe the flight model reads, and the cockpit camera.
+struct VesselDefinition {
+    double size = 1.0;
+    double emptyMass = 1000.0;
+    std::array<double, 4> cw{0.1, 0.1, 0.1, 0.1};  // forward, backward, lateral, vertical
+    double wingAspect = 1.0, wingEffectiveness = 2.8;
+    VECTOR3 crossSections{1.0, 1.0, 1.0};
+    VECTOR3 rotDrag{0.1, 0.1, 0.1};
+    double pitchMomentScale = 0.0, bankMomentScale = 0.0;
+    VECTOR3 pmi{1.0, 1.0, 1.0};
+    double trimScale = 0.0;
+    VECTOR3 cameraOffset{0.0, 0.0, 0.0};
+    VECTOR3 cameraDirection{0.0, 0.0, 1.0};
+    std::array<double, 4> cameraRange{0.0, 0.0, 0.0, 0.0};  // left, right, up, down, rad
+};
+
 /// The host's definition of a vessel and its state.
 class Vessel : public HostObject {
 public:
@@ -176,18 +195,21 @@ public:
     bool deleted = false;
 
     // Definition.
-    double size = 1.0;
-    double emptyMass = 1000.0;
-    std::array<double, 4> cw{0.1, 0.1, 0.1, 0.1};  // forward, backward, lateral, vertical
-    double wingAspect = 1.0, wingEffectiveness = 2.8;
-    VECTOR3 crossSections{1.0, 1.0, 1.0};
-    VECTOR3 rotDrag{0.1, 0.1, 0.1};
-    double pitchMomentScale = 0.0, bankMomentScale = 0.0;
-    VECTOR3 pmi{1.0, 1.0, 1.0};
-    double trimScale = 0.0;
-    VECTOR3 cameraOffset{0.0, 0.0, 0.0};
-    VECTOR3 cameraDirection{0.0, 0.0, 1.0};
-    std::array<double, 4> cameraRange{0.0, 0.0, 0.0, 0.0};  // left, right, up, down, rad
+    const VesselDefinition& definition() const { return definition_; }
+    void setSize(double size) { definition_.size = size; }
+    void setEmptyMass(double massKg) { definition_.emptyMass = massKg; }
+    void setDragCoefficients(const std::array<double, 4>& cw) { definition_.cw = cw; }
+    void setWingAspect(double aspect) { definition_.wingAspect = aspect; }
+    void setWingEffectiveness(double eff) { definition_.wingEffectiveness = eff; }
+    void setCrossSections(const VECTOR3& cs) { definition_.crossSections = cs; }
+    void setRotDrag(const VECTOR3& rd) { definition_.rotDrag = rd; }
+    void setPitchMomentScale(double scale) { definition_.pitchMomentScale = scale; }
+    void setBankMomentScale(double scale) { definition_.bankMomentScale = scale; }
+    void setPmi(const VECTOR3& pmi) { definition_.pmi = pmi; }
+    void setTrimScale(double scale) { definition_.trimScale = scale; }
+    void setCameraOffset(const VECTOR3& offset) { definition_.cameraOffset = offset; }
+    void setCameraDirection(const VECTOR3& dir) { definition_.cameraDirection = dir; }
+    void setCameraRange(const std::array<double, 4>& range) { definition_.cameraRange = range; }
     TouchdownPoints touchdown{{0.0, -1.0, 1.0}, {-1.0, -1.0, -1.0}, {1.0, -1.0, -1.0}};
     std::array<TouchdownSpring, 3> springs{defaultTouchdownSpring, defaultTouchdownSpring,
                                            defaultTouchdownSpring};  // front, left, right
@@ -359,11 +381,12 @@ public:
     /// Keeps the state at the start of the step, which the queries answer
     /// until endStep.
     void beginStep();
-    void endStep() { stepping_ = false; }
+    /// Ends the step; a vessel made in it loses its attitude and spin.
+    void endStep();
     /// Made while the frame's state was being updated (in a post-step): the
     /// simulator then loses the new vessel's attitude and spin at the end
     /// of the frame.
-    bool createdInUpdate = false;
+    void markCreatedInUpdate() { createdInUpdate_ = true; }
 
     // Lookups that validate a handle against this vessel.
     /// Asked for by several calls of every step: here, to be inlined.
@@ -423,6 +446,8 @@ public:
     double totalMass() const;  // empty mass + propellant
 
 private:
+    VesselDefinition definition_;
+
     /// Reports a handle that is none of this vessel's, or null.
     [[gnu::cold]] void foreignHandle(const char* kind, bool null) const;
 
@@ -462,6 +487,7 @@ private:
         bool contact = false;
     } stepStart_;
     bool stepping_ = false;
+    bool createdInUpdate_ = false;
 };
 
 }  // namespace sim

@@ -14,10 +14,6 @@
 
 using sim::Vessel;
 
-namespace sim {
-void countTransform(int delta);
-}
-
 namespace {
 
 Vessel& self(OBJHANDLE h) {
@@ -137,7 +133,6 @@ MGROUP_TRANSFORM::~MGROUP_TRANSFORM() {
 
 namespace oapi {
 
-Sketchpad::Sketchpad(SURFHANDLE surface) : surf(surface) {}
 Sketchpad::~Sketchpad() = default;
 bool Sketchpad::Text(int, int, const char*, int) {
     return false;
@@ -178,73 +173,73 @@ int VESSEL::GetFlightModel() const {
 
 void VESSEL::SetSize(double size) const {
     Vessel& v = self(hVessel);
-    v.size = size;
+    v.setSize(size);
     note(v, "SetSize", nullptr, size);
 }
 
 void VESSEL::SetEmptyMass(double m) const {
     Vessel& v = self(hVessel);
-    v.emptyMass = m;
+    v.setEmptyMass(m);
     note(v, "SetEmptyMass", nullptr, m);
 }
 
 void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
     Vessel& v = self(hVessel);
-    v.cw = {cw_z_pos, cw_z_neg, cw_x, cw_y};
+    v.setDragCoefficients({cw_z_pos, cw_z_neg, cw_x, cw_y});
     note(v, "SetCW", nullptr, cw_z_pos, cw_z_neg, cw_x, cw_y);
 }
 
 void VESSEL::SetWingAspect(double aspect) const {
     Vessel& v = self(hVessel);
-    v.wingAspect = aspect;
+    v.setWingAspect(aspect);
     note(v, "SetWingAspect", nullptr, aspect);
 }
 
 void VESSEL::SetWingEffectiveness(double eff) const {
     Vessel& v = self(hVessel);
-    v.wingEffectiveness = eff;
+    v.setWingEffectiveness(eff);
     note(v, "SetWingEffectiveness", nullptr, eff);
 }
 
 void VESSEL::SetCrossSections(const VECTOR3& cs) const {
     Vessel& v = self(hVessel);
-    v.crossSections = cs;
+    v.setCrossSections(cs);
     note(v, "SetCrossSections", nullptr, cs);
 }
 
 void VESSEL::SetRotDrag(const VECTOR3& rd) const {
     Vessel& v = self(hVessel);
-    v.rotDrag = rd;
+    v.setRotDrag(rd);
     note(v, "SetRotDrag", nullptr, rd);
 }
 
 void VESSEL::SetPitchMomentScale(double scale) const {
     Vessel& v = self(hVessel);
-    v.pitchMomentScale = scale;
+    v.setPitchMomentScale(scale);
     note(v, "SetPitchMomentScale", nullptr, scale);
 }
 
 void VESSEL::SetBankMomentScale(double scale) const {
     Vessel& v = self(hVessel);
-    v.bankMomentScale = scale;
+    v.setBankMomentScale(scale);
     note(v, "SetBankMomentScale", nullptr, scale);
 }
 
 void VESSEL::SetPMI(const VECTOR3& pmi) const {
     Vessel& v = self(hVessel);
-    v.pmi = pmi;
+    v.setPmi(pmi);
     note(v, "SetPMI", nullptr, pmi);
 }
 
 void VESSEL::SetTrimScale(double scale) const {
     Vessel& v = self(hVessel);
-    v.trimScale = scale;
+    v.setTrimScale(scale);
     note(v, "SetTrimScale", nullptr, scale);
 }
 
 void VESSEL::SetCameraOffset(const VECTOR3& co) const {
     Vessel& v = self(hVessel);
-    v.cameraOffset = co;
+    v.setCameraOffset(co);
     note(v, "SetCameraOffset", nullptr, co);
 }
 
@@ -717,13 +712,13 @@ void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
 
 void VESSEL::SetCameraDefaultDirection(const VECTOR3& cd) const {
     Vessel& v = self(hVessel);
-    v.cameraDirection = cd;
+    v.setCameraDirection(cd);
     note(v, "SetCameraDefaultDirection", nullptr, cd);
 }
 
 void VESSEL::SetCameraRotationRange(double left, double right, double up, double down) const {
     Vessel& v = self(hVessel);
-    v.cameraRange = {left, right, up, down};
+    v.setCameraRange({left, right, up, down});
     note(v, "SetCameraRotationRange", nullptr, left, right, up, down);
 }
 

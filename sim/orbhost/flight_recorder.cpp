@@ -181,7 +181,8 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
         for (const Track& other : tracks_) {
             if (!other.vessel) continue;
             const double d = length(other.vessel->state.rpos - v.state.rpos);
-            if (d <= other.vessel->size + v.size && (!from || d < nearestM)) {
+            if (d <= other.vessel->definition().size + v.definition().size &&
+                (!from || d < nearestM)) {
                 from = &other;
                 nearestM = d;
             }

@@ -305,7 +305,7 @@ void ReplayWriter::define(Track& t) {
     field(o, "id", t.id, 0);
     field(o, "name", v.name);
     field(o, "class", v.className);
-    field(o, "size", v.size, 3);
+    field(o, "size", v.definition().size, 3);
     listField(o, "animations", v.animations,
               [&o](const Animation& a) { appendList(o, {a.defaultState}, 6); });
     key(o, "names");

@@ -207,7 +207,7 @@ double vesselQuantity(const Vessel& v, Quantity q) {
         case Quantity::Mass:
             return v.answerMass();
         case Quantity::EmptyMass:
-            return v.emptyMass;
+            return v.definition().emptyMass;
         case Quantity::Fuel:
             return v.fuelMass();
         case Quantity::Contact:

@@ -20,7 +20,7 @@ constexpr double airViscosityPaS = 1.7894e-5;
 /// step of hS: the simulator's limit, which the older model lacks (there a
 /// strong drag reverses the rate and grows without bound).
 VECTOR3 cappedDamping(const VECTOR3& dampingNms, const Vessel& v, double massKg, double hS) {
-    const VECTOR3 stop = v.pmi * (massKg / hS);
+    const VECTOR3 stop = v.definition().pmi * (massKg / hS);
     return {std::min(dampingNms.x, stop.x), std::min(dampingNms.y, stop.y),
             std::min(dampingNms.z, stop.z)};
 }
@@ -36,21 +36,22 @@ AeroLoads bodyLoads(const Vessel& v, const VECTOR3& air, const AtmosphereSample&
     // Parasite drag: half each axis's coefficient times its cross section,
     // as the airflow sees them; the forward coefficient serves both ways
     // along z, as in the simulator.
-    const VECTOR3& cs = v.crossSections;
+    const VesselDefinition& d = v.definition();
+    const VECTOR3& cs = d.crossSections;
     const double cwAreaM2 =
-        0.5 * (cs.x * v.cw[2] * std::fabs(along.x) + cs.y * v.cw[3] * std::fabs(along.y) +
-               cs.z * v.cw[0] * std::fabs(along.z));
+        0.5 * (cs.x * d.cw[2] * std::fabs(along.x) + cs.y * d.cw[3] * std::fabs(along.y) +
+               cs.z * d.cw[0] * std::fabs(along.z));
     out.drag.force = along * (-cwAreaM2 * q);
     // Moments that turn the nose into the airflow (the elevator trim shifts
     // the pitch's), and rotational drag, all by size, mass and density.
-    const double fac = v.size * massKg * atm.densityKgM3;
+    const double fac = d.size * massKg * atm.densityKgM3;
     const double aoa = std::atan2(-air.y, air.z);
     const double slip = std::atan2(air.x, air.z);
     const double trim =
-        v.trimScale * v.controlLevels[static_cast<std::size_t>(AIRCTRL_ELEVATORTRIM)].level;
-    out.lift.torque.x = fac * speed * cs.y * std::sin(aoa - trim) * v.pitchMomentScale;
-    out.lift.torque.y = fac * speed * cs.x * std::sin(slip) * v.bankMomentScale;
-    out.rateDamping = cappedDamping(v.rotDrag * fac, v, massKg, hS);
+        d.trimScale * v.controlLevels[static_cast<std::size_t>(AIRCTRL_ELEVATORTRIM)].level;
+    out.lift.torque.x = fac * speed * cs.y * std::sin(aoa - trim) * d.pitchMomentScale;
+    out.lift.torque.y = fac * speed * cs.x * std::sin(slip) * d.bankMomentScale;
+    out.rateDamping = cappedDamping(d.rotDrag * fac, v, massKg, hS);
     return out;
 }
 
@@ -103,7 +104,7 @@ AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& air, const Atmosphere
     const VECTOR3 against = air * (-1.0 / speed);
     const double mach = speed / atm.speedOfSoundMps;
     const double reynoldsPerM = speed * atm.densityKgM3 / airViscosityPaS;
-    const VECTOR3& cs = v.crossSections;
+    const VECTOR3& cs = v.definition().crossSections;
 
     for (const auto& a : v.airfoils) {
         if (!a->coeff) continue;
@@ -153,7 +154,7 @@ AeroLoads aerodynamicLoads(const Vessel& v, const VECTOR3& air, const Atmosphere
     // and the vertical cross section for every axis; never more than stops
     // a rate within the step.
     const double q30 = 0.5 * atm.densityKgM3 * (speed + 30.0) * (speed + 30.0);
-    out.rateDamping = cappedDamping(v.rotDrag * (q30 * cs.y), v, massKg, hS);
+    out.rateDamping = cappedDamping(v.definition().rotDrag * (q30 * cs.y), v, massKg, hS);
     return out;
 }
 

@@ -104,7 +104,7 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
         v.state.status = 0;  // the loads lift, push or tip it off its resting pose
     }
 
-    const VECTOR3 inertia = v.pmi * massKg;
+    const VECTOR3 inertia = v.definition().pmi * massKg;
     const VECTOR3 invInertia{inertia.x > 0.0 ? 1.0 / inertia.x : 0.0,
                              inertia.y > 0.0 ? 1.0 / inertia.y : 0.0,
                              inertia.z > 0.0 ? 1.0 / inertia.z : 0.0};

@@ -12,7 +12,6 @@ namespace {
 /// Counts what is drawn and keeps nothing, so that it allocates nothing.
 class TallyPad : public oapi::Sketchpad {
 public:
-    TallyPad() : oapi::Sketchpad(nullptr) {}
     bool Text(int, int, const char*, int) override {
         ++drawn;
         return true;

@@ -59,8 +59,8 @@ TEST_F(EngineWhiteBox, DamagedGearKeepsTheCrashValuesBelowTheLimitsOnlyWithDropT
         object(q9).SetThrusterMax0(state.thHover[0], 0.0);
         fly(q9, c.airspeedMps, c.altitudeM);
         sim.frame();
-        EXPECT_EQ(q9.cw, c.after->cw) << c.what;
-        EXPECT_EQ(q9.emptyMass, c.after->emptyMassKg) << c.what;
+        EXPECT_EQ(q9.definition().cw, c.after->cw) << c.what;
+        EXPECT_EQ(q9.definition().emptyMass, c.after->emptyMassKg) << c.what;
         EXPECT_EQ(q9.frictionLng, c.after->frictionLng) << c.what;
         EXPECT_EQ(q9.thrusters.at(0)->max0, c.after->mainMaxN) << c.what;
         EXPECT_EQ(q9.thrusters.at(2)->max0, c.after->hoverMaxN) << c.what << ": hover thrust";
