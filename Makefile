@@ -7,6 +7,11 @@
 #   make fuzz    build the fuzz targets with clang and run each FUZZ_SECONDS (30)
 #   make memcheck  fly the demo once under valgrind's memcheck; any error fails
 #   make bench   build the optimised tree and run the benchmarks
+#   make bench-instructions  count the instructions of each unit of work
+#                under callgrind (optimised tree), print them with their
+#                targets and fail when one is over; BENCH_BRIEF=1 leaves out
+#                the cases with 10,000 vessels (about a minute on two cores),
+#                BENCH_REPORT=1 lists the figures over target without failing
 #   make realsim build the simulator's Linux port, build the modules against its
 #                SDK and fly the scenario tests of tests/realsim in it (some
 #                compare with orbhost's runs, from the native tree)
@@ -35,6 +40,7 @@ WIN32_TESTS ?= auto
 DEMO_OUT ?= out/demo
 DEMO_ARGS ?=
 FUZZ_SECONDS ?= 30
+BENCH_BRIEF ?=
 MEMCHECK_OUT ?= out/memcheck
 PACKAGE ?= out/T-Q9B-Vantor-v2.zip
 # The simulator's Linux port as a package (its build and run scripts), and
@@ -58,6 +64,7 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 build = cmake --preset $(1) && cmake --build --preset $(1) -j$(JOBS)
 
 .PHONY: all deps build demo test test-native test-win32 test-win32-sim asan fuzz memcheck bench \
+        bench-instructions \
         realsim sdk-windows package references clean
 
 all: build
@@ -136,6 +143,10 @@ bench: deps
 	$(call build,ci)
 	taskset -c 1 build/ci/bin/module_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	taskset -c 1 build/ci/bin/demo_flight_bench --benchmark_repetitions=5
+
+bench-instructions: deps
+	$(call build,ci)
+	python3 bench/instructions --bench build/ci/bin/instruction_bench $(if $(BENCH_BRIEF),--brief) $(if $(BENCH_REPORT),--report)
 
 # The package's build prints the installed tree as its last line; a second
 # call returns it at once.

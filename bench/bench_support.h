@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "frames.h"
 #include "sim.h"
@@ -46,6 +47,28 @@ inline void placeInFlight(sim::Vessel& v, double altitudeM, double airspeedMps, 
                           double headingRad = 0.7) {
     v.placeInFlight(lngRad, 0.3, altitudeM, headingRad, {0.0, 0.0, airspeedMps});
     v.flight = {};
+}
+
+/// So many missiles, M0, M1 ..., of both classes in turn.
+inline sim::Result<std::vector<sim::Vessel*>> makeMissiles(sim::Sim& sim, int count) {
+    std::vector<sim::Vessel*> missiles;
+    for (int i = 0; i < count; ++i) {
+        const char* className = i % 2 == 0 ? "TXV\\T-Q9-Kessling1" : "TXV\\T-Q9-Kessling2";
+        sim::Result<sim::Vessel*> v = sim.createVessel("M" + std::to_string(i), className);
+        if (!v) return v.error();
+        missiles.push_back(*v);
+    }
+    return missiles;
+}
+
+/// Missiles in level flight, climbing on the motor below the altitude and
+/// speed at which its program changes, each at a place of its own and at
+/// one of a hundred heights: the flight of every one is of the same kind,
+/// however many there are.
+inline void placeMissiles(const std::vector<sim::Vessel*>& missiles) {
+    for (std::size_t i = 0; i < missiles.size(); ++i)
+        placeInFlight(*missiles[i], 3000.0 + 10.0 * static_cast<double>(i % 100), 150.0,
+                      0.4 + 1e-3 * static_cast<double>(i));
 }
 
 }  // namespace bench

@@ -24,36 +24,25 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 /// The missiles are put back where they started every so many frames, so
-/// that each frame flies the same kind of flight: climbing on the motor,
-/// below the altitude and speed at which the motor program changes.
+/// that each frame flies the same kind of flight.
 constexpr long framesPerFlight = 300;
 
 double perVesselOfOneS = 0.0;
 
-void placeAll(const std::vector<sim::Vessel*>& missiles) {
-    for (std::size_t i = 0; i < missiles.size(); ++i)
-        bench::placeInFlight(*missiles[i], 3000.0 + 10.0 * static_cast<double>(i), 150.0,
-                             0.4 + 1e-3 * static_cast<double>(i));
-}
-
 void FrameWithMissiles(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     sim::Sim sim(sim::SimOptions(bench::hostRoot()));
-    std::vector<sim::Vessel*> missiles;
-    for (int i = 0; i < count; ++i) {
-        const char* className = i % 2 == 0 ? "TXV\\T-Q9-Kessling1" : "TXV\\T-Q9-Kessling2";
-        sim::Result<sim::Vessel*> v = sim.createVessel("M" + std::to_string(i), className);
-        if (!v) {
-            state.SkipWithError(v.error().text().c_str());
-            return;
-        }
-        missiles.push_back(*v);
+    sim::Result<std::vector<sim::Vessel*>> made = bench::makeMissiles(sim, count);
+    if (!made) {
+        state.SkipWithError(made.error().text().c_str());
+        return;
     }
-    placeAll(missiles);
+    const std::vector<sim::Vessel*>& missiles = *made;
+    bench::placeMissiles(missiles);
     long frames = 0;
     double totalS = 0.0;
     for (auto _ : state) {
-        if (++frames % framesPerFlight == 0) placeAll(missiles);
+        if (++frames % framesPerFlight == 0) bench::placeMissiles(missiles);
         const auto t0 = Clock::now();
         sim.frame();
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();

@@ -111,6 +111,25 @@ TEST(Planet, APrecessionReferenceTiltsTheAxisAsItsOwnTiltWould) {
     EXPECT_GT(std::fabs(own.x), 0.1);
 }
 
+TEST(Planet, AReferenceBarelyTiltedTurnsThePlanetAsTheEclipticsPoleDoes) {
+    // The whole frame, its turn about the axis included, over the
+    // precession and the days: the ecliptic's pole as the reference and a
+    // reference a hair off it give the same planet.
+    const char* earth =
+        "Size = 6e6\nMass = 6e24\nObliquity = 0.41\nLAN = 0.7\nSidRotPeriod = 86164.1\n"
+        "SidRotOffset = 4.9\nPrecessionPeriod = -9413040.4\n";
+    test::ScratchDir pole, hair;
+    pole.write("Config/Earth.cfg", earth);
+    hair.write("Config/Earth.cfg", std::string(earth) + "PrecessionObliquity = 1e-13\n");
+    const sim::Planet a = sim::Planet::read(pole.path(), "Earth").value();
+    const sim::Planet b = sim::Planet::read(hair.path(), "Earth").value();
+    for (const auto& [mjd, t] : {std::pair{51544.5, 0.0}, {51982.5, 1234.5}, {40000.0, 5e6}}) {
+        const sim::PlanetFrame fa = a.frameAt(mjd, t), fb = b.frameAt(mjd, t);
+        EXPECT_LT(largestDifference(fa.rotation, fb.rotation), 1e-11) << mjd << " " << t;
+        EXPECT_LT(sim::length(fa.spin - fb.spin), 1e-15) << mjd << " " << t;
+    }
+}
+
 /// Plain vessels on the build's Earth.
 class VesselFrames : public test::HostTest {
 protected:

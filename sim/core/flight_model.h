@@ -85,10 +85,21 @@ struct FlightState {
     double groundForceN[3][3]{};
 };
 
-/// Moves a vessel through dtS seconds of flight, the planet standing as
-/// `planet` says at their start, and consumes the forces its module added
-/// with AddForce. Pins play no part: the model flies the state.
-void advanceFlight(Vessel& vessel, const PlanetFrame& planet, double dtS);
+/// What a frame's state update shares between its vessels: its length and
+/// how it is cut, and where the planet stands at its start and at the end of
+/// its first physics step. Worked out once per frame, not once per vessel.
+struct UpdateFrames {
+    UpdateFrames(const PlanetFrame& planet, double dtS);
+
+    double dtS, stepS;
+    int steps;
+    PlanetFrame start, firstStepEnd;
+};
+
+/// Moves a vessel through a frame's seconds of flight, the planet standing
+/// as `frames` says, and consumes the forces its module added with
+/// AddForce. Pins play no part: the model flies the state.
+void advanceFlight(Vessel& vessel, const UpdateFrames& frames);
 
 /// Places a landed vessel at its surface position and heading, resting on
 /// its touchdown points with the springs compressed by its weight. A vessel

@@ -79,6 +79,8 @@ Result<Vessel*> Sim::createVessel(const std::string& name, const std::string& cl
 
     vessels_.push_back(std::make_unique<Vessel>(*this, name, className));
     Vessel& v = *vessels_.back();
+    byName_.emplace(name, &v);
+    live_.insert(&v);
     if (auto fm = config->getNumber("FlightModel")) v.flightModel = static_cast<int>(*fm);
 
     if (auto moduleName = config->get("Module")) {
@@ -135,6 +137,8 @@ void Sim::deleteVessel(Vessel* vessel) {
     if (it == vessels_.end()) return;
     std::unique_ptr<Vessel> owned = std::move(*it);
     vessels_.erase(it);
+    byName_.erase(owned->name);
+    live_.erase(owned.get());
     owned->deleted = true;
     if (owned->module && owned->iface) {
         callback(*owned, "ovcExit", [&] { owned->module->ovcExit(owned->iface); });
@@ -151,15 +155,13 @@ void Sim::deleteVessel(Vessel* vessel) {
 }
 
 Vessel* Sim::find(const std::string& name) const {
-    for (const auto& v : vessels_)
-        if (v->name == name) return v.get();
-    return nullptr;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 Vessel* Sim::find(OBJHANDLE handle) const {
-    for (const auto& v : vessels_)
-        if (static_cast<OBJHANDLE>(v.get()) == handle) return v.get();
-    return nullptr;
+    // A vessel's handle is the vessel itself.
+    return live_.contains(handle) ? static_cast<Vessel*>(handle) : nullptr;
 }
 
 void Sim::applyConfig(Vessel& v, const ClassConfig& config) {
@@ -373,8 +375,9 @@ void Sim::frame() {
     stepStartS_ = simTime_;
     for (const auto& v : vessels_)
         v->beginStep();
+    const UpdateFrames update(planetFrame_, dt);
     for (const auto& v : vessels_)
-        advanceFlight(*v, planetFrame_, dt);
+        advanceFlight(*v, update);
     setTime(simTime_ + dt);
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
         if (VESSEL2* cb = callbacks(*vessels_[i]))

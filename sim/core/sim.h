@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "call_log.h"
@@ -273,7 +275,9 @@ private:
 
     SimOptions options_;
     std::vector<std::unique_ptr<Vessel>> vessels_;
-    std::vector<std::unique_ptr<Vessel>> graveyard_;  // deleted during a frame, freed after it
+    std::unordered_map<std::string, Vessel*> byName_;  // the live vessels
+    std::unordered_set<const void*> live_;             // the same, by handle
+    std::vector<std::unique_ptr<Vessel>> graveyard_;   // deleted during a frame, freed after it
     std::vector<std::unique_ptr<ModuleLibrary>> modules_;
     std::map<std::string, std::unique_ptr<Mesh>> meshes_;  // by lower-cased name
     std::vector<std::string> failedMeshes_;

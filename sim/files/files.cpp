@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <string_view>
+#include <unordered_map>
 
 #include "text_file.h"
 
@@ -171,10 +172,10 @@ private:
         return Ok{};
     }
 
+    /// A ship by its name in any case.
     const ScenarioShip* findShip(std::string_view name) const {
-        for (const ScenarioShip& ship : scenario_.ships)
-            if (iequals(ship.name, name)) return &ship;
-        return nullptr;
+        const auto it = shipIndex_.find(lowered(name));
+        return it == shipIndex_.end() ? nullptr : &scenario_.ships[it->second];
     }
 
     Status ships() {
@@ -219,6 +220,7 @@ private:
         for (++at_; at_ < lines_.size(); ++at_) {
             const std::string_view line = content(lines_[at_]);
             if (iequals(line, "END")) {
+                shipIndex_.emplace(lowered(ship.name), scenario_.ships.size());
                 scenario_.ships.push_back(std::move(ship));
                 return Ok{};
             }
@@ -234,6 +236,7 @@ private:
     std::size_t at_ = 0;
     int focusLine_ = 0;
     Scenario scenario_;
+    std::unordered_map<std::string, std::size_t> shipIndex_;  // lower-cased name: its ship
 };
 
 /// A class config's lines. Blocks (BEGIN_x ... END_x, such as dock lists)

@@ -1,9 +1,11 @@
 #include "flight_recorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <sstream>
 
@@ -33,32 +35,58 @@ double unsignedZero(double x) {
     return x == 0.0 ? 0.0 : x;
 }
 
-/// Appends a comma (unless the line is empty) and x in fixed point with
-/// `decimals` digits, rounded half away from zero, by integer arithmetic:
-/// printf's exact conversion cost more than the whole flight model. A value
-/// that rounds to zero has no sign: a trace reads -0.000 as a value that
-/// moved. The line's capacity is reserved beforehand, so nothing allocates.
-void appendFixed(std::string& line, double x, int decimals) {
+/// Two decimal digits for each number below 100: "00", "01" ... "99".
+constexpr auto digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+/// Writes the `count` last decimal digits of u, leading zeros included.
+void writeDigits(char* at, unsigned long long u, int count) {
+    for (; count >= 2; count -= 2, u /= 100)
+        std::memcpy(at + count - 2, &digitPairs[2 * (u % 100)], 2);
+    if (count == 1) at[0] = static_cast<char>('0' + u % 10);
+}
+
+/// The number of decimal digits of u, at least one.
+int digitCount(unsigned long long u) {
+    int n = 1;
+    for (; u >= 100; u /= 100)
+        n += 2;
+    return u >= 10 ? n + 1 : n;
+}
+
+/// Writes x at `at` in fixed point with `decimals` digits, rounded half away
+/// from zero, by integer arithmetic: printf's exact conversion cost more than
+/// the whole flight model. A value that rounds to zero has no sign: a trace
+/// reads -0.000 as a value that moved. Writes at most 31 characters (and
+/// may use a 32nd for a terminating null); returns the end.
+char* writeFixed(char* at, double x, int decimals) {
     static constexpr double scales[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    if (!line.empty()) line.push_back(',');
-    char digits[32];
+    static constexpr unsigned long long powers[] = {1,     10,     100,     1000,
+                                                    10000, 100000, 1000000, 10000000};
     const double scaled = x * scales[decimals];
     if (!std::isfinite(x) || std::fabs(scaled) >= 1e18) {
-        const int n = std::snprintf(digits, sizeof digits, "%.*g", 6 + decimals, x);
-        line.append(digits, static_cast<std::size_t>(std::clamp(n, 0, 31)));
-        return;
+        const int n = std::snprintf(at, 32, "%.*g", 6 + decimals, x);
+        return at + std::clamp(n, 0, 31);
     }
     const long long rounded = std::llround(scaled);
-    unsigned long long u = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
-    char* end = digits + sizeof digits;
-    char* at = end;
-    for (int d = 0; d < decimals || u > 0 || at > end - decimals - 1; ++d) {
-        if (d == decimals && decimals > 0) *--at = '.';
-        *--at = static_cast<char>('0' + u % 10);
-        u /= 10;
+    if (rounded < 0) *at++ = '-';
+    const unsigned long long u = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
+    const unsigned long long whole = u / powers[decimals];
+    const int wholeDigits = digitCount(whole);
+    writeDigits(at, whole, wholeDigits);
+    at += wholeDigits;
+    if (decimals > 0) {
+        *at++ = '.';
+        writeDigits(at, u % powers[decimals], decimals);
+        at += decimals;
     }
-    if (rounded < 0) *--at = '-';
-    line.append(at, static_cast<std::size_t>(end - at));
+    return at;
 }
 
 std::string fileSafe(std::string name) {
@@ -152,10 +180,11 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
             samples_.size(),
             {},
             {}};
-    // Every column fits in 32 characters.
-    t.line.reserve(32 * (15 + v.tracedAnimations.size()));
+    // Every column fits in 32 characters with its comma, and the line's end
+    // in one more.
+    t.line.assign(32 * (15 + v.tracedAnimations.size()) + 1, '\0');
     // Lines go to the file in blocks of some hundred samples.
-    t.pending.reserve(std::max<std::size_t>(1 << 14, 4 * t.line.capacity()));
+    t.pending.reserve(std::max<std::size_t>(1 << 14, 4 * t.line.size()));
     // The trace grows under a temporary of its own and takes its name at close.
     if (Result<Temporary> temp = createTemporary(t.file); temp) {
         int error = 0;
@@ -250,8 +279,6 @@ void FlightRecorder::sample(Track& t) {
     }
     if (t.temporary.empty()) return;
     const Thruster* th = mainThruster(v);
-    std::string& line = t.line;
-    line.clear();
     const std::pair<double, int> columns[] = {
         {s.timeS, 4},
         {s.altitudeM, 3},
@@ -269,13 +296,20 @@ void FlightRecorder::sample(Track& t) {
         {th ? th->max0 : 0.0, 1},
         {v.answerGroundContact() ? 1.0 : 0.0, 0},
     };
-    for (const auto& [value, decimals] : columns)
-        appendFixed(line, value, decimals);
-    for (const auto& a : v.tracedAnimations)
-        appendFixed(line, a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
-    line.push_back('\n');
-    if (t.pending.size() + line.size() > t.pending.capacity()) write(t);
-    t.pending += line;
+    char* const start = t.line.data();
+    char* at = start;
+    for (const auto& [value, decimals] : columns) {
+        if (at != start) *at++ = ',';
+        at = writeFixed(at, value, decimals);
+    }
+    for (const auto& a : v.tracedAnimations) {
+        *at++ = ',';
+        at = writeFixed(at, a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
+    }
+    *at++ = '\n';
+    const auto length = static_cast<std::size_t>(at - start);
+    if (t.pending.size() + length > t.pending.capacity()) write(t);
+    t.pending.append(start, length);
 }
 
 void FlightRecorder::write(Track& t) {

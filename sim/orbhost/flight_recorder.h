@@ -95,7 +95,7 @@ private:
         /// shows up in that step), not from what holds before it.
         long watchedFrom;
         std::size_t samplesIndex;
-        std::string line;     // the sample being written, its capacity kept
+        std::string line;     // room for the sample being written, made once
         std::string pending;  // the lines not yet in the file, its capacity kept
         long sampleCount = 0;
         long plotStride = 1;  // every so many samples go to the plot

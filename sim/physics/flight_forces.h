@@ -25,6 +25,7 @@ inline Body bodyOf(const Vessel& v) {
 struct World {
     double radiusM, gmM3s2;
     PlanetFrame frame;
+    PlanetFrame end;  // the planet at the end of the step
 };
 
 /// Forces with their moment about the centre of mass, vessel frame.

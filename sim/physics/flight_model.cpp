@@ -96,7 +96,7 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
     };
     if (v.state.status == 1) {
         if (keepOnGround(v, b, world) && groundHolds(v, b.rot, unit(b.pos), weighedLoads())) {
-            v.followPlanet(world.frame.after(hS));
+            v.followPlanet(world.end);
             b = bodyOf(v);
             v.lastForce = {0.0, 0.0, 0.0};
             return;
@@ -127,7 +127,7 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
     // rad, t the time since the test began or last failed (checked once t
     // reaches 0.1 s).
     FlightState::LandingTest& test = v.flight.landingTest;
-    const PlanetFrame end = world.frame.after(hS);
+    const PlanetFrame& end = world.end;
     const VECTOR3 local = end.toLocal(b.pos);
     if (!touching || thrustEngaged(v)) {
         test.testing = false;
@@ -154,18 +154,29 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
 
 }  // namespace
 
-void advanceFlight(Vessel& v, const PlanetFrame& planet, double dtS) {
+UpdateFrames::UpdateFrames(const PlanetFrame& planet, double dtS)
+    : dtS(dtS),
+      stepS(dtS / physicsStepsOf(dtS)),
+      steps(physicsStepsOf(dtS)),
+      start(planet),
+      firstStepEnd(planet.after(stepS)) {}
+
+void advanceFlight(Vessel& v, const UpdateFrames& frames) {
     // Before the forces, as the simulator's thrust update: the autopilot's
     // hover level, then the control surfaces.
+    const double dtS = frames.dtS;
     if (v.navModes[NAVMODE_HOLDALT]) holdAltitude(v, v.sim.simTime() + dtS);
     v.moveControlSurfaces(dtS);
     if (v.totalMass() > 0.0 && dtS > 0.0) {
-        const int steps = physicsStepsOf(dtS);
-        const double hS = dtS / steps;
-        World w{v.sim.planet().radiusM(), v.sim.planet().gmM3s2(), planet};
+        const double hS = frames.stepS;
+        World w{v.sim.planet().radiusM(), v.sim.planet().gmM3s2(), frames.start,
+                frames.firstStepEnd};
         Body b = bodyOf(v);
-        for (int i = 0; i < steps; ++i) {
-            if (i > 0) w.frame = planet.after(i * hS);
+        for (int i = 0; i < frames.steps; ++i) {
+            if (i > 0) {
+                w.frame = frames.start.after(i * hS);
+                w.end = w.frame.after(hS);
+            }
             step(v, b, w, hS);
         }
         VesselState& s = v.state;

@@ -52,6 +52,17 @@ Points pointsOf(const Vessel& v) {
     return {v.touchdown.front, v.touchdown.left, v.touchdown.right};
 }
 
+/// Whether a vessel with its centre of mass at `pos` stands higher above a
+/// sphere of radius surfaceM than its farthest touchdown point reaches: no
+/// point lies farther from the centre of mass than its own length, so such a
+/// vessel touches the sphere nowhere.
+bool beyondReach(const TouchdownPoints& t, const VECTOR3& pos, double surfaceM) {
+    const double reach2 =
+        std::max(dot(t.front, t.front), std::max(dot(t.left, t.left), dot(t.right, t.right)));
+    const double heightM = length(pos) - surfaceM;
+    return heightM > 0.0 && heightM * heightM > reach2;
+}
+
 VECTOR3 alongPlane(const VECTOR3& a, const VECTOR3& normal) {
     return a - normal * dot(a, normal);
 }
@@ -300,15 +311,9 @@ void rub(Row& r, Motion& m, double limit) {
 }  // namespace
 
 bool touchesGround(const Vessel& v) {
-    // No point lies farther from the centre of mass than its own length: a
-    // vessel higher than its longest reach touches nothing, which spares the
-    // modules' many contact queries in flight the points' positions.
-    const TouchdownPoints& t = v.touchdown;
-    const double reach2 =
-        std::max(dot(t.front, t.front), std::max(dot(t.left, t.left), dot(t.right, t.right)));
+    // Spares the modules' many contact queries in flight the points' positions.
     const double surfaceM = v.sim.planet().radiusM() + touchToleranceM;
-    const double heightM = length(v.state.rpos) - surfaceM;
-    if (heightM > 0.0 && heightM * heightM > reach2) return false;
+    if (beyondReach(v.touchdown, v.state.rpos, surfaceM)) return false;
     const MATRIX3 rot = v.attitude();
     for (const VECTOR3& p : pointsOf(v))
         if (length(v.state.rpos + mul(rot, p)) <= surfaceM) return true;
@@ -318,13 +323,16 @@ bool touchesGround(const Vessel& v) {
 bool groundContact(Vessel& v, Body& b, const World& w, double massKg, const VECTOR3& invI,
                    double hS) {
     const Points p = pointsOf(v);
+    double(&forces)[3][3] = v.flight.groundForceN;
     double depth[3];
     bool any = false;
-    for (int i = 0; i < 3; ++i) {
-        depth[i] = w.radiusM - length(b.pos + mul(b.rot, p[i]));
-        any = any || depth[i] > 0.0;
+    // A metre to spare for the rounding of the points' positions.
+    if (!beyondReach(v.touchdown, b.pos, w.radiusM + 1.0)) {
+        for (int i = 0; i < 3; ++i) {
+            depth[i] = w.radiusM - length(b.pos + mul(b.rot, p[i]));
+            any = any || depth[i] > 0.0;
+        }
     }
-    double(&forces)[3][3] = v.flight.groundForceN;
     if (!any) {
         for (auto& f : forces)
             f[0] = f[1] = f[2] = 0.0;
@@ -469,7 +477,8 @@ void standOnGround(Vessel& v) {
 void placeOnGround(Vessel& v) {
     VesselState& s = v.state;
     const Sim& sim = v.sim;
-    const World w{sim.planet().radiusM(), sim.planet().gmM3s2(), sim.planetFrame()};
+    const World w{sim.planet().radiusM(), sim.planet().gmM3s2(), sim.planetFrame(),
+                  sim.planetFrame()};
     if (restPose(v, w.frame, w, s.surfLng, s.surfLat, s.surfHdg)) return;
     const double lowest = std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
     v.placeInFlight(s.surfLng, s.surfLat, -lowest, s.surfHdg);

@@ -85,8 +85,10 @@ Result<Planet> Planet::read(const std::filesystem::path& root, const std::string
     p.gmM3s2_ = gravitationalConstant * massKg;
     p.rotationRateRadS_ = periodS != 0.0 ? twoPi / periodS : 0.0;
     p.precessionRadPerDay_ = precessionDays != 0.0 ? twoPi / precessionDays : 0.0;
-    if (referenceTiltRad != 0.0)
-        p.precessionReference_ = tiltedAxis(referenceNodeRad, referenceTiltRad);
+    p.tiltedReference_ = referenceTiltRad != 0.0;
+    if (p.tiltedReference_) p.precessionReference_ = tiltedAxis(referenceNodeRad, referenceTiltRad);
+    p.obliquityTilt_ = aboutX(p.obliquityRad_);
+    p.cosObliquity_ = std::cos(p.obliquityRad_);
     return p;
 }
 
@@ -95,25 +97,34 @@ PlanetFrame Planet::frameAt(double startMjd, double simTimeS) const {
     // configuration tilts it): its node moves on at the precession's rate.
     const double mjd = startMjd + simTimeS / 86400.0;
     const double nodeRad = lanRad_ + precessionRadPerDay_ * (mjd - lanMjd_);
-    const MATRIX3 axisFrame = product(precessionReference_, tiltedAxis(nodeRad, obliquityRad_));
-    const VECTOR3 axis{axisFrame.m12, axisFrame.m22, axisFrame.m32};
-    // The same axis as its tilt from the ecliptic's pole and its node there,
-    // and the angle by which that frame's x axis trails the axis frame's.
-    const double tiltRad = std::acos(std::clamp(axis.y, -1.0, 1.0));
-    const double eclipticNodeRad = std::atan2(-axis.x, axis.z);
-    const MATRIX3 ecliptic = tiltedAxis(eclipticNodeRad, tiltRad);
-    const double cn = std::cos(eclipticNodeRad), sn = std::sin(eclipticNodeRad);
-    const double trailRad = std::atan2(-(cn * axisFrame.m13 + sn * axisFrame.m33),
-                                       cn * axisFrame.m11 + sn * axisFrame.m31);
     // The turns since the epoch, counted in seconds from the start's date so
     // that a long flight keeps the precision of its own simulated time.
-    const double turnRad = rotationOffsetRad_ +
-                           rotationRateRadS_ * ((startMjd - turnsEpochMjd) * 86400.0 + simTimeS) -
-                           (nodeRad - lanRad_) * std::cos(obliquityRad_) + trailRad;
+    double turnRad = rotationOffsetRad_ +
+                     rotationRateRadS_ * ((startMjd - turnsEpochMjd) * 86400.0 + simTimeS) -
+                     (nodeRad - lanRad_) * cosObliquity_;
+    const MATRIX3 nodeFrame = product(aboutY(nodeRad), obliquityTilt_);
     PlanetFrame f;
-    f.rotation = product(ecliptic, aboutY(std::fmod(turnRad, twoPi)));
-    f.axis = axis;
-    f.spin = axis * -rotationRateRadS_;
+    if (!tiltedReference_) {
+        // About the ecliptic's pole the axis frame is the ecliptic frame
+        // itself, its node and tilt as given, and nothing trails.
+        f.rotation = product(nodeFrame, aboutY(std::fmod(turnRad, twoPi)));
+        f.axis = {nodeFrame.m12, nodeFrame.m22, nodeFrame.m32};
+    } else {
+        const MATRIX3 axisFrame = product(precessionReference_, nodeFrame);
+        const VECTOR3 axis{axisFrame.m12, axisFrame.m22, axisFrame.m32};
+        // The same axis as its tilt from the ecliptic's pole and its node
+        // there, and the angle by which that frame's x axis trails the axis
+        // frame's.
+        const double tiltRad = std::acos(std::clamp(axis.y, -1.0, 1.0));
+        const double eclipticNodeRad = std::atan2(-axis.x, axis.z);
+        const MATRIX3 ecliptic = tiltedAxis(eclipticNodeRad, tiltRad);
+        const double cn = std::cos(eclipticNodeRad), sn = std::sin(eclipticNodeRad);
+        turnRad += std::atan2(-(cn * axisFrame.m13 + sn * axisFrame.m33),
+                              cn * axisFrame.m11 + sn * axisFrame.m31);
+        f.rotation = product(ecliptic, aboutY(std::fmod(turnRad, twoPi)));
+        f.axis = axis;
+    }
+    f.spin = f.axis * -rotationRateRadS_;
     return f;
 }
 

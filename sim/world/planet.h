@@ -53,6 +53,10 @@ private:
     double lanRad_ = 0.0, lanMjd_ = 51544.5;
     double precessionRadPerDay_ = 0.0;
     MATRIX3 precessionReference_{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    bool tiltedReference_ = false;  // the precession's reference is not the ecliptic's pole
+    // Of the obliquity, which does not change: the tilt about x and its cosine.
+    MATRIX3 obliquityTilt_{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    double cosObliquity_ = 1.0;
 };
 
 }  // namespace sim
