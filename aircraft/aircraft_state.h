@@ -6,6 +6,8 @@
 // 0 idle, 1 towards 1.0, 2 towards 0.0. Handles are null until created.
 #pragma once
 
+#include <cstdint>
+
 #include "orbiter.h"
 
 struct AircraftState {
@@ -91,7 +93,8 @@ struct AircraftState {
     double missilesToCreate[2] = {};
 
     // ---- cockpit gauges ----
-    char altText[36] = "";  // altitude in feet, 6 significant digits
+    char altText[36] = "";           // altitude in feet, 6 significant digits
+    std::int64_t altTextShows = -1;  // what altText shows (altitudeShown); -1 before the first
     // Digit-position flags: the altitude was at least 10, 100, 1000, 10000 ft
     // when the previous step ended.
     double altHas10 = 0.0;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -128,35 +129,83 @@ constexpr AnimationComponentSpec components[] = {
 
 std::array<SharedTransform, std::size(components)> sharedTransforms;
 
-// Texts for altitudes whose six significant digits plain notation cannot
-// hold (see writeAltitudeText). A negative altitude is written as a minus
-// sign before the text of its magnitude, these included ("-999999.", "-0.");
-// negative zero is written as zero, "0.".
-constexpr const char* peggedText = "999999.";
+/// A magnitude to six significant digits: 100000 .. 999999, the first of
+/// them standing for 10^exponent.
+struct SixDigits {
+    std::uint32_t digits;
+    int exponent;
+};
+
+// Altitudes whose six significant digits plain notation cannot hold (see
+// writeAltitudeText) show the nines of the largest plain text, or a tiny
+// text. A negative altitude is written as a minus sign before the text of its
+// magnitude, these included ("-999999.", "-0."); negative zero is written as
+// zero, "0.".
+constexpr SixDigits peggedDigits{999999, 5};
 constexpr const char* tinyText = "0.";
 constexpr const char* nanText = "nan";
 constexpr int plainMinExponent = -4;  // 0.0001 ft
 constexpr int plainMaxExponent = 5;   // 999999 ft
 
-/// Appends to a fixed text buffer; never writes past it.
-class TextWriter {
-public:
-    TextWriter(char* text, std::size_t size) : text_(text), size_(size) { text_[0] = '\0'; }
-    void put(char c) {
-        if (length_ + 1 >= size_) return;
-        text_[length_++] = c;
-        text_[length_] = '\0';
-    }
-    void put(const char* s) {
-        while (*s)
-            put(*s++);
-    }
+/// What the altimeter's text holds besides the plain digits.
+enum class ShownKind : std::int64_t { nan, zero, tiny, plain };
 
-private:
-    char* text_;
-    std::size_t size_;
-    std::size_t length_ = 0;
-};
+/// m 10^p / 2^s rounded to the nearest integer, a tie to the even one, for
+/// m below 2^53, 10^p below 2^34 and s from 1 to 100: exactly, in a 128-bit
+/// product made of 64-bit halves.
+std::uint64_t roundedScaled(std::uint64_t m, std::uint64_t tenPower, int s) {
+    const std::uint64_t a = (m >> 26) * tenPower, b = (m & ((1ull << 26) - 1)) * tenPower;
+    const std::uint64_t lo = (a << 26) + b;
+    const std::uint64_t hi = (a >> 38) + (lo < b ? 1 : 0);
+    std::uint64_t quotient, restHi, restLo, halfHi, halfLo;
+    if (s < 64) {
+        quotient = (lo >> s) | (hi << (64 - s));
+        restHi = 0;
+        restLo = lo & ((1ull << s) - 1);
+        halfHi = 0;
+        halfLo = 1ull << (s - 1);
+    } else {
+        quotient = hi >> (s - 64);
+        restHi = s == 64 ? 0 : hi & ((1ull << (s - 64)) - 1);
+        restLo = lo;
+        halfHi = s == 64 ? 0 : 1ull << (s - 65);
+        halfLo = s == 64 ? 1ull << 63 : 0;
+    }
+    const bool above = restHi > halfHi || (restHi == halfHi && restLo > halfLo);
+    const bool tie = restHi == halfHi && restLo == halfLo;
+    return quotient + ((above || (tie && quotient % 2 == 1)) ? 1 : 0);
+}
+
+/// Six significant digits of a magnitude from 1e-5 up to 1e6, rounded as its
+/// exact binary value decides, a tie to the even digit (as std::to_chars
+/// rounds).
+SixDigits sixDigits(double magnitude) {
+    constexpr double tenPowers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+    constexpr std::uint64_t exactTenPowers[] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+    // A positive normal double: its 53-bit significand and its binary exponent.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52);
+    const std::uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+    const int s = 1075 - biased;  // magnitude = m / 2^s
+    // The power of ten of the first digit: a first guess from the binary
+    // exponent (1233 / 4096 is log10(2) near enough), one step up by the
+    // rounded powers, then put right by the digits it gives.
+    int exponent = std::max(((biased - 1023) * 1233) >> 12, -5);
+    if (exponent < 5 && magnitude >= tenPowers[exponent + 6]) ++exponent;
+    for (;;) {
+        const std::uint64_t digits = roundedScaled(m, exactTenPowers[5 - exponent], s);
+        if (digits >= 1000000 && exponent < 5) {
+            ++exponent;
+        } else if (digits < 100000 && exponent > -5) {
+            --exponent;
+        } else if (digits >= 1000000) {
+            return {100000, exponent + 1};
+        } else {
+            return {static_cast<std::uint32_t>(digits), exponent};
+        }
+    }
+}
 
 /// A digit of the altimeter text read as a number: a character that is not a
 /// digit, or a position at or beyond the end of the text, reads as 0.
@@ -187,7 +236,11 @@ double tankGauge(double massKg, double fullKg) {
 // a power of ten one drum or more shows a neighbouring digit.
 void altimeter(AircraftState& s, ShuttlePB& vessel) {
     const double feet = (vessel.GetAltitude() - altimeterDatumM) * feetPerMetre;
-    writeAltitudeText(feet, s.altText);
+    // Written only when what it shows changes.
+    if (const std::int64_t shown = altitudeShown(feet); shown != s.altTextShows) {
+        writeAltitudeText(shown, s.altText);
+        s.altTextShows = shown;
+    }
 
     if (feet >= 0.0)
         s.drumUnits = drumPerDigit *
@@ -268,62 +321,72 @@ void driveDropTankGauges(Vessel& vessel) {
 
 const AnimationTable instrumentAnimations{animations, components, sharedTransforms};
 
-void writeAltitudeText(double feet, char (&text)[36]) {
-    TextWriter out(text, sizeof text);
-    if (std::isnan(feet)) {
-        out.put(nanText);
-        return;
-    }
-    if (feet < 0.0) out.put('-');
+std::int64_t altitudeShown(double feet) {
+    const auto shown = [feet](ShownKind kind, SixDigits d = {0, 0}) {
+        const std::int64_t negative =
+            kind != ShownKind::nan && kind != ShownKind::zero && feet < 0.0;
+        return ((static_cast<std::int64_t>(d.digits) * 16 + (d.exponent - plainMinExponent)) * 8 +
+                static_cast<std::int64_t>(kind)) *
+                   2 +
+               negative;
+    };
+    if (std::isnan(feet)) return shown(ShownKind::nan);
     const double magnitude = std::fabs(feet);
-    if (magnitude == 0.0) {
-        out.put("0.");
-        return;
-    }
-    if (std::isinf(magnitude)) {
-        out.put(peggedText);
-        return;
-    }
+    if (magnitude == 0.0) return shown(ShownKind::zero);
+    // At or beyond 1e6 the digits round to 1000000 or more; below 1e-5 they
+    // round to less than 0.0001.
+    if (magnitude >= 1e6) return shown(ShownKind::plain, peggedDigits);
+    if (magnitude < 1e-5) return shown(ShownKind::tiny);
+    const SixDigits d = sixDigits(magnitude);
+    if (d.exponent > plainMaxExponent) return shown(ShownKind::plain, peggedDigits);
+    if (d.exponent < plainMinExponent) return shown(ShownKind::tiny);
+    return shown(ShownKind::plain, d);
+}
 
-    // Six significant digits, correctly rounded: "d.ddddde+XX" or "d.ddddde-XX".
-    char scientific[32];
-    const auto [end, error] = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
-                                            std::chars_format::scientific, 5);
-    const char* exponentAt = std::find(scientific, end, 'e');
-    int exponent = 0;
-    if (error != std::errc{} || end - exponentAt < 3 ||
-        std::from_chars(exponentAt + (exponentAt[1] == '+' ? 2 : 1), end, exponent).ec !=
-            std::errc{}) {
-        out.put(nanText);  // not a number we can write
-        return;
-    }
-    if (exponent > plainMaxExponent) {
-        out.put(peggedText);
-        return;
-    }
-    if (exponent < plainMinExponent) {
-        out.put(tinyText);
-        return;
-    }
-
-    const char digits[6] = {scientific[0], scientific[2], scientific[3],
-                            scientific[4], scientific[5], scientific[6]};
-    int last = 5;  // the last digit kept: trailing zeros are dropped
-    while (last > 0 && digits[last] == '0')
-        --last;
-    if (exponent >= 0) {
-        for (int i = 0; i <= exponent; ++i)
-            out.put(digits[i]);
-        out.put('.');
-        for (int i = exponent + 1; i <= last; ++i)
-            out.put(digits[i]);
+void writeAltitudeText(std::int64_t shown, char (&text)[36]) {
+    // No text is longer than 12 characters: none reaches the end of the buffer.
+    char* out = text;
+    const auto put = [&out](const char* s) {
+        while (*s)
+            *out++ = *s++;
+    };
+    const auto key = static_cast<std::uint64_t>(shown);
+    const auto kind = static_cast<ShownKind>(key >> 1 & 7);
+    if (kind == ShownKind::nan) {
+        put(nanText);
     } else {
-        out.put("0.");
-        for (int i = -1; i > exponent; --i)
-            out.put('0');
-        for (int i = 0; i <= last; ++i)
-            out.put(digits[i]);
+        if (key & 1) *out++ = '-';
+        if (kind == ShownKind::zero || kind == ShownKind::tiny) {
+            put(kind == ShownKind::zero ? "0." : tinyText);
+        } else {
+            const int exponent = static_cast<int>(key >> 4 & 15) + plainMinExponent;
+            auto value = static_cast<std::uint32_t>(key >> 8);
+            char digits[6];
+            for (int i = 5; i >= 0; --i, value /= 10)
+                digits[i] = static_cast<char>('0' + value % 10);
+            int last = 5;  // the last digit kept: trailing zeros are dropped
+            while (last > 0 && digits[last] == '0')
+                --last;
+            if (exponent >= 0) {
+                for (int i = 0; i <= exponent; ++i)
+                    *out++ = digits[i];
+                *out++ = '.';
+                for (int i = exponent + 1; i <= last; ++i)
+                    *out++ = digits[i];
+            } else {
+                put("0.");
+                for (int i = -1; i > exponent; --i)
+                    *out++ = '0';
+                for (int i = 0; i <= last; ++i)
+                    *out++ = digits[i];
+            }
+        }
     }
+    *out = '\0';
+}
+
+void writeAltitudeText(double feet, char (&text)[36]) {
+    writeAltitudeText(altitudeShown(feet), text);
 }
 
 void driveFlightInstruments(AircraftState& state, ShuttlePB& vessel) {

@@ -4,6 +4,8 @@
 // and sinks with the angle of attack.
 #pragma once
 
+#include <cstdint>
+
 #include "animation_table.h"
 #include "orbiter.h"
 
@@ -44,3 +46,9 @@ void moveCockpitCamera(const AircraftState& state, ShuttlePB& vessel);
 /// of a negative altitude. NaN reads "nan", which the drums read as zeros.
 /// No text is longer than 12 characters.
 void writeAltitudeText(double feet, char (&text)[36]);
+
+/// What that text shows of an altitude in feet, as one number: two
+/// altitudes of the same number have the same text. Never -1.
+std::int64_t altitudeShown(double feet);
+/// The text of what altitudeShown gave.
+void writeAltitudeText(std::int64_t shown, char (&text)[36]);

@@ -24,14 +24,26 @@ struct Seen {
     bool contact;
 };
 
+/// The surface queries that take working out, as the probe was answered.
+struct Surface {
+    double aoa, heading, pitch, bank;
+    VECTOR3 ship, horizon;
+};
+
+bool same(const VECTOR3& a, const VECTOR3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
 /// When the probe makes a vessel, and what it asks for the warp.
 struct ProbeScript {
     enum class Make { Never, InPreStep, InPostStep } make = Make::Never;
     long makeInFrame = 2;
-    double warp = 0.0;  // set in the first post-step when positive
+    double warp = 0.0;            // set in the first post-step when positive
+    bool turnInPostStep = false;  // sets another attitude and velocity between two askings
 };
 ProbeScript script;
 std::vector<Seen> preSteps, postSteps;
+std::vector<Surface> postStepSurfaces;
 
 class Probe : public VESSEL2 {
 public:
@@ -49,9 +61,25 @@ public:
         postSteps.push_back(see(simt));
         if (script.warp > 0.0 && postSteps.size() == 1) oapiSetTimeAcceleration(script.warp);
         if (made() && script.make == ProbeScript::Make::InPostStep) make();
+        if (script.turnInPostStep) {
+            postStepSurfaces.push_back(surface());
+            VESSELSTATUS2 vs{};
+            vs.version = 2;
+            GetStatusEx(&vs);
+            vs.arot = vs.arot + VECTOR3{0.2, -0.3, 0.4};
+            vs.rvel = vs.rvel + VECTOR3{20.0, -10.0, 5.0};
+            VESSEL2::clbkSetStateEx(&vs);  // the state set as the simulator sets it
+            postStepSurfaces.push_back(surface());
+        }
     }
 
 private:
+    Surface surface() const {
+        Surface s{GetAOA(), GetYaw(), GetPitch(), GetBank(), {}, {}};
+        GetShipAirspeedVector(s.ship);
+        GetHorizonAirspeedVector(s.horizon);
+        return s;
+    }
     static bool made() {
         return sim::Sim::current()->frameCount() == script.makeInFrame &&
                !sim::Sim::current()->find("Made");
@@ -90,6 +118,7 @@ protected:
         script = {};
         preSteps.clear();
         postSteps.clear();
+        postStepSurfaces.clear();
         probe = sim.createVessel("Probe", "ProbeVessel").value();
         // Climbing fast, so that the start and the end of a step differ.
         probe->placeInFlight(0.4, 0.6, 2000.0, 0.5, {0.0, 30.0, 150.0});
@@ -130,6 +159,30 @@ TEST_F(FrameOrderTest, PostStepSeesTheStartOfTheStepButTheSurfaceQueriesOfItsEnd
     EXPECT_EQ(post.altitudeM, probe->altitudeM()) << "the altitude of the step's end";
     sim.frame();
     EXPECT_EQ(preSteps[1].altitudeM, post.altitudeM) << "unchanged into the next pre-step";
+}
+
+TEST_F(FrameOrderTest, AStateSetInThePostStepIsWhatTheSurfaceQueriesAnswerFromThen) {
+    script.turnInPostStep = true;
+    sim.frame();
+    ASSERT_EQ(postStepSurfaces.size(), 2u);
+    const Surface& before = postStepSurfaces[0];
+    const Surface& after = postStepSurfaces[1];
+    // Asked again after the frame, the host works each answer out anew.
+    const Surface now{probe->angleOfAttack(), probe->heading(),      probe->pitch(),
+                      probe->bank(),          probe->shipAirspeed(), probe->horizonAirspeed()};
+    // The answers of the state set, to the last bit.
+    EXPECT_EQ(after.aoa, now.aoa);
+    EXPECT_EQ(after.heading, now.heading);
+    EXPECT_EQ(after.pitch, now.pitch);
+    EXPECT_EQ(after.bank, now.bank);
+    EXPECT_TRUE(same(after.ship, now.ship));
+    EXPECT_TRUE(same(after.horizon, now.horizon));
+    EXPECT_NE(before.aoa, after.aoa);
+    EXPECT_NE(before.heading, after.heading);
+    EXPECT_NE(before.pitch, after.pitch);
+    EXPECT_NE(before.bank, after.bank);
+    EXPECT_NE(before.horizon.x, after.horizon.x);
+    EXPECT_NE(before.ship.x, after.ship.x);
 }
 
 TEST_F(FrameOrderTest, GroundContactInThePostStepIsThatOfTheStepsStart) {

@@ -54,12 +54,6 @@ void Vessel::foreignHandle(const char* kind, bool null) const {
                Value::Record{{"handle", kind}, {"null", null}});
 }
 
-Thruster* Vessel::thruster(THRUSTER_HANDLE h) const {
-    if (Thruster* t = findIn(thrusters, h)) return t;
-    foreignHandle("thruster", h == nullptr);
-    return nullptr;
-}
-
 Propellant* Vessel::propellant(PROPELLANT_HANDLE h) const {
     if (Propellant* p = findIn(propellants, h)) return p;
     foreignHandle("propellant", h == nullptr);
@@ -154,10 +148,6 @@ ThrusterGroup* Vessel::createThrusterGroup(const THRUSTER_HANDLE* members, int c
     return groups.back().get();
 }
 
-void Vessel::setThrusterLevel(Thruster& t, double level) {
-    if (!std::isnan(level)) t.level = std::clamp(level, 0.0, 1.0);
-}
-
 void Vessel::setGroupLevel(ThrusterGroup& g, double level) {
     if (!std::isnan(level)) g.setLevel(level);
 }
@@ -193,12 +183,15 @@ MATRIX3 Vessel::attitude() const {
 }
 
 void Vessel::setAttitude(const MATRIX3& rotation) {
+    surface_.known = 0;
     state.arot = eulerFromRotation(rotation);
     attitudeAngles_ = state.arot;
     attitude_ = rotation;
 }
 
 void Vessel::beginStep() {
+    surface_.known = 0;
+    stepStart_.simTimeS = sim.simTime();
     stepStart_.state = state;
     stepStart_.attitude = attitude();
     stepStart_.contact = groundContact();
@@ -220,6 +213,7 @@ void Vessel::endStep() {
 
 void Vessel::placeInFlight(double lngRad, double latRad, double altitudeM, double headingRad,
                            const VECTOR3& airVelocity) {
+    surface_.known = 0;
     const PlanetFrame& planet = sim.planetFrame();
     const VECTOR3 local = positionFromSurface(lngRad, latRad, sim.planet().radiusM() + altitudeM);
     state.status = 0;
@@ -230,6 +224,7 @@ void Vessel::placeInFlight(double lngRad, double latRad, double altitudeM, doubl
 }
 
 void Vessel::followPlanet(const PlanetFrame& planet) {
+    surface_.known = 0;
     const double radiusM = sim.planet().radiusM() + state.surfAlt;
     state.rpos = planet.toGlobal(positionFromSurface(state.surfLng, state.surfLat, radiusM));
     setAttitude(product(planet.rotation, state.surfRot));
@@ -318,6 +313,7 @@ void Vessel::applyStatus(const VESSELSTATUS2& s) {
             if (s.thruster[i].idx < thrusters.size())
                 thrusters[s.thruster[i].idx]->level = std::clamp(s.thruster[i].level, 0.0, 1.0);
 
+    surface_.known = 0;
     VesselState& st = state;
     st.surfLng = s.surf_lng;
     st.surfLat = s.surf_lat;
@@ -414,38 +410,94 @@ double Vessel::airspeedMps() const {
     return length(airVelocity());
 }
 
+enum Vessel::SurfaceAnswer : unsigned {
+    knownShip = 1u << 0,
+    knownHorizon = 1u << 1,
+    knownHorizonAir = 1u << 2,
+    knownUp = 1u << 3,
+    knownAoa = 1u << 4,
+    knownPitch = 1u << 5,
+    knownBank = 1u << 6,
+    knownHeading = 1u << 7,
+};
+
+Vessel::SurfaceAnswers& Vessel::surface() const {
+    // Outside the post-steps nothing is kept: the state changes as the
+    // flight model and the scenario readers write it.
+    if (!stepping_ || sim.simTime() == stepStart_.simTimeS) surface_.known = 0;
+    return surface_;
+}
+
+template <class T, class Make>
+const T& Vessel::known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot,
+                       Make make) const {
+    if (!(s.known & answer)) {
+        s.*slot = make();
+        s.known |= answer;
+    }
+    return s.*slot;
+}
+
+const VECTOR3& Vessel::shipAirspeed(SurfaceAnswers& s) const {
+    return known(s, knownShip, &SurfaceAnswers::ship,
+                 [this] { return tmul(attitude(), airVelocity()); });
+}
+
+const Horizon& Vessel::horizon(SurfaceAnswers& s) const {
+    return known(s, knownHorizon, &SurfaceAnswers::horizon,
+                 [this] { return horizonAt(state.rpos, sim.planetFrame().axis); });
+}
+
+const VECTOR3& Vessel::localUp(SurfaceAnswers& s) const {
+    return known(s, knownUp, &SurfaceAnswers::up,
+                 [this] { return tmul(attitude(), unit(state.rpos)); });
+}
+
 VECTOR3 Vessel::shipAirspeed() const {
-    return tmul(attitude(), airVelocity());
+    return shipAirspeed(surface());
 }
 
 VECTOR3 Vessel::horizonAirspeed() const {
-    const Horizon h = horizonAt(state.rpos, sim.planetFrame().axis);
-    const VECTOR3 air = airVelocity();
-    return {dot(air, h.east), dot(air, h.up), dot(air, h.north)};
+    SurfaceAnswers& s = surface();
+    return known(s, knownHorizonAir, &SurfaceAnswers::horizonAir, [&] {
+        const Horizon& h = horizon(s);
+        const VECTOR3 air = airVelocity();
+        return VECTOR3{dot(air, h.east), dot(air, h.up), dot(air, h.north)};
+    });
 }
 
 double Vessel::angleOfAttack() const {
-    const VECTOR3 v = shipAirspeed();
-    return -std::atan2(v.y, v.z);
+    SurfaceAnswers& s = surface();
+    return known(s, knownAoa, &SurfaceAnswers::aoa, [&] {
+        const VECTOR3& v = shipAirspeed(s);
+        return -std::atan2(v.y, v.z);
+    });
 }
 
 double Vessel::pitch() const {
-    const VECTOR3 up = tmul(attitude(), unit(state.rpos));
-    return std::asin(std::clamp(up.z, -1.0, 1.0));
+    SurfaceAnswers& s = surface();
+    return known(s, knownPitch, &SurfaceAnswers::pitch,
+                 [&] { return std::asin(std::clamp(localUp(s).z, -1.0, 1.0)); });
 }
 
 double Vessel::bank() const {
-    const VECTOR3 up = tmul(attitude(), unit(state.rpos));
-    return std::atan2(up.x, up.y);
+    SurfaceAnswers& s = surface();
+    return known(s, knownBank, &SurfaceAnswers::bank, [&] {
+        const VECTOR3& up = localUp(s);
+        return std::atan2(up.x, up.y);
+    });
 }
 
 double Vessel::heading() const {
-    const Horizon h = horizonAt(state.rpos, sim.planetFrame().axis);
-    const VECTOR3 nose = mul(attitude(), VECTOR3{0.0, 0.0, 1.0});
-    double hdg = std::atan2(dot(nose, h.east), dot(nose, h.north));
-    if (hdg < 0.0) hdg += 2.0 * std::numbers::pi;
-    // A heading a hair west of north rounds up to a full turn.
-    return hdg >= 2.0 * std::numbers::pi ? 0.0 : hdg;
+    SurfaceAnswers& s = surface();
+    return known(s, knownHeading, &SurfaceAnswers::heading, [&] {
+        const Horizon& h = horizon(s);
+        const VECTOR3 nose = mul(attitude(), VECTOR3{0.0, 0.0, 1.0});
+        double hdg = std::atan2(dot(nose, h.east), dot(nose, h.north));
+        if (hdg < 0.0) hdg += 2.0 * std::numbers::pi;
+        // A heading a hair west of north rounds up to a full turn.
+        return hdg >= 2.0 * std::numbers::pi ? 0.0 : hdg;
+    });
 }
 
 double Vessel::longitude() const {

@@ -2,6 +2,7 @@
 // state, its pins. Tests read it to see what a module did.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -388,7 +389,13 @@ public:
     void markCreatedInUpdate() { createdInUpdate_ = true; }
 
     // Lookups that validate a handle against this vessel.
-    Thruster* thruster(THRUSTER_HANDLE h) const;
+    /// Asked for by several calls of every step: here, to be inlined.
+    Thruster* thruster(THRUSTER_HANDLE h) const {
+        for (const auto& t : thrusters)
+            if (static_cast<THRUSTER_HANDLE>(t.get()) == h) return t.get();
+        foreignHandle("thruster", h == nullptr);
+        return nullptr;
+    }
     Propellant* propellant(PROPELLANT_HANDLE h) const;
     ThrusterGroup* group(THGROUP_HANDLE h) const;
     ThrusterGroup* group(THGROUP_TYPE type) const;
@@ -426,7 +433,9 @@ public:
                                        THGROUP_TYPE type);
     UINT addExhaust(Exhaust made);
     ParticleStream* addExhaustStream(ParticleStream made);
-    void setThrusterLevel(Thruster& t, double level);
+    void setThrusterLevel(Thruster& t, double level) {
+        if (!std::isnan(level)) t.level = std::clamp(level, 0.0, 1.0);
+    }
     void setGroupLevel(ThrusterGroup& g, double level);
     void setThrusterMax0(Thruster& t, double max0) { t.max0 = max0; }
     void setPropellantMass(Propellant& p, double mass);
@@ -447,7 +456,32 @@ private:
     // someone has set other angles.
     mutable VECTOR3 attitudeAngles_{NAN, NAN, NAN};
     mutable MATRIX3 attitude_{};
+
+    // So are the surface queries that take some working out, by the module
+    // and by the host itself. In the post-steps, where the state stays as
+    // the step left it unless a call sets it (and then forgets them), each
+    // answer is worked out at the first question and kept for the others;
+    // at any other time it is worked out for each.
+    struct SurfaceAnswers {
+        unsigned known = 0;  // a bit per answer below (SurfaceAnswer)
+        VECTOR3 ship, horizonAir;
+        VECTOR3 up;  // the local vertical in vessel axes
+        Horizon horizon;
+        double aoa, pitch, bank, heading;
+    };
+    enum SurfaceAnswer : unsigned;
+    /// The answers kept: none outside the post-steps.
+    SurfaceAnswers& surface() const;
+    /// The answer kept in `slot`, worked out by `make` unless it is known.
+    template <class T, class Make>
+    const T& known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot,
+                   Make make) const;
+    const VECTOR3& shipAirspeed(SurfaceAnswers& s) const;
+    const Horizon& horizon(SurfaceAnswers& s) const;  // at the vessel's position
+    const VECTOR3& localUp(SurfaceAnswers& s) const;  // the local vertical in vessel axes
+    mutable SurfaceAnswers surface_;
     struct StepStart {
+        double simTimeS = 0.0;
         VesselState state;
         MATRIX3 attitude{};
         bool contact = false;

@@ -276,6 +276,10 @@ void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
     if (finite)
         v.setTouchdownPoints({tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos},
                              {spring(0), spring(1), spring(2)});
+    // Finite points hold no NaN to report: with the log off, there is
+    // nothing more to do.
+    if (finite && !v.sim.calls.enabled) [[likely]]
+        return;
     // The positions first, then each point's stiffness, damping, mu and mu_lng.
     note(v, "SetTouchdownPoints", nullptr, tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos,
          tdvtx[0].stiffness, tdvtx[0].damping, tdvtx[0].mu, tdvtx[0].mu_lng, tdvtx[1].stiffness,
@@ -631,14 +635,29 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
     return made;
 }
 
-bool VESSEL::SetAnimation(UINT anim, double state) const {
-    Vessel& v = self(hVessel);
+namespace {
+
+/// SetAnimation with its reports and its record.
+[[gnu::noinline]] bool setAnimationNoted(Vessel& v, UINT anim, double state) {
     const bool ok = anim < v.animations.size();
     if (ok) [[likely]]
         v.setAnimation(anim, state);
     else
         noSuchAnimation(v, "SetAnimation", anim);
     return answer(v, "SetAnimation", ok, anim, state);
+}
+
+}  // namespace
+
+bool VESSEL::SetAnimation(UINT anim, double state) const {
+    Vessel& v = self(hVessel);
+    // The call of every step, for every gauge: when there is nothing to
+    // report or record, it only sets the state.
+    if (anim < v.animations.size() && !std::isnan(state) && !v.sim.calls.enabled) [[likely]] {
+        v.setAnimation(anim, state);
+        return true;
+    }
+    return setAnimationNoted(v, anim, state);
 }
 
 // ---- scenario, status, frames ---------------------------------------------------------
