@@ -38,6 +38,14 @@ function(orbhost_module_compile_settings target)
         # memory: dlclose would not unload it and a second load would not
         # start from fresh module-wide state.
         target_compile_options(${target} PRIVATE -fno-gnu-unique)
+        if(NOT ORBITER_SDK_DIR)
+            # Optimised across the module's files: its per-step routine calls
+            # small functions of every subsystem (some 300 instructions a
+            # step). The builds against the simulator's SDK stay as they are.
+            set_target_properties(${target} PROPERTIES
+                INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
+                INTERPROCEDURAL_OPTIMIZATION_RELWITHDEBINFO ON)
+        endif()
     endif()
     target_link_libraries(${target} PUBLIC orbiter_interface)
 endfunction()
