@@ -155,8 +155,10 @@ void forEachValue(const sim::Vessel& v, F&& f) {
     vec("velocity", 0, definition, v.state.rvel);
     vec("attitude", 0, definition, v.state.arot);
     vec("rotation rate", 0, definition, v.state.vrot);
-    vec("pending force", 0, definition, v.pendingForce);
-    vec("pending torque", 0, definition, v.pendingTorque);
+    // The forces a module adds for the next step: the nose wheel's steering
+    // force is the rudder's level scaled.
+    vec("pending force", 0, queries, v.pendingForce);
+    vec("pending torque", 0, queries, v.pendingTorque);
     vec("last force", 0, definition, v.lastForce);
     f("hold altitude", 0, queries, v.holdAltitudeM);
 }

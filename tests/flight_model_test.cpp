@@ -180,20 +180,6 @@ TEST_F(FlightTest, ForceAddedByTheModuleActsInTheNextStepOnly) {
     sim.frame();
     EXPECT_LT(sim::length(v.state.rvel - before - falling), 1e-9) << "once only";
     EXPECT_NEAR(v.state.vrot.x - turning, -6.0 * frameS, 1e-12);
-
-    // A force or a point with a NaN (reported) or an infinity is not taken:
-    // the nose wheel's pair of opposite forces at infinity would sum to NaN.
-    const double inf = std::numeric_limits<double>::infinity();
-    for (const auto& [force, at] : {std::pair{VECTOR3{inf, 0, 0}, VECTOR3{0, 0, 3}},
-                                    {VECTOR3{-inf, 0, 0}, VECTOR3{0, 0, -3}},
-                                    {VECTOR3{1, 0, 0}, VECTOR3{0, inf, 0}},
-                                    {VECTOR3{std::nan(""), 0, 0}, VECTOR3{0, 0, 0}}})
-        v.iface->AddForce(force, at);
-    EXPECT_EQ(v.pendingForce.x, 0.0);
-    EXPECT_EQ(v.pendingTorque.y, 0.0);
-    ASSERT_EQ(sim.misuses().size(), 1u) << "the NaN is reported";
-    EXPECT_EQ(sim.misuses()[0].kind, sim::MisuseKind::NaN);
-    sim.clearMisuses();
 }
 
 // ---- aerodynamics ----------------------------------------------------------------

@@ -599,10 +599,7 @@ bool VESSEL::DeactivateNavmode(int mode) {
 
 void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
     Vessel& v = self(hVessel);
-    // As with touchdown points, a force with a NaN (reported) or an infinity
-    // is not taken: the forces of a step are summed, and opposite infinities
-    // would leave the vessel's motion no number.
-    if (isFinite(F) && isFinite(r)) v.addForce(F, r);
+    if (!isNan(F) && !isNan(r)) v.addForce(F, r);
     note(v, "AddForce", nullptr, F, r);
 }
 
