@@ -32,13 +32,6 @@ Vessel::~Vessel() {
 
 namespace {
 
-template <class T, class H>
-T* findIn(const std::vector<std::unique_ptr<T>>& items, H handle) {
-    for (const auto& item : items)
-        if (static_cast<H>(item.get()) == handle) return item.get();
-    return nullptr;
-}
-
 /// Adds an item under its creation index.
 template <class T>
 T* addNumbered(std::vector<std::unique_ptr<T>>& items, T made) {
@@ -423,7 +416,9 @@ enum Vessel::SurfaceAnswer : unsigned {
 
 Vessel::SurfaceAnswers& Vessel::surface() const {
     // Outside the post-steps nothing is kept: the state changes as the
-    // flight model and the scenario readers write it.
+    // flight model and the scenario readers write it. Within a step, the
+    // time still at the step's start means the flight model is moving the
+    // vessels, before the post-steps.
     if (!stepping_ || sim.simTime() == stepStart_.simTimeS) surface_.known = 0;
     return surface_;
 }

@@ -391,8 +391,7 @@ public:
     // Lookups that validate a handle against this vessel.
     /// Asked for by several calls of every step: here, to be inlined.
     Thruster* thruster(THRUSTER_HANDLE h) const {
-        for (const auto& t : thrusters)
-            if (static_cast<THRUSTER_HANDLE>(t.get()) == h) return t.get();
+        if (Thruster* t = findIn(thrusters, h)) return t;
         foreignHandle("thruster", h == nullptr);
         return nullptr;
     }
@@ -450,6 +449,13 @@ private:
 
     /// Reports a handle that is none of this vessel's, or null.
     [[gnu::cold]] void foreignHandle(const char* kind, bool null) const;
+    /// The item of `items` that `handle` names, or none.
+    template <class T, class H>
+    static T* findIn(const std::vector<std::unique_ptr<T>>& items, H handle) {
+        for (const auto& item : items)
+            if (static_cast<H>(item.get()) == handle) return item.get();
+        return nullptr;
+    }
 
     // The queries ask for the attitude many times a frame: the rotation is
     // kept with the Euler angles it stands for, and made anew only when
