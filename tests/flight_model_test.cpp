@@ -696,7 +696,7 @@ TEST_F(FlightTest, TwoRunsOfTheSameInputsGiveIdenticalStates) {
     const Final b = flight();
     EXPECT_EQ(std::memcmp(&a.state.rpos, &b.state.rpos, sizeof(VECTOR3)), 0);
     EXPECT_EQ(std::memcmp(&a.state.rvel, &b.state.rvel, sizeof(VECTOR3)), 0);
-    EXPECT_EQ(std::memcmp(&a.state.arot, &b.state.arot, sizeof(VECTOR3)), 0);
+    EXPECT_EQ(std::memcmp(&a.state.rotation(), &b.state.rotation(), sizeof(MATRIX3)), 0);
     EXPECT_EQ(std::memcmp(&a.state.vrot, &b.state.vrot, sizeof(VECTOR3)), 0);
     EXPECT_EQ(a.fuelKg, b.fuelKg);
     EXPECT_GT(a.airspeedMps, 10.0) << "the run flew";

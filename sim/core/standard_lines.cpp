@@ -186,7 +186,7 @@ int writeStandardLines(const Vessel& v, std::string& out) {
     } else {
         append(out, "RPOS", vector(s.rpos, 1.0, 3));
         append(out, "RVEL", vector(s.rvel, 1.0, 4));
-        append(out, "AROT", vector(s.arot, degPerRad, 3));
+        append(out, "AROT", vector(s.arot(), degPerRad, 3));
         if (writesSpin(s.vrot)) {
             decimals = 4;
             append(out, "VROT", vector(s.vrot, degPerRad, decimals));

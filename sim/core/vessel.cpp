@@ -166,27 +166,18 @@ double Vessel::totalMass() const {
     return definition_.emptyMass + fuelMass();
 }
 
-MATRIX3 Vessel::attitude() const {
-    const VECTOR3& a = state.arot;
-    if (a.x != attitudeAngles_.x || a.y != attitudeAngles_.y || a.z != attitudeAngles_.z) {
-        attitude_ = rotationFromEuler(a);
-        attitudeAngles_ = a;
-    }
-    return attitude_;
-}
-
-void Vessel::setAttitude(const MATRIX3& rotation) {
-    surface_.known = 0;
-    state.arot = eulerFromRotation(rotation);
-    attitudeAngles_ = state.arot;
-    attitude_ = rotation;
+void VesselState::setArot(const VECTOR3& angles) {
+    const VECTOR3 now = arot();
+    if (angles.x != now.x || angles.y != now.y || angles.z != now.z)
+        rotation_ = rotationFromEuler(angles);
+    angles_ = angles;
+    anglesKnown_ = true;
 }
 
 void Vessel::beginStep() {
     surface_.known = 0;
     stepStart_.simTimeS = sim.simTime();
     stepStart_.state = state;
-    stepStart_.attitude = attitude();
     stepStart_.contact = groundContact();
     stepping_ = true;
 }
@@ -333,7 +324,7 @@ void Vessel::applyStatus(const VESSELSTATUS2& s) {
         st.rpos = radiusM < surfaceM ? rpos * (surfaceM / radiusM) : rpos;
         const bool still = s.rvel.x == 0.0 && s.rvel.y == 0.0 && s.rvel.z == 0.0;
         st.rvel = still ? VECTOR3{0.0, 1.0, 0.0} : s.rvel;
-        st.arot = s.arot;
+        st.setArot(s.arot);
         st.vrot = s.vrot;
     }
     if (transponderChannel && s.xpdr) transponderChannel = static_cast<int>(s.xpdr);
@@ -350,7 +341,7 @@ void Vessel::fillStatus(VESSELSTATUS2& s) const {
     // A landed vessel's record holds its height in vrot.x and its attitude
     // against the planet in arot, as the simulator's.
     s.vrot = st.status == 1 ? VECTOR3{st.surfAlt, 0.0, 0.0} : st.vrot;
-    s.arot = st.status == 1 ? eulerFromRotation(st.surfRot) : st.arot;
+    s.arot = st.status == 1 ? eulerFromRotation(st.surfRot) : st.arot();
     s.surf_lng = st.surfLng;
     s.surf_lat = st.surfLat;
     s.surf_hdg = st.surfHdg;

@@ -151,7 +151,6 @@ struct VesselState {
     std::string body = "Earth";         // as the scenario names it; every body flies as Earth
     VECTOR3 rpos{6371010.0, 0.0, 0.0};  // m, global frame (ecliptic J2000), from the body's centre
     VECTOR3 rvel{0.0, 0.0, 0.0};        // m/s, global frame, inertial
-    VECTOR3 arot{0.0, 0.0, 0.0};        // Euler angles (rad) of the attitude in the global frame
     VECTOR3 vrot{0.0, 0.0, 0.0};        // rad/s, vessel frame, the simulator's sense of turning
     // Where a landed vessel stands, in the planet's own terms; it turns with
     // the planet, and its global state follows from these.
@@ -160,6 +159,30 @@ struct VesselState {
     MATRIX3 surfRot{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};  // vessel frame to planet-local
     int afcMode = 0;  // bits 1 elevator, 2 rudder, 4 ailerons: which the pilot's stick drives
     int rcsMode = 1;  // kept as read, written back when not 1
+
+    /// The attitude: vessel frame to global frame.
+    const MATRIX3& rotation() const { return rotation_; }
+    void setRotation(const MATRIX3& rotation) {
+        rotation_ = rotation;
+        anglesKnown_ = false;
+    }
+    /// The attitude's Euler angles (rad) in the global frame, worked out
+    /// from the rotation when first asked for after it changed.
+    VECTOR3 arot() const {
+        if (!anglesKnown_) {
+            angles_ = eulerFromRotation(rotation_);
+            anglesKnown_ = true;
+        }
+        return angles_;
+    }
+    /// Sets the attitude by Euler angles, which read back as given; the
+    /// rotation is made from them unless they are the angles it has.
+    void setArot(const VECTOR3& angles);
+
+private:
+    MATRIX3 rotation_ = rotationFromEuler({0.0, 0.0, 0.0});
+    mutable VECTOR3 angles_{0.0, 0.0, 0.0};
+    mutable bool anglesKnown_ = true;
 };
 
 /// What a module's class caps, and the class config before them, set: the
@@ -275,8 +298,11 @@ public:
         pendingTorque = pendingTorque + cross(at, force);
     }
 
-    /// Sets the attitude (vessel frame to global frame) and its Euler angles.
-    void setAttitude(const MATRIX3& rotation);
+    /// Sets the attitude (vessel frame to global frame).
+    void setAttitude(const MATRIX3& rotation) {
+        surface_.known = 0;
+        state.setRotation(rotation);
+    }
     /// Puts the vessel in free flight above a surface point (rad; m above
     /// the mean radius), level with its nose on a heading (rad), moving
     /// through the air at `airVelocity` (vessel frame) and turning with the
@@ -306,7 +332,7 @@ public:
     void setSurfaceFriction(double muLng, double mu);
 
     // What the queries answer from the state, before pins.
-    MATRIX3 attitude() const;      // vessel frame to global frame
+    const MATRIX3& attitude() const { return state.rotation(); }  // vessel frame to global frame
     double altitudeM() const;      // centre of mass above the mean radius
     double verticalSpeed() const;  // m/s, along the planet's radius
     /// The velocity through the air, which turns with the planet (no wind),
@@ -377,7 +403,7 @@ public:
     /// surface queries (altitude, airspeed, pitch, bank...) answer the state
     /// itself, which is already the end of the step in the post-steps.
     const VesselState& queryState() const { return stepping_ ? stepStart_.state : state; }
-    MATRIX3 queryAttitude() const { return stepping_ ? stepStart_.attitude : attitude(); }
+    const MATRIX3& queryAttitude() const { return queryState().rotation(); }
     /// Keeps the state at the start of the step, which the queries answer
     /// until endStep.
     void beginStep();
@@ -457,12 +483,6 @@ private:
         return nullptr;
     }
 
-    // The queries ask for the attitude many times a frame: the rotation is
-    // kept with the Euler angles it stands for, and made anew only when
-    // someone has set other angles.
-    mutable VECTOR3 attitudeAngles_{NAN, NAN, NAN};
-    mutable MATRIX3 attitude_{};
-
     // So are the surface queries that take some working out, by the module
     // and by the host itself. In the post-steps, where the state stays as
     // the step left it unless a call sets it (and then forgets them), each
@@ -489,7 +509,6 @@ private:
     struct StepStart {
         double simTimeS = 0.0;
         VesselState state;
-        MATRIX3 attitude{};
         bool contact = false;
     } stepStart_;
     bool stepping_ = false;
