@@ -221,18 +221,17 @@ void Vessel::setControlSurfaceLevel(AIRCTRL_TYPE type, double level) {
 }
 
 void Vessel::moveControlSurfaces(double dtS) {
-    std::array<bool, controlTypeCount> moved{};
-    bool any = false;
+    unsigned moved = 0;  // a bit per type
     for (int i = 0; i < controlTypeCount; ++i) {
         ControlLevel& c = controlLevels[static_cast<std::size_t>(i)];
         if (c.level == c.target) continue;
         const double most = dtS / controlSurfaceDelayS;
         c.level = std::clamp(c.target, c.level - most, c.level + most);
-        moved[static_cast<std::size_t>(i)] = any = true;
+        moved |= 1u << i;
     }
-    if (!any) return;
+    if (!moved) return;
     for (const auto& c : controlSurfaces)
-        if (moved.at(static_cast<std::size_t>(c->type)) && c->anim < animations.size())
+        if ((moved >> c->type & 1u) && c->anim < animations.size())
             animations[c->anim].state =
                 (controlLevels[static_cast<std::size_t>(c->type)].level + 1.0) / 2.0;
 }

@@ -148,7 +148,6 @@ inline constexpr TouchdownSpring defaultTouchdownSpring{1e6, 1e5, 0.5, 0.1};
 /// frames and senses, as scenario lines and status records give them.
 struct VesselState {
     int status = 0;                     // 0 free flight, 1 landed
-    std::string body = "Earth";         // as the scenario names it; every body flies as Earth
     VECTOR3 rpos{6371010.0, 0.0, 0.0};  // m, global frame (ecliptic J2000), from the body's centre
     VECTOR3 rvel{0.0, 0.0, 0.0};        // m/s, global frame, inertial
     VECTOR3 vrot{0.0, 0.0, 0.0};        // rad/s, vessel frame, the simulator's sense of turning
@@ -285,6 +284,7 @@ public:
 
     // State.
     VesselState state;
+    std::string body = "Earth";  // as the scenario names it; every body flies as Earth
     Pins pins;
     VECTOR3 pendingForce{0.0, 0.0, 0.0};   // sum of AddForce since the last step, N
     VECTOR3 pendingTorque{0.0, 0.0, 0.0};  // their moment about the centre of mass, N m
