@@ -1,7 +1,9 @@
 #include "vessel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "atmosphere.h"
@@ -14,6 +16,25 @@ namespace sim {
 
 namespace {
 int liveTransformCount = 0;
+std::uint64_t revisions = 0;
+
+/// Whether two values hold the same bits: a zero of the other sign, or
+/// another NaN, is another value.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    using Words = std::array<std::uint64_t, sizeof(T) / sizeof(std::uint64_t)>;
+    static_assert(sizeof(Words) == sizeof(T));
+    const Words x = std::bit_cast<Words>(a), y = std::bit_cast<Words>(b);
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+
+}  // namespace
+
+std::uint64_t newRevision() {
+    return ++revisions;
 }
 
 int liveTransforms() {
@@ -168,8 +189,10 @@ double Vessel::totalMass() const {
 
 void VesselState::setArot(const VECTOR3& angles) {
     const VECTOR3 now = arot();
-    if (angles.x != now.x || angles.y != now.y || angles.z != now.z)
+    if (angles.x != now.x || angles.y != now.y || angles.z != now.z) {
         rotation_ = rotationFromEuler(angles);
+        rotationRevision_ = newRevision();
+    }
     angles_ = angles;
     anglesKnown_ = true;
 }
@@ -246,6 +269,7 @@ void Vessel::setTouchdownPoints(const TouchdownPoints& points) {
 void Vessel::setTouchdownPoints(const TouchdownPoints& points,
                                 const std::array<TouchdownSpring, 3>& pointSprings) {
     touchdown = points;
+    touchdownRevision_ = newRevision();
     springs = pointSprings;
 }
 
@@ -500,7 +524,15 @@ double Vessel::machNumber() const {
 }
 
 bool Vessel::groundContact() const {
-    return state.status == 1 || touchesGround(*this);
+    if (state.status == 1) return true;
+    if (contactRotation_ != state.rotationRevision() || contactTouchdown_ != touchdownRevision_ ||
+        !sameBits(contactPos_, state.rpos)) {
+        contact_ = touchesGround(*this);
+        contactPos_ = state.rpos;
+        contactRotation_ = state.rotationRevision();
+        contactTouchdown_ = touchdownRevision_;
+    }
+    return contact_;
 }
 
 }  // namespace sim

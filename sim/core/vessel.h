@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,6 +145,10 @@ struct TouchdownSpring {
 /// config's points, the points before any call).
 inline constexpr TouchdownSpring defaultTouchdownSpring{1e6, 1e5, 0.5, 0.1};
 
+/// A number never handed out before in the process, which marks a value
+/// that changed (the host's simulation runs on one thread).
+std::uint64_t newRevision();
+
 /// Position and motion relative to the reference body, in the simulator's
 /// frames and senses, as scenario lines and status records give them.
 struct VesselState {
@@ -164,7 +169,11 @@ struct VesselState {
     void setRotation(const MATRIX3& rotation) {
         rotation_ = rotation;
         anglesKnown_ = false;
+        rotationRevision_ = newRevision();
     }
+    /// Changes with the rotation; a copy of the state has it with the
+    /// rotation it holds.
+    std::uint64_t rotationRevision() const { return rotationRevision_; }
     /// The attitude's Euler angles (rad) in the global frame, worked out
     /// from the rotation when first asked for after it changed.
     VECTOR3 arot() const {
@@ -182,6 +191,7 @@ private:
     MATRIX3 rotation_ = rotationFromEuler({0.0, 0.0, 0.0});
     mutable VECTOR3 angles_{0.0, 0.0, 0.0};
     mutable bool anglesKnown_ = true;
+    std::uint64_t rotationRevision_ = 0;
 };
 
 /// What a module's class caps, and the class config before them, set: the
@@ -232,6 +242,7 @@ public:
     void setCameraOffset(const VECTOR3& offset) { definition_.cameraOffset = offset; }
     void setCameraDirection(const VECTOR3& dir) { definition_.cameraDirection = dir; }
     void setCameraRange(const std::array<double, 4>& range) { definition_.cameraRange = range; }
+    /// Set through setTouchdownPoints, which the contact answer watches.
     TouchdownPoints touchdown{{0.0, -1.0, 1.0}, {-1.0, -1.0, -1.0}, {1.0, -1.0, -1.0}};
     std::array<TouchdownSpring, 3> springs{defaultTouchdownSpring, defaultTouchdownSpring,
                                            defaultTouchdownSpring};  // front, left, right
@@ -506,6 +517,14 @@ private:
     const Horizon& horizon(SurfaceAnswers& s) const;  // at the vessel's position
     const VECTOR3& localUp(SurfaceAnswers& s) const;  // the local vertical in vessel axes
     mutable SurfaceAnswers surface_;
+    // The contact, asked for by the module in and after its post-step, by
+    // the recorder and by the next step's start: kept with the position,
+    // attitude and points it was worked out for.
+    mutable VECTOR3 contactPos_{};
+    mutable std::uint64_t contactRotation_ = ~std::uint64_t{0};  // no revision: none kept
+    mutable std::uint64_t contactTouchdown_ = 0;
+    mutable bool contact_ = false;
+    std::uint64_t touchdownRevision_ = 0;
     struct StepStart {
         double simTimeS = 0.0;
         VesselState state;
