@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
+#include <string>
 
 #include "frames.h"
 #include "host_fixture.h"
@@ -177,6 +180,46 @@ protected:
         return dir.path();
     }
 };
+
+TEST_F(VesselFrames, TheSurfaceAnswersFollowTheStateHoweverItIsWritten) {
+    // Answers asked after a frame, then after a change written straight into
+    // the state, are those of a vessel given that state afresh.
+    const auto answers = [](const sim::Vessel& v) {
+        const VECTOR3 h = v.horizonAirspeed();
+        return std::array<double, 7>{v.pitch(), v.bank(), v.heading(), v.angleOfAttack(),
+                                     h.x,       h.y,      h.z};
+    };
+    struct Change {
+        const char* what;
+        std::function<void(sim::VesselState&)> change;
+    };
+    const Change changes[] = {
+        {"velocity",
+         [](sim::VesselState& s) {
+             s.rvel = s.rvel + VECTOR3{5.0, 10.0, -3.0};
+         }},
+        {"position", [](sim::VesselState& s) { s.rpos = s.rpos * (1.0 + 1e-3); }},
+        {"attitude",
+         [](sim::VesselState& s) {
+             s.setArot(s.arot() + VECTOR3{0.1, 0.0, 0.2});
+         }},
+        {"landed", [](sim::VesselState& s) { s.status = 1; }},
+    };
+    int made = 0;
+    for (const Change& c : changes) {
+        sim::Vessel& v = create("Flying" + std::to_string(made++), "Probe");
+        v.placeInFlight(0.3, 0.6, 4000.0, 1.0, {2.0, -3.0, 150.0});
+        v.state.vrot = {0.05, 0.1, -0.02};
+        sim.frame();
+        const std::array<double, 7> before = answers(v);
+        c.change(v.state);
+        sim::Vessel& fresh = create("Fresh" + std::to_string(made++), "Probe");
+        fresh.state = v.state;
+        const std::array<double, 7> after = answers(v);
+        EXPECT_EQ(after, answers(fresh)) << c.what;
+        EXPECT_NE(after, before) << c.what << " changed nothing the test looks at";
+    }
+}
 
 TEST_F(VesselFrames, AScenarioBlockMeansWhatTheSimulatorMadeOfIt) {
     // These lines, read by the simulator at this date, put the vessel over

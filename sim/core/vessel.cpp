@@ -198,7 +198,6 @@ void VesselState::setArot(const VECTOR3& angles) {
 }
 
 void Vessel::beginStep() {
-    surface_.known = 0;
     stepStart_.simTimeS = sim.simTime();
     stepStart_.state = state;
     stepStart_.contact = groundContact();
@@ -206,7 +205,7 @@ void Vessel::beginStep() {
 }
 
 void Vessel::endStep() {
-    stepping_ = false;
+    stepping_ = postStepping_ = false;
     if (!createdInUpdate_) return;
     // The simulator writes such a vessel's attitude and spin into the slot
     // the step's end discards: it goes on with the global frame's axes and
@@ -408,15 +407,6 @@ double Vessel::altitudeM() const {
     return length(state.rpos) - sim.planet().radiusM();
 }
 
-VECTOR3 Vessel::airVelocity() const {
-    if (state.status == 1) return {0.0, 0.0, 0.0};
-    return state.rvel - sim.planetFrame().surfaceVelocity(state.rpos);
-}
-
-double Vessel::airspeedMps() const {
-    return length(airVelocity());
-}
-
 enum Vessel::SurfaceAnswer : unsigned {
     knownShip = 1u << 0,
     knownHorizon = 1u << 1,
@@ -428,13 +418,18 @@ enum Vessel::SurfaceAnswer : unsigned {
     knownHeading = 1u << 7,
 };
 
-Vessel::SurfaceAnswers& Vessel::surface() const {
-    // Outside the post-steps nothing is kept: the state changes as the
-    // flight model and the scenario readers write it. Within a step, the
-    // time still at the step's start means the flight model is moving the
-    // vessels, before the post-steps.
-    if (!stepping_ || sim.simTime() == stepStart_.simTimeS) surface_.known = 0;
-    return surface_;
+void Vessel::checkSurface() const {
+    SurfaceAnswers& s = surface_;
+    if (s.known && !postStepping_ &&
+        !(s.rotation == state.rotationRevision() && s.planet == sim.planetRevision() &&
+          s.status == state.status && sameBits(s.rpos, state.rpos) && sameBits(s.rvel, state.rvel)))
+        s.known = 0;
+    if (s.known) return;
+    s.rpos = state.rpos;
+    s.rvel = state.rvel;
+    s.rotation = state.rotationRevision();
+    s.planet = sim.planetRevision();
+    s.status = state.status;
 }
 
 template <class T, class Make>
@@ -445,6 +440,15 @@ const T& Vessel::known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers
         s.known |= answer;
     }
     return s.*slot;
+}
+
+VECTOR3 Vessel::airVelocity() const {
+    if (state.status == 1) return {0.0, 0.0, 0.0};
+    return state.rvel - sim.planetFrame().surfaceVelocity(state.rpos);
+}
+
+double Vessel::airspeedMps() const {
+    return length(airVelocity());
 }
 
 const VECTOR3& Vessel::shipAirspeed(SurfaceAnswers& s) const {

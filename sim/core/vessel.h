@@ -418,6 +418,8 @@ public:
     /// Keeps the state at the start of the step, which the queries answer
     /// until endStep.
     void beginStep();
+    /// The flight model has moved the vessel: the post-steps begin.
+    void beginPostSteps() { postStepping_ = true; }
     /// Ends the step; a vessel made in it loses its attitude and spin.
     void endStep();
     /// Made while the frame's state was being updated (in a post-step): the
@@ -494,21 +496,32 @@ private:
         return nullptr;
     }
 
-    // So are the surface queries that take some working out, by the module
-    // and by the host itself. In the post-steps, where the state stays as
-    // the step left it unless a call sets it (and then forgets them), each
-    // answer is worked out at the first question and kept for the others;
-    // at any other time it is worked out for each.
+    // The surface queries that take some working out, asked many times a
+    // frame by the module and by the host itself: each answer is worked out
+    // at the first question and kept for the others while the state it
+    // comes from stands. In the post-steps, where the state stays as the
+    // step left it unless a call sets it (and then forgets them), they are
+    // taken as they are; at any other time the state is first compared with
+    // the one they came from, which anyone may have written.
     struct SurfaceAnswers {
         unsigned known = 0;  // a bit per answer below (SurfaceAnswer)
+        // The state they came from.
+        VECTOR3 rpos, rvel;
+        std::uint64_t rotation, planet;
+        int status;
         VECTOR3 ship, horizonAir;
         VECTOR3 up;  // the local vertical in vessel axes
         Horizon horizon;
         double aoa, pitch, bank, heading;
     };
     enum SurfaceAnswer : unsigned;
-    /// The answers kept: none outside the post-steps.
-    SurfaceAnswers& surface() const;
+    /// The answers kept for the present state.
+    SurfaceAnswers& surface() const {
+        if (!postStepping_ || !surface_.known) checkSurface();
+        return surface_;
+    }
+    /// Forgets the answers unless the state is the one they came from.
+    void checkSurface() const;
     /// The answer kept in `slot`, worked out by `make` unless it is known.
     template <class T, class Make>
     const T& known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot,
@@ -531,6 +544,7 @@ private:
         bool contact = false;
     } stepStart_;
     bool stepping_ = false;
+    bool postStepping_ = false;  // the step is over, its post-steps run
     bool createdInUpdate_ = false;
 };
 
