@@ -198,7 +198,6 @@ void VesselState::setArot(const VECTOR3& angles) {
 }
 
 void Vessel::beginStep() {
-    stepStart_.simTimeS = sim.simTime();
     stepStart_.state = state;
     stepStart_.contact = groundContact();
     stepping_ = true;

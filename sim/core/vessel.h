@@ -539,7 +539,6 @@ private:
     mutable bool contact_ = false;
     std::uint64_t touchdownRevision_ = 0;
     struct StepStart {
-        double simTimeS = 0.0;
         VesselState state;
         bool contact = false;
     } stepStart_;
