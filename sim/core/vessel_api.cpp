@@ -2,7 +2,9 @@
 // vessel, checks what a real simulator would crash on, and records the call.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "frames.h"
@@ -32,6 +34,15 @@ bool isNan(const T&) {
 }
 bool isFinite(const VECTOR3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+/// The exponent bits of a value plus one: the top bit is set for a NaN or
+/// an infinity, whose exponent bits are all set, and clear for any finite
+/// value. Or-ed over many values it tells whether any is not finite, with no
+/// branch for each.
+std::uint64_t exponentCarry(double value) {
+    constexpr std::uint64_t exponentBits = 0x7ff0000000000000;
+    constexpr std::uint64_t exponentOne = 0x0010000000000000;
+    return (std::bit_cast<std::uint64_t>(value) & exponentBits) + exponentOne;
 }
 
 [[gnu::cold, gnu::noinline]] void noSuchAnimation(const Vessel& v, const char* call, UINT anim) {
@@ -260,22 +271,25 @@ void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
         note(v, "SetTouchdownPoints", nullptr, static_cast<unsigned>(ntdvtx));
         return;
     }
-    const auto spring = [&](int i) {
-        const TOUCHDOWNVTX& p = tdvtx[i];
-        return sim::TouchdownSpring{p.stiffness, p.damping, p.mu, p.mu_lng};
-    };
     // A NaN anywhere is reported (by the record) and the points are not
     // taken, nor are points with an infinity: an infinitely stiff spring
     // or a point at infinity would make the ground's loads no number.
-    bool finite = true;
+    std::uint64_t carries = 0;
     for (int i = 0; i < 3; ++i) {
         const TOUCHDOWNVTX& p = tdvtx[i];
-        finite = finite && isFinite(p.pos) && std::isfinite(p.stiffness) &&
-                 std::isfinite(p.damping) && std::isfinite(p.mu) && std::isfinite(p.mu_lng);
+        carries |= exponentCarry(p.pos.x) | exponentCarry(p.pos.y) | exponentCarry(p.pos.z) |
+                   exponentCarry(p.stiffness) | exponentCarry(p.damping) | exponentCarry(p.mu) |
+                   exponentCarry(p.mu_lng);
     }
-    if (finite)
+    const bool finite = carries >> 63 == 0;
+    if (finite) {
+        const auto spring = [tdvtx](int i) {
+            const TOUCHDOWNVTX& p = tdvtx[i];
+            return sim::TouchdownSpring{p.stiffness, p.damping, p.mu, p.mu_lng};
+        };
         v.setTouchdownPoints({tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos},
                              {spring(0), spring(1), spring(2)});
+    }
     // Finite points hold no NaN to report: with the log off, there is
     // nothing more to do.
     if (finite && !v.sim.calls.enabled) [[likely]]
