@@ -180,9 +180,12 @@ std::uint64_t roundedScaled(std::uint64_t m, std::uint64_t tenPower, int s) {
 /// exact binary value decides, a tie to the even digit (as std::to_chars
 /// rounds).
 SixDigits sixDigits(double magnitude) {
-    constexpr double tenPowers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
-    constexpr std::uint64_t exactTenPowers[] = {
+    static constexpr double tenPowers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+                                           1e1,  1e2,  1e3,  1e4,  1e5};
+    static constexpr std::uint64_t exactTenPowers[] = {
         1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+    static constexpr double tenPowerValues[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                                1e6, 1e7, 1e8, 1e9, 1e10};
     // A positive normal double: its 53-bit significand and its binary exponent.
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int biased = static_cast<int>(bits >> 52);
@@ -194,7 +197,16 @@ SixDigits sixDigits(double magnitude) {
     int exponent = std::max(((biased - 1023) * 1233) >> 12, -5);
     if (exponent < 5 && magnitude >= tenPowers[exponent + 6]) ++exponent;
     for (;;) {
-        const std::uint64_t digits = roundedScaled(m, exactTenPowers[5 - exponent], s);
+        // In double arithmetic first: the product of the magnitude and an
+        // exact power of ten (below 1e7) is off the exact one by at most
+        // 2^-30, so unless its fraction lies about that close to a half, it
+        // rounds to the same integer; near a half the exact product decides.
+        const double scaled = magnitude * tenPowerValues[5 - exponent];
+        const auto whole = static_cast<std::uint64_t>(scaled);
+        const double fraction = scaled - static_cast<double>(whole);
+        std::uint64_t digits = whole + (fraction > 0.5 ? 1 : 0);
+        if (std::fabs(fraction - 0.5) <= 1e-8) [[unlikely]]
+            digits = roundedScaled(m, exactTenPowers[5 - exponent], s);
         if (digits >= 1000000 && exponent < 5) {
             ++exponent;
         } else if (digits < 100000 && exponent > -5) {
