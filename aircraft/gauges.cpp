@@ -373,9 +373,19 @@ void writeAltitudeText(std::int64_t shown, char (&text)[36]) {
         } else {
             const int exponent = static_cast<int>(key >> 4 & 15) + plainMinExponent;
             auto value = static_cast<std::uint32_t>(key >> 8);
+            // Two digits at a time, from a table of the pairs 00 .. 99.
+            static constexpr auto pairs = [] {
+                std::array<char, 200> table{};
+                for (int i = 0; i < 100; ++i) {
+                    table[2 * i] = static_cast<char>('0' + i / 10);
+                    table[2 * i + 1] = static_cast<char>('0' + i % 10);
+                }
+                return table;
+            }();
             char digits[6];
-            for (int i = 5; i >= 0; --i, value /= 10)
-                digits[i] = static_cast<char>('0' + value % 10);
+            std::memcpy(digits, &pairs[2 * (value / 10000)], 2);
+            std::memcpy(digits + 2, &pairs[2 * (value / 100 % 100)], 2);
+            std::memcpy(digits + 4, &pairs[2 * (value % 100)], 2);
             int last = 5;  // the last digit kept: trailing zeros are dropped
             while (last > 0 && digits[last] == '0')
                 --last;
