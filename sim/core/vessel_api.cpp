@@ -2,9 +2,9 @@
 // vessel, checks what a real simulator would crash on, and records the call.
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "frames.h"
@@ -35,14 +35,27 @@ bool isNan(const T&) {
 bool isFinite(const VECTOR3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
-/// The exponent bits of a value plus one: the top bit is set for a NaN or
-/// an infinity, whose exponent bits are all set, and clear for any finite
-/// value. Or-ed over many values it tells whether any is not finite, with no
-/// branch for each.
-std::uint64_t exponentCarry(double value) {
-    constexpr std::uint64_t exponentBits = 0x7ff0000000000000;
-    constexpr std::uint64_t exponentOne = 0x0010000000000000;
-    return (std::bit_cast<std::uint64_t>(value) & exponentBits) + exponentOne;
+/// Whether every one of the `count` doubles at `values` is a finite number:
+/// a NaN or an infinity times zero is NaN, any other value gives a zero, and
+/// a sum of zeros is never NaN. Two values at a time, with no branch for each.
+template <std::size_t count>
+bool allFinite(const void* values) {
+    using Pair = double __attribute__((vector_size(16)));
+    const auto* bytes = static_cast<const unsigned char*>(values);
+    Pair sum{0.0, 0.0};
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i + 2 <= count; i += 2) {
+        Pair pair;
+        std::memcpy(&pair, bytes + i * sizeof(double), sizeof pair);
+        sum += pair * 0.0;
+    }
+    double total = sum[0] + sum[1];
+    if constexpr (count % 2 == 1) {
+        double last;
+        std::memcpy(&last, bytes + (count - 1) * sizeof(double), sizeof last);
+        total += last * 0.0;
+    }
+    return total == 0.0;
 }
 
 [[gnu::cold, gnu::noinline]] void noSuchAnimation(const Vessel& v, const char* call, UINT anim) {
@@ -125,6 +138,22 @@ void checkGroups(const Vessel& v, const char* call, const sim::AnimationComponen
 void checkMeshIndex(const Vessel& v, const char* call, UINT idx) {
     for (const auto& c : v.components)
         if (c->transform && c->transform->mesh == idx) checkGroups(v, call, *c);
+}
+
+[[gnu::cold, gnu::noinline]] void tooFewTouchdownPoints(const Vessel& v, DWORD ntdvtx) {
+    v.sim.misuse(&v, "SetTouchdownPoints", sim::MisuseKind::TooFewPoints,
+                 sim::Value::Record{{"points", static_cast<unsigned>(ntdvtx)}});
+    note(v, "SetTouchdownPoints", nullptr, static_cast<unsigned>(ntdvtx));
+}
+
+/// SetTouchdownPoints' record, and its report of a NaN, of three points or more.
+[[gnu::noinline]] void noteTouchdownPoints(const Vessel& v, const TOUCHDOWNVTX* tdvtx,
+                                           DWORD ntdvtx) {
+    // The positions first, then each point's stiffness, damping, mu and mu_lng.
+    note(v, "SetTouchdownPoints", nullptr, tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos,
+         tdvtx[0].stiffness, tdvtx[0].damping, tdvtx[0].mu, tdvtx[0].mu_lng, tdvtx[1].stiffness,
+         tdvtx[1].damping, tdvtx[1].mu, tdvtx[1].mu_lng, tdvtx[2].stiffness, tdvtx[2].damping,
+         tdvtx[2].mu, tdvtx[2].mu_lng, static_cast<unsigned>(ntdvtx));
 }
 
 }  // namespace
@@ -265,23 +294,13 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
 
 void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
     Vessel& v = self(hVessel);
-    if (!tdvtx || ntdvtx < 3) {
-        v.sim.misuse(&v, "SetTouchdownPoints", sim::MisuseKind::TooFewPoints,
-                     sim::Value::Record{{"points", static_cast<unsigned>(ntdvtx)}});
-        note(v, "SetTouchdownPoints", nullptr, static_cast<unsigned>(ntdvtx));
-        return;
-    }
+    if (!tdvtx || ntdvtx < 3) [[unlikely]]
+        return tooFewTouchdownPoints(v, ntdvtx);
     // A NaN anywhere is reported (by the record) and the points are not
     // taken, nor are points with an infinity: an infinitely stiff spring
     // or a point at infinity would make the ground's loads no number.
-    std::uint64_t carries = 0;
-    for (int i = 0; i < 3; ++i) {
-        const TOUCHDOWNVTX& p = tdvtx[i];
-        carries |= exponentCarry(p.pos.x) | exponentCarry(p.pos.y) | exponentCarry(p.pos.z) |
-                   exponentCarry(p.stiffness) | exponentCarry(p.damping) | exponentCarry(p.mu) |
-                   exponentCarry(p.mu_lng);
-    }
-    const bool finite = carries >> 63 == 0;
+    static_assert(sizeof(TOUCHDOWNVTX) == 7 * sizeof(double), "seven doubles, no padding");
+    const bool finite = allFinite<3 * 7>(tdvtx);
     if (finite) {
         const auto spring = [tdvtx](int i) {
             const TOUCHDOWNVTX& p = tdvtx[i];
@@ -294,11 +313,7 @@ void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
     // nothing more to do.
     if (finite && !v.sim.calls.enabled) [[likely]]
         return;
-    // The positions first, then each point's stiffness, damping, mu and mu_lng.
-    note(v, "SetTouchdownPoints", nullptr, tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos,
-         tdvtx[0].stiffness, tdvtx[0].damping, tdvtx[0].mu, tdvtx[0].mu_lng, tdvtx[1].stiffness,
-         tdvtx[1].damping, tdvtx[1].mu, tdvtx[1].mu_lng, tdvtx[2].stiffness, tdvtx[2].damping,
-         tdvtx[2].mu, tdvtx[2].mu_lng, static_cast<unsigned>(ntdvtx));
+    noteTouchdownPoints(v, tdvtx, ntdvtx);
 }
 
 void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf,
