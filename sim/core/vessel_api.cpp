@@ -500,11 +500,31 @@ bool VESSEL::GroundContact() const {
     return ask(hVessel, "GroundContact", &Vessel::answerGroundContact);
 }
 
+namespace {
+
+// The thruster calls of every step, with their records: the calls take
+// these only when there is something to report or record.
+[[gnu::noinline]] double getThrusterLevelNoted(const Vessel& v, const sim::Thruster* t) {
+    return answer(v, "GetThrusterLevel", t ? v.answerThrusterLevel(*t) : 0.0,
+                  handleRef("thruster", t));
+}
+[[gnu::noinline]] void setThrusterLevelNoted(Vessel& v, sim::Thruster* t, double level) {
+    if (t) v.setThrusterLevel(*t, level);
+    note(v, "SetThrusterLevel", nullptr, handleRef("thruster", t), level);
+}
+[[gnu::noinline]] void setThrusterMax0Noted(Vessel& v, sim::Thruster* t, double max0) {
+    if (t) v.setThrusterMax0(*t, max0);
+    note(v, "SetThrusterMax0", nullptr, handleRef("thruster", t), max0);
+}
+
+}  // namespace
+
 double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
     const Vessel& v = self(hVessel);
     const sim::Thruster* t = v.thruster(th);
-    return answer(v, "GetThrusterLevel", t ? v.answerThrusterLevel(*t) : 0.0,
-                  handleRef("thruster", t));
+    if (t && !v.sim.calls.enabled) [[likely]]
+        return v.answerThrusterLevel(*t);
+    return getThrusterLevelNoted(v, t);
 }
 
 double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
@@ -551,8 +571,9 @@ bool VESSEL::GetNavmodeState(int mode) {
 void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    if (t) v.setThrusterLevel(*t, level);
-    note(v, "SetThrusterLevel", nullptr, handleRef("thruster", t), level);
+    if (t && !std::isnan(level) && !v.sim.calls.enabled) [[likely]]
+        return v.setThrusterLevel(*t, level);
+    setThrusterLevelNoted(v, t, level);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const {
@@ -571,8 +592,9 @@ void VESSEL::SetThrusterGroupLevel(THGROUP_HANDLE thg, double level) const {
 void VESSEL::SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    if (t) v.setThrusterMax0(*t, maxth0);
-    note(v, "SetThrusterMax0", nullptr, handleRef("thruster", t), maxth0);
+    if (t && !std::isnan(maxth0) && !v.sim.calls.enabled) [[likely]]
+        return v.setThrusterMax0(*t, maxth0);
+    setThrusterMax0Noted(v, t, maxth0);
 }
 
 void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
