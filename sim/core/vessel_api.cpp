@@ -704,9 +704,17 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
     Vessel& v = self(hVessel);
     // The call of every step, for every gauge: when there is nothing to
     // report or record, it only sets the state.
-    if (anim < v.animations.size() && !std::isnan(state) && !v.sim.calls.enabled) [[likely]] {
-        v.setAnimation(anim, state);
-        return true;
+    // The animation's index is checked against the list's length in bytes,
+    // which saves dividing by the size of an entry.
+    const auto* first = reinterpret_cast<const char*>(v.animations.data());
+    const auto* end = reinterpret_cast<const char*>(v.animations.data() + v.animations.size());
+    if (static_cast<std::size_t>(anim) * sizeof(sim::Animation) <
+            static_cast<std::size_t>(end - first) &&
+        !v.sim.calls.enabled) [[likely]] {
+        if (!std::isnan(state)) [[likely]] {
+            v.setAnimation(anim, state);
+            return true;
+        }
     }
     return setAnimationNoted(v, anim, state);
 }
