@@ -356,7 +356,8 @@ std::int64_t altitudeShown(double feet) {
 }
 
 void writeAltitudeText(std::int64_t shown, char (&text)[36]) {
-    // No text is longer than 12 characters: none reaches the end of the buffer.
+    // No text is longer than 12 characters, nor is anything written beyond
+    // the 14th: none reaches the end of the buffer.
     char* out = text;
     const auto put = [&out](const char* s) {
         while (*s)
@@ -382,25 +383,27 @@ void writeAltitudeText(std::int64_t shown, char (&text)[36]) {
                 }
                 return table;
             }();
-            char digits[6];
+            // The six digits, and six more to copy whole blocks from.
+            char digits[12] = {};
             std::memcpy(digits, &pairs[2 * (value / 10000)], 2);
             std::memcpy(digits + 2, &pairs[2 * (value / 100 % 100)], 2);
             std::memcpy(digits + 4, &pairs[2 * (value % 100)], 2);
             int last = 5;  // the last digit kept: trailing zeros are dropped
             while (last > 0 && digits[last] == '0')
                 --last;
+            // Blocks of fixed length are copied and the end then set back;
+            // none reaches past the 14th character.
             if (exponent >= 0) {
-                for (int i = 0; i <= exponent; ++i)
-                    *out++ = digits[i];
+                std::memcpy(out, digits, 6);
+                out += exponent + 1;
                 *out++ = '.';
-                for (int i = exponent + 1; i <= last; ++i)
-                    *out++ = digits[i];
+                std::memcpy(out, digits + exponent + 1, 6);
+                out += std::max(last - exponent, 0);
             } else {
-                put("0.");
-                for (int i = -1; i > exponent; --i)
-                    *out++ = '0';
-                for (int i = 0; i <= last; ++i)
-                    *out++ = digits[i];
+                std::memcpy(out, "0.000", 5);  // "0." and the zeros after the point
+                out += 1 - exponent;
+                std::memcpy(out, digits, 6);
+                out += last + 1;
             }
         }
     }
