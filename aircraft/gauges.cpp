@@ -219,11 +219,12 @@ SixDigits sixDigits(double magnitude) {
     }
 }
 
-/// A digit of the altimeter text read as a number: a character that is not a
-/// digit, or a position at or beyond the end of the text, reads as 0.
-double digitAt(const char* text, double position) {
+/// A digit of the altimeter text of `length` characters read as a number: a
+/// character that is not a digit, or a position at or beyond the end of the
+/// text, reads as 0.
+double digitAt(const char* text, std::size_t length, double position) {
     const auto p = static_cast<std::size_t>(position);
-    if (p >= std::strlen(text)) return 0.0;
+    if (p >= length) return 0.0;
     const char c = text[p];
     return c >= '0' && c <= '9' ? c - '0' : 0.0;
 }
@@ -254,24 +255,29 @@ void altimeter(AircraftState& s, ShuttlePB& vessel) {
         s.altTextShows = shown;
     }
 
-    if (feet >= 0.0)
-        s.drumUnits = drumPerDigit *
-                      digitAt(s.altText, s.altHas10 + s.altHas100 + s.altHas1000 + s.altHas10000);
-    if (feet >= 10.0) {
-        s.drumTens = drumPerDigit * digitAt(s.altText, s.altHas100 + s.altHas1000 + s.altHas10000);
-        s.altHas10 = 1.0;
-    }
-    if (feet >= 100.0) {
-        s.drumHundreds = drumPerDigit * digitAt(s.altText, s.altHas1000 + s.altHas10000);
-        s.altHas100 = 1.0;
-    }
-    if (feet >= 1000.0) {
-        s.drumThousands = drumPerDigit * digitAt(s.altText, s.altHas10000);
-        s.altHas1000 = 1.0;
-    }
-    if (feet >= 10000.0) {
-        s.drumTenThousands = drumPerDigit * digitAt(s.altText, 0.0);
-        s.altHas10000 = 1.0;
+    // Every drum reads the text only at or above zero feet.
+    if (feet >= 0.0) {
+        const std::size_t length = std::strlen(s.altText);
+        const auto digit = [&s, length](double position) {
+            return drumPerDigit * digitAt(s.altText, length, position);
+        };
+        s.drumUnits = digit(s.altHas10 + s.altHas100 + s.altHas1000 + s.altHas10000);
+        if (feet >= 10.0) {
+            s.drumTens = digit(s.altHas100 + s.altHas1000 + s.altHas10000);
+            s.altHas10 = 1.0;
+        }
+        if (feet >= 100.0) {
+            s.drumHundreds = digit(s.altHas1000 + s.altHas10000);
+            s.altHas100 = 1.0;
+        }
+        if (feet >= 1000.0) {
+            s.drumThousands = digit(s.altHas10000);
+            s.altHas1000 = 1.0;
+        }
+        if (feet >= 10000.0) {
+            s.drumTenThousands = digit(0.0);
+            s.altHas10000 = 1.0;
+        }
     }
 
     // Below zero the units drum keeps its last digit.
