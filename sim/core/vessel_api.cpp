@@ -502,11 +502,15 @@ bool VESSEL::GroundContact() const {
 
 namespace {
 
-// The thruster calls of every step, with their records: the calls take
+// The thruster and propellant calls of every step, with their records: the calls take
 // these only when there is something to report or record.
 [[gnu::noinline]] double getThrusterLevelNoted(const Vessel& v, const sim::Thruster* t) {
     return answer(v, "GetThrusterLevel", t ? v.answerThrusterLevel(*t) : 0.0,
                   handleRef("thruster", t));
+}
+[[gnu::noinline]] double getPropellantMassNoted(const Vessel& v, const sim::Propellant* p) {
+    return answer(v, "GetPropellantMass", p ? v.answerPropellantMass(*p) : 0.0,
+                  handleRef("propellant", p));
 }
 [[gnu::noinline]] void setThrusterLevelNoted(Vessel& v, sim::Thruster* t, double level) {
     if (t) v.setThrusterLevel(*t, level);
@@ -540,8 +544,9 @@ double VESSEL::GetFuelMass() const {
 double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
     const Vessel& v = self(hVessel);
     const sim::Propellant* p = v.propellant(ph);
-    return answer(v, "GetPropellantMass", p ? v.answerPropellantMass(*p) : 0.0,
-                  handleRef("propellant", p));
+    if (p && !v.sim.calls.enabled) [[likely]]
+        return v.answerPropellantMass(*p);
+    return getPropellantMassNoted(v, p);
 }
 
 double VESSEL::GetPropellantMaxMass(PROPELLANT_HANDLE ph) const {
@@ -650,7 +655,12 @@ bool VESSEL::DeactivateNavmode(int mode) {
 
 void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
     Vessel& v = self(hVessel);
-    if (!isNan(F) && !isNan(r)) v.addForce(F, r);
+    if (!isNan(F) && !isNan(r)) {
+        v.addForce(F, r);
+        // No NaN to report: with the log off, there is nothing more to do.
+        if (!v.sim.calls.enabled) [[likely]]
+            return;
+    }
     note(v, "AddForce", nullptr, F, r);
 }
 
