@@ -12,10 +12,14 @@
 #include <zlib.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #endif
 
 namespace sim {
@@ -281,9 +285,9 @@ constexpr std::array<Code, longestCopy + 1> copyCodes = [] {
 /// and each run costs the same whatever its length, its checksum included.
 class RunLengthPng {
 public:
-    RunLengthPng() {
-        stream_ = {0x78, 0x01};  // deflate with a 32 KiB window, the fastest
-        put({1 | 1 << 1, 3});    // the last block, of fixed codes
+    RunLengthPng() : stream_(std::size_t{1} << 16) {
+        put({0x78 | 0x01 << 8, 16});  // zlib: deflate with a 32 KiB window, the fastest
+        put({1 | 1 << 1, 3});         // the last block, of fixed codes
     }
 
     /// Appends `count` bytes of one value to the rows' bytes.
@@ -301,11 +305,13 @@ public:
     bool write(std::FILE* file, int width, int height, const Palette& palette) {
         flush();
         put(literalCodes[endOfBlock]);
+        put({0, (32 - bitCount_) % 8});  // to a whole byte
+        const auto adler =
+            static_cast<std::uint32_t>(adlerB_ % adlerModulus << 16 | adlerA_ % adlerModulus);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            put({(adler >> shift) & 0xFF, 8});
         for (; bitCount_ > 0; bitCount_ -= 8, bitBuffer_ >>= 8)
-            stream_.push_back(static_cast<unsigned char>(bitBuffer_));
-        bitCount_ = 0;
-        append(stream_,
-               static_cast<std::uint32_t>(adlerB_ % adlerModulus << 16 | adlerA_ % adlerModulus));
+            stream_[size_++] = static_cast<unsigned char>(bitBuffer_);
         std::vector<unsigned char> header;
         append(header, static_cast<std::uint32_t>(width));
         append(header, static_cast<std::uint32_t>(height));
@@ -314,8 +320,7 @@ public:
         return std::fwrite(signature, 1, sizeof signature, file) == sizeof signature &&
                chunk(file, "IHDR", header.data(), header.size()) &&
                chunk(file, "PLTE", palette.colours(), 3 * palette.size()) &&
-               chunk(file, "IDAT", stream_.data(), stream_.size()) &&
-               chunk(file, "IEND", nullptr, 0);
+               chunk(file, "IDAT", stream_.data(), size_) && chunk(file, "IEND", nullptr, 0);
     }
 
 private:
@@ -339,12 +344,14 @@ private:
                std::fwrite(tail.data(), 1, tail.size(), file) == tail.size();
     }
 
+    /// Adds a code of at most 32 bits to the stream; whole words of it go out.
     void put(Code code) {
         bitBuffer_ |= std::uint64_t{code.bits} << bitCount_;
         bitCount_ += code.length;
         if (bitCount_ >= 32) {
+            if (size_ + 4 > stream_.size()) stream_.resize(2 * stream_.size());
             for (int i = 0; i < 4; ++i, bitBuffer_ >>= 8)
-                stream_.push_back(static_cast<unsigned char>(bitBuffer_));
+                stream_[size_++] = static_cast<unsigned char>(bitBuffer_);
             bitCount_ -= 32;
         }
     }
@@ -365,7 +372,8 @@ private:
             adlerB_ %= adlerModulus;
             unreduced_ = 0;
         }
-        put(literalCodes[value_]);
+        const Code literal = literalCodes[value_];
+        put(literal);
         for (--n; n >= 3;) {
             // A copy never leaves fewer than three bytes but none.
             std::uint64_t length = std::min<std::uint64_t>(n, longestCopy);
@@ -374,11 +382,12 @@ private:
             n -= length;
         }
         for (; n > 0; --n)
-            put(literalCodes[value_]);
+            put(literal);
     }
 
-    std::vector<unsigned char> stream_;  // the image data: a zlib stream
-    std::uint64_t bitBuffer_ = 0;
+    std::vector<unsigned char> stream_;  // the image data: a zlib stream, size_ bytes of it
+    std::size_t size_ = 0;
+    std::uint64_t bitBuffer_ = 0;  // bits not yet in the stream, the first lowest
     int bitCount_ = 0;
     unsigned char value_ = 0;
     std::size_t pending_ = 0;  // bytes of value_ not yet encoded
@@ -386,17 +395,25 @@ private:
     std::uint64_t unreduced_ = 0;  // bytes summed since the sums were reduced
 };
 
-/// Where the run of pixels like row[x] that starts at x ends.
+/// Where the run of pixels like row[x] that starts at x ends. Most runs
+/// are long: where the processor has SSE2 (every x86-64), sixteen pixels
+/// are compared at a time; the rest of a row one by one.
 int runEnd(const std::uint32_t* row, int x, int width) {
     const std::uint32_t pixel = row[x];
-    const std::uint64_t two = pixel | std::uint64_t{pixel} << 32;
     int end = x + 1;
-    // Eight pixels at a time while they all match: most runs are long.
-    for (; end + 8 <= width; end += 8) {
-        std::uint64_t words[4];
-        std::memcpy(words, row + end, sizeof words);
-        if (((words[0] ^ two) | (words[1] ^ two) | (words[2] ^ two) | (words[3] ^ two)) != 0) break;
+#if defined(__SSE2__)
+    const __m128i same = _mm_set1_epi32(static_cast<int>(pixel));
+    const auto equal = [&](int at) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), same);
+    };
+    for (; end + 16 <= width; end += 16) {
+        // Bit k set: pixel end + k is like row[x].
+        const int mask =
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(equal(end), equal(end + 4)),
+                                              _mm_packs_epi32(equal(end + 8), equal(end + 12))));
+        if (mask != 0xFFFF) return end + std::countr_one(static_cast<unsigned>(mask));
     }
+#endif
     while (end < width && row[end] == pixel)
         ++end;
     return end;
