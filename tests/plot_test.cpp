@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,7 +17,7 @@ namespace {
 using test::ScratchDir;
 using ::testing::HasSubstr;
 
-constexpr std::uint32_t white = 0xFFFFFF;
+constexpr std::uint32_t white = 0xFFFFFF, gridGrey = 0xE0E0E0;
 constexpr std::uint32_t firstCurve = 0x1f77b4, secondCurve = 0xd62728, eventLine = 0x808080;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -73,14 +74,20 @@ TEST_F(FlightPlot, DrawsEachCurveWhereItsSamplesAreInItsVesselsColour) {
     if (!sim::canPlot()) GTEST_SKIP() << "this build draws no plot";
     ASSERT_EQ(image.width, sim::plot::widthPx);
     ASSERT_EQ(image.height, sim::plot::heightPx);
-    for (double t : {5.0, 20.0, 55.0, 90.0}) {
+    for (double t : {0.0, 5.0, 20.0, 55.0, 90.0, 100.0}) {
         SCOPED_TRACE("at " + std::to_string(t) + " s");
-        EXPECT_TRUE(near(column(t), row(0, 10.0 * t, 1000.0), firstCurve)) << "A's altitude";
-        EXPECT_TRUE(near(column(t), row(0, 500.0, 1000.0), secondCurve)) << "B's altitude";
-        EXPECT_TRUE(near(column(t), row(1, 20.0, 50.0), secondCurve)) << "B's airspeed";
-        EXPECT_TRUE(near(column(t), row(2, 10.0, 10.0), firstCurve)) << "A's vertical speed";
-        // One curve of a colour in each column of a panel, a few pixels thick.
-        EXPECT_LE(countInColumn(column(t), 0, firstCurve), 3);
+        const int x = std::min(column(t), sim::plot::plotLeftPx + sim::plot::plotWidthPx - 1);
+        EXPECT_TRUE(near(x, row(0, 10.0 * t, 1000.0), firstCurve)) << "A's altitude";
+        EXPECT_TRUE(near(x, row(0, 500.0, 1000.0), secondCurve)) << "B's altitude";
+        EXPECT_TRUE(near(x, row(1, 20.0, 50.0), secondCurve)) << "B's airspeed";
+        EXPECT_TRUE(near(x, row(2, 10.0, 10.0), firstCurve)) << "A's vertical speed";
+        // One curve of a colour in each column of a panel, a pixel or two
+        // thick where it is flat, a little more where it climbs.
+        EXPECT_LE(countInColumn(x, 0, firstCurve), 3);
+        EXPECT_THAT(countInColumn(x, 0, secondCurve),
+                    ::testing::AllOf(::testing::Ge(1), ::testing::Le(2)));
+        // B's vertical speed is the lowest of its axis: the curve stays inside the frame.
+        EXPECT_EQ(image.at(x, sim::plot::panelTopPx(2) + sim::plot::panelHeightPx), 0u);
     }
 }
 
@@ -128,6 +135,15 @@ TEST_F(FlightPlot, MarksAndNamesTheEventsOnAWhiteGround) {
         whites += p == white;
     EXPECT_GT(whites, static_cast<long>(image.pixels.size()) * 9 / 10);
     EXPECT_EQ(image.at(column(10.0), row(0, 900.0, 1000.0)), white);
+    // The grid at every 200 m, each line one crisp row.
+    const int x = column(10.0);
+    for (double v = 200.0; v < 1000.0; v += 200.0) {
+        const int y = row(0, v, 1000.0);
+        EXPECT_THAT(
+            (std::vector<std::uint32_t>{image.at(x, y - 1), image.at(x, y), image.at(x, y + 1)}),
+            ::testing::ElementsAre(white, gridGrey, white))
+            << "the grid at " << v << " m";
+    }
 }
 
 TEST(FlightPlotFile, ThatCannotBeWrittenIsNamedInTheError) {

@@ -38,6 +38,8 @@ constexpr std::uint32_t white = 0xFFFFFF, black = 0x000000, gridGrey = 0xE0E0E0,
 /// The curves' colours; the vessels' names are written in them.
 constexpr std::uint32_t curveColours[] = {0x1f77b4, 0xd62728, 0x2ca02c,
                                           0xff7f0e, 0x9467bd, 0x8c564b};
+/// White first, entry 0 of the palette like each row's filter byte before
+/// it: the white at the end of a row runs on into the next.
 constexpr std::uint32_t drawnColours[] = {white,           black,           gridGrey,
                                           eventGrey,       eventNameGrey,   curveColours[0],
                                           curveColours[1], curveColours[2], curveColours[3],
@@ -146,7 +148,9 @@ void drawCurve(const std::vector<Span>& columns, std::uint32_t rgb, int top, uns
 
 /// An event's line: dashed, four pixels on and four off, down a panel.
 void drawEventLine(double x, int top, unsigned char* pixels, int stride) {
-    const int column = std::clamp(static_cast<int>(x), plotLeftPx, plotLeftPx + plotWidthPx - 1);
+    if (!std::isfinite(x)) return;
+    const int column =
+        static_cast<int>(std::clamp(x, double{plotLeftPx}, double{plotLeftPx + plotWidthPx - 1}));
     auto* pixel = reinterpret_cast<std::uint32_t*>(pixels + top * stride) + column;
     for (int row = 0; row < panelHeightPx; ++row, pixel += stride / 4)
         if (row % 8 < 4) *pixel = eventGrey;
