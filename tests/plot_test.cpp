@@ -58,7 +58,7 @@ protected:
         return count;
     }
     /// Whether the colour is within a pixel of (x, y).
-    bool near(int x, int y, std::uint32_t rgb) const {
+    bool colourAround(int x, int y, std::uint32_t rgb) const {
         for (int dy = -1; dy <= 1; ++dy)
             if (image.at(x, y + dy) == rgb) return true;
         return false;
@@ -77,10 +77,10 @@ TEST_F(FlightPlot, DrawsEachCurveWhereItsSamplesAreInItsVesselsColour) {
     for (double t : {0.0, 5.0, 20.0, 55.0, 90.0, 100.0}) {
         SCOPED_TRACE("at " + std::to_string(t) + " s");
         const int x = std::min(column(t), sim::plot::plotLeftPx + sim::plot::plotWidthPx - 1);
-        EXPECT_TRUE(near(x, row(0, 10.0 * t, 1000.0), firstCurve)) << "A's altitude";
-        EXPECT_TRUE(near(x, row(0, 500.0, 1000.0), secondCurve)) << "B's altitude";
-        EXPECT_TRUE(near(x, row(1, 20.0, 50.0), secondCurve)) << "B's airspeed";
-        EXPECT_TRUE(near(x, row(2, 10.0, 10.0), firstCurve)) << "A's vertical speed";
+        EXPECT_TRUE(colourAround(x, row(0, 10.0 * t, 1000.0), firstCurve)) << "A's altitude";
+        EXPECT_TRUE(colourAround(x, row(0, 500.0, 1000.0), secondCurve)) << "B's altitude";
+        EXPECT_TRUE(colourAround(x, row(1, 20.0, 50.0), secondCurve)) << "B's airspeed";
+        EXPECT_TRUE(colourAround(x, row(2, 10.0, 10.0), firstCurve)) << "A's vertical speed";
         // One curve of a colour in each column of a panel, a pixel or two
         // thick where it is flat, a little more where it climbs.
         EXPECT_LE(countInColumn(x, 0, firstCurve), 3);
@@ -109,10 +109,10 @@ TEST_F(FlightPlot, LeavesAGapWhereAValueIsUnknown) {
     for (double t : {42.0, 50.0, 58.0})
         EXPECT_EQ(countInColumn(column(t), 1, firstCurve), 0) << "A's airspeed at " << t << " s";
     for (double t : {38.0, 62.0})
-        EXPECT_TRUE(near(column(t), row(1, 50.0, 50.0), firstCurve))
+        EXPECT_TRUE(colourAround(column(t), row(1, 50.0, 50.0), firstCurve))
             << "A's airspeed at " << t << " s";
     // The other panels' curves of the same samples go on.
-    EXPECT_TRUE(near(column(45.0), row(0, 450.0, 1000.0), firstCurve));
+    EXPECT_TRUE(colourAround(column(45.0), row(0, 450.0, 1000.0), firstCurve));
 }
 
 TEST_F(FlightPlot, MarksAndNamesTheEventsOnAWhiteGround) {
