@@ -91,6 +91,21 @@ TEST_F(FlightPlot, DrawsEachCurveWhereItsSamplesAreInItsVesselsColour) {
     }
 }
 
+TEST_F(FlightPlot, GivesEachOfSixVesselsAColourOfItsOwn) {
+    if (!sim::canPlot()) GTEST_SKIP() << "this build draws no plot";
+    constexpr std::uint32_t colours[] = {firstCurve, secondCurve, 0x2ca02c,
+                                         0xff7f0e,   0x9467bd,    0x8c564b};
+    sim::PlotSamples six;
+    for (int i = 0; i < 6; ++i)  // vessel i flies at (i + 1) 100 m
+        six.push_back({"V" + std::to_string(i),
+                       {{0.0, 100.0 * (i + 1), 0.0, 0.0}, {100.0, 100.0 * (i + 1), 0.0, 0.0}}});
+    ASSERT_TRUE(sim::writeFlightPlot(six, {}, dir.path() / "six.png"));
+    image = *sim::readPng(dir.path() / "six.png");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(colourAround(column(30.0), row(0, 100.0 * (i + 1), 600.0), colours[i]))
+            << "vessel " << i;
+}
+
 TEST_F(FlightPlot, FillsEachColumnFromTheLowestToTheHighestSampleInIt) {
     if (!sim::canPlot()) GTEST_SKIP() << "this build draws no plot";
     // Two samples a column, one at 0 m and one at 1000 m.
