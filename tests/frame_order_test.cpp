@@ -220,6 +220,11 @@ TEST_F(FrameOrderTest, AVesselMadeInAPostStepHasItsOwnAndLosesItsAttitudeAndSpin
     EXPECT_EQ(sim::length(made->state.vrot), 0.0) << "no spin";
     ASSERT_EQ(sim.misuses().size(), 1u);
     EXPECT_EQ(sim.misuses()[0].kind, sim::MisuseKind::CreatedInUpdate) << sim.misuses()[0].text();
+    // Only at the end of the frame it was made in.
+    sim.find(made->name)->state.vrot = {0.05, 0.0, 0.0};
+    sim.frame();
+    EXPECT_GT(made->state.vrot.x, 0.04) << "a later frame keeps its spin";
+    EXPECT_GT(made->state.arot().x, 0.0) << "and the attitude it turned to";
 }
 
 TEST_F(FrameOrderTest, TimeAccelerationSetInAPostStepAnswersAtOnceAndScalesTheNextStep) {
