@@ -1,7 +1,6 @@
 #include "flight_recorder.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "fixed_text.h"
 #include "frames.h"
 #include "output_file.h"
 #include "sim.h"
@@ -33,60 +33,6 @@ const Thruster* mainThruster(const Vessel& v) {
 /// Without a sign on zero: a summary reads -0.0 as a value that moved.
 double unsignedZero(double x) {
     return x == 0.0 ? 0.0 : x;
-}
-
-/// Two decimal digits for each number below 100: "00", "01" ... "99".
-constexpr auto digitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-/// Writes the `count` last decimal digits of u, leading zeros included.
-void writeDigits(char* at, unsigned long long u, int count) {
-    for (; count >= 2; count -= 2, u /= 100)
-        std::memcpy(at + count - 2, &digitPairs[2 * (u % 100)], 2);
-    if (count == 1) at[0] = static_cast<char>('0' + u % 10);
-}
-
-/// The number of decimal digits of u, at least one.
-int digitCount(unsigned long long u) {
-    int n = 1;
-    for (; u >= 100; u /= 100)
-        n += 2;
-    return u >= 10 ? n + 1 : n;
-}
-
-/// Writes x at `at` in fixed point with `decimals` digits, rounded half away
-/// from zero, by integer arithmetic: printf's exact conversion cost more than
-/// the whole flight model. A value that rounds to zero has no sign: a trace
-/// reads -0.000 as a value that moved. Writes at most 31 characters (and
-/// may use a 32nd for a terminating null); returns the end.
-char* writeFixed(char* at, double x, int decimals) {
-    static constexpr double scales[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    static constexpr unsigned long long powers[] = {1,     10,     100,     1000,
-                                                    10000, 100000, 1000000, 10000000};
-    const double scaled = x * scales[decimals];
-    if (!std::isfinite(x) || std::fabs(scaled) >= 1e18) {
-        const int n = std::snprintf(at, 32, "%.*g", 6 + decimals, x);
-        return at + std::clamp(n, 0, 31);
-    }
-    const long long rounded = std::llround(scaled);
-    if (rounded < 0) *at++ = '-';
-    const unsigned long long u = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
-    const unsigned long long whole = u / powers[decimals];
-    const int wholeDigits = digitCount(whole);
-    writeDigits(at, whole, wholeDigits);
-    at += wholeDigits;
-    if (decimals > 0) {
-        *at++ = '.';
-        writeDigits(at, u % powers[decimals], decimals);
-        at += decimals;
-    }
-    return at;
 }
 
 std::string fileSafe(std::string name) {
@@ -178,10 +124,11 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
             watches(v),
             sim_.frameCount() + 1,
             samples_.size(),
+            std::vector<Cell>(14 + v.tracedAnimations.size()),
             {},
             {}};
-    // Every column fits in 32 characters with its comma, and the line's end
-    // in one more.
+    // Every column's text is copied into it as 32 characters after its
+    // comma, and the line's end takes one more.
     t.line.assign(32 * (15 + v.tracedAnimations.size()) + 1, '\0');
     // Lines go to the file in blocks of some hundred samples.
     t.pending.reserve(std::max<std::size_t>(1 << 14, 4 * t.line.size()));
@@ -261,7 +208,13 @@ void FlightRecorder::watchContact(Track& t, bool ending) {
     note(c.sinceS, t.name, what);
 }
 
-void FlightRecorder::sample(Track& t) {
+void FlightRecorder::Cell::set(double x, int decimals) {
+    if (x == value) return;
+    value = x;
+    length = static_cast<int>(writeFixed(text, x, decimals) - text);
+}
+
+void FlightRecorder::sample(Track& t, const Cell& time) {
     const Vessel& v = *t.vessel;
     const VECTOR3 hv = v.answerHorizonAirspeed();
     const TraceSample s{sim_.simTime(), v.answerAltitude(), v.answerAirspeed(), hv.y};
@@ -280,7 +233,6 @@ void FlightRecorder::sample(Track& t) {
     if (t.temporary.empty()) return;
     const Thruster* th = mainThruster(v);
     const std::pair<double, int> columns[] = {
-        {s.timeS, 4},
         {s.altitudeM, 3},
         {s.airspeedMps, 3},
         {s.verticalSpeedMps, 3},
@@ -296,15 +248,18 @@ void FlightRecorder::sample(Track& t) {
         {th ? th->max0 : 0.0, 1},
         {v.answerGroundContact() ? 1.0 : 0.0, 0},
     };
+    Cell* cell = t.cells.data();
+    for (const auto& [value, decimals] : columns)
+        (cell++)->set(value, decimals);
+    for (const auto& a : v.tracedAnimations)
+        (cell++)->set(a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
     char* const start = t.line.data();
-    char* at = start;
-    for (const auto& [value, decimals] : columns) {
-        if (at != start) *at++ = ',';
-        at = writeFixed(at, value, decimals);
-    }
-    for (const auto& a : v.tracedAnimations) {
+    std::memcpy(start, time.text, sizeof time.text);
+    char* at = start + time.length;
+    for (const Cell& c : t.cells) {
         *at++ = ',';
-        at = writeFixed(at, a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
+        std::memcpy(at, c.text, sizeof c.text);
+        at += c.length;
     }
     *at++ = '\n';
     const auto length = static_cast<std::size_t>(at - start);
@@ -362,8 +317,11 @@ void FlightRecorder::afterFrame() {
     if (periodS_ <= 0.0 || sim_.simTime() + 1e-9 < nextSampleS_) return;
     nextSampleS_ += periodS_;
     if (nextSampleS_ <= sim_.simTime()) nextSampleS_ = sim_.simTime() + periodS_;
+    // The time is the same in every track's row.
+    Cell time;
+    time.set(sim_.simTime(), 4);
     for (Track& t : tracks_)
-        if (t.vessel) sample(t);
+        if (t.vessel) sample(t, time);
 }
 
 Status FlightRecorder::close() {

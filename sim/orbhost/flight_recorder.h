@@ -9,6 +9,7 @@
 // event is noted whenever the condition begins to hold.
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -81,6 +82,16 @@ private:
         double sinceS = 0.0;                   // when `now` began
         double speedMps = 0.0, sinkMps = 0.0;  // in the frame it began
     };
+    /// A column's text in the track's last row, written anew only when its
+    /// value changes (mass, thrust and contact seldom do). The text is kept
+    /// in 32 characters that are copied whole into the line.
+    struct Cell {
+        double value = NAN;  // none yet: not a number equals nothing
+        int length = 0;
+        char text[32] = {};
+        /// The text of x with so many decimals.
+        void set(double x, int decimals);
+    };
     struct Track {
         const Vessel* vessel;
         std::string name;
@@ -95,8 +106,9 @@ private:
         /// shows up in that step), not from what holds before it.
         long watchedFrom;
         std::size_t samplesIndex;
-        std::string line;     // room for the sample being written, made once
-        std::string pending;  // the lines not yet in the file, its capacity kept
+        std::vector<Cell> cells;  // those after the time, the animations' last
+        std::string line;         // room for the sample being written, made once
+        std::string pending;      // the lines not yet in the file, its capacity kept
         long sampleCount = 0;
         long plotStride = 1;  // every so many samples go to the plot
         long seen = 0;        // the last afterFrame that found the vessel
@@ -106,7 +118,7 @@ private:
     Track* track(const Vessel& vessel);
     std::vector<Watch> watches(const Vessel& vessel);
     void watchContact(Track& track, bool ending);
-    void sample(Track& track);
+    void sample(Track& track, const Cell& time);
     /// Hands a track's pending lines to its file.
     void write(Track& track);
     std::filesystem::path traceFile(const std::string& vesselName);
