@@ -147,6 +147,34 @@ TEST_F(RecorderTest, AVesselAppearingInsideAnotherIsReleasedByItAndDeletionsAreN
               "0.05 Carrier: released Store\n0.05 Stranger: created\n0.07 Store: deleted\n");
 }
 
+TEST_F(RecorderTest, AVesselReplacedByAnotherBetweenFramesEndsItsTraceAndTheOtherStartsOne) {
+    box("Carrier");
+    box("Old");
+    record();
+    fly(2);
+    // As many vessels as before, one of them new (made while the old one
+    // still holds its memory, which the new one would otherwise take).
+    VESSELSTATUS2 distant{};
+    distant.version = 2;
+    distant.rpos = {6371010.0, 5000.0, 0.0};
+    box("New", &distant);
+    sim.deleteVessel(sim.find("Old"));
+    fly(6);
+    EXPECT_EQ(events(), "0.05 Old: deleted\n0.05 New: created\n");
+    recorder->close();
+    std::ifstream oldTrace(dir.path() / "out" / "trace-Old.csv");
+    std::ifstream newTrace(dir.path() / "out" / "trace-New.csv");
+    std::string line;
+    int oldRows = 0, newRows = 0;
+    for (std::getline(oldTrace, line); std::getline(oldTrace, line);)
+        ++oldRows;
+    for (std::getline(newTrace, line); std::getline(newTrace, line);)
+        ++newRows;
+    // At 10 samples a second: the old one at the start, the new one at 0.1 s.
+    EXPECT_EQ(oldRows, 1);
+    EXPECT_EQ(newRows, 1);
+}
+
 TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     sim::Vessel& a = box("A");
     a.pins.altitude = -0.0004;

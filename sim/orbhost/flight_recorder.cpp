@@ -280,20 +280,30 @@ void FlightRecorder::write(Track& t) {
 }
 
 void FlightRecorder::afterFrame() {
-    // Vessels that are gone: their trace ends.
-    const long stamp = ++stamp_;
-    for (const auto& v : sim_.vessels())
-        if (const auto it = trackOf_.find(v.get()); it != trackOf_.end())
-            tracks_[it->second].seen = stamp;
-    for (Track& t : tracks_) {
-        if (!t.vessel || t.seen == stamp) continue;
-        watchContact(t, true);
-        note(sim_.simTime(), t.name, "deleted");
-        trackOf_.erase(t.vessel);
-        t.vessel = nullptr;
+    const auto& vessels = sim_.vessels();
+    // Most frames fly the vessels of the frame before, in their order.
+    bool same = vessels.size() == trackAt_.size();
+    for (std::size_t i = 0; same && i < vessels.size(); ++i)
+        same = tracks_[trackAt_[i]].vessel == vessels[i].get();
+    if (!same) {
+        // Vessels that are gone: their trace ends.
+        const long stamp = ++stamp_;
+        for (const auto& v : vessels)
+            if (const auto it = trackOf_.find(v.get()); it != trackOf_.end())
+                tracks_[it->second].seen = stamp;
+        for (Track& t : tracks_) {
+            if (!t.vessel || t.seen == stamp) continue;
+            watchContact(t, true);
+            note(sim_.simTime(), t.name, "deleted");
+            trackOf_.erase(t.vessel);
+            t.vessel = nullptr;
+        }
+        trackAt_.resize(vessels.size());
     }
-    for (const auto& v : sim_.vessels()) {
-        Track& t = *track(*v);
+    for (std::size_t i = 0; i < vessels.size(); ++i) {
+        const Vessel* const v = vessels[i].get();
+        if (!same) trackAt_[i] = static_cast<std::size_t>(track(*v) - tracks_.data());
+        Track& t = tracks_[trackAt_[i]];
         watchContact(t, false);
         // A condition changes once it has changed for two frames running:
         // what a key sets between frames and the vessel's next step undoes

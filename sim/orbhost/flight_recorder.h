@@ -111,7 +111,7 @@ private:
         std::string pending;      // the lines not yet in the file, its capacity kept
         long sampleCount = 0;
         long plotStride = 1;  // every so many samples go to the plot
-        long seen = 0;        // the last afterFrame that found the vessel
+        long seen = 0;        // the last stamp_ that found the vessel
     };
 
     static double watched(const Vessel& vessel, const Watch& watch);
@@ -130,8 +130,9 @@ private:
     double nextSampleS_ = 0.0;
     std::vector<Track> tracks_;
     std::unordered_map<const Vessel*, std::size_t> trackOf_;  // the live vessels' tracks
-    std::set<std::string> fileNames_;                         // lower-cased, as taken
-    long stamp_ = 0;                                          // afterFrame calls so far
+    std::vector<std::size_t> trackAt_;  // the track of each of the last frame's vessels
+    std::set<std::string> fileNames_;   // lower-cased, as taken
+    long stamp_ = 0;                    // afterFrame calls that found other vessels
     std::vector<FlightEvent> events_;
     std::vector<std::pair<std::string, std::vector<TraceSample>>> samples_;
     std::vector<Error> problems_;
