@@ -92,4 +92,33 @@ TEST(FixedText, MatchesTheRuleOverManyMagnitudesAndTies) {
     }
 }
 
+TEST(FixedText, AKeptTextReadsAsTheValueWrittenAnewAsItWanders) {
+    // Walks of small and large steps through signs, digit counts and the
+    // values too large to have fixed digits, each step against the writer.
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double starts[] = {0.0, -0.0004, 9999.9995, -99999.5, 1.5e17, 123.4567};
+    for (int d = 0; d <= 7; ++d)
+        for (const double start : starts)
+            for (const double step : {1e-4, 0.3, 7.0, 1e5, 5e16}) {
+                sim::FixedText kept;
+                double x = start;
+                for (int i = 0; i < 400; ++i) {
+                    kept.set(x, d);
+                    const std::string text(kept.block(), static_cast<std::size_t>(kept.size()));
+                    ASSERT_EQ(text, written(x, d)) << x << " with " << d << " after " << i;
+                    x += step * unit(random);
+                    if (i % 97 == 0) x = -x;
+                }
+            }
+    sim::FixedText kept;
+    for (const double x : {1.25, std::nan(""), 1.25, 12345.678, 12345.679, 12345.679}) {
+        kept.set(x, 3);
+        EXPECT_EQ(std::string(kept.block(), static_cast<std::size_t>(kept.size())), written(x, 3));
+    }
+    // The same value with other decimals is another text.
+    kept.set(12345.679, 1);
+    EXPECT_EQ(std::string(kept.block(), static_cast<std::size_t>(kept.size())), "12345.7");
+}
+
 }  // namespace

@@ -63,8 +63,8 @@ char* writeFixed(char* at, double x, int decimals) {
     const double rest = scaled - static_cast<double>(rounded);
     rounded += static_cast<long long>(rest >= 0.5) - static_cast<long long>(rest <= -0.5);
     if (rounded < 0) *at++ = '-';
-    unsigned long long u = rounded < 0 ? 0ULL - static_cast<unsigned long long>(rounded)
-                                       : static_cast<unsigned long long>(rounded);
+    const unsigned long long u = rounded < 0 ? 0ULL - static_cast<unsigned long long>(rounded)
+                                             : static_cast<unsigned long long>(rounded);
     // Its digits, right-aligned in eighteen places with leading zeros,
     // then as many of them as it has, at least one before the point. The
     // copies move whole blocks, the text's room past the end included.
@@ -79,13 +79,19 @@ char* writeFixed(char* at, double x, int decimals) {
     const int estimate = (static_cast<int>(std::bit_width(u)) * 1233) >> 12;
     const int count =
         std::max(estimate + static_cast<int>(u >= powersOfTen[estimate]), decimals + 1);
-    const int whole = count - decimals;
     std::memcpy(at, last - count, 24);
-    at += whole;
+    at += count - decimals;
     if (decimals == 0) return at;
     *at++ = '.';
     std::memcpy(at, last - decimals, 8);
     return at + decimals;
+}
+
+void FixedText::set(double x, int decimals) {
+    if (x == value_ && decimals == decimals_) return;
+    value_ = x;
+    decimals_ = decimals;
+    length_ = static_cast<int>(writeFixed(text_, x, decimals) - text_);
 }
 
 }  // namespace sim

@@ -1,6 +1,8 @@
 // Numbers as the traces write them: fixed point, by integer arithmetic.
 #pragma once
 
+#include <cmath>
+
 namespace sim {
 
 /// Writes x at `at` in fixed point with `decimals` (0 to 7) digits after the
@@ -11,5 +13,22 @@ namespace sim {
 /// 31 characters; it writes past them, but within 32 characters of `at`.
 /// Returns the text's end.
 char* writeFixed(char* at, double x, int decimals);
+
+/// A number's text as writeFixed writes it, kept: setting the value it
+/// has writes nothing.
+class FixedText {
+public:
+    void set(double x, int decimals);
+    int size() const { return length_; }
+    /// The text, in 32 characters (those past its size undefined), so that
+    /// it can be copied as one block.
+    const char (&block() const)[32] { return text_; }
+
+private:
+    double value_ = NAN;  // none yet: not a number equals nothing
+    int decimals_ = -1;
+    int length_ = 0;
+    char text_[32] = {};
+};
 
 }  // namespace sim

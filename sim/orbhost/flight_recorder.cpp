@@ -8,7 +8,6 @@
 #include <numbers>
 #include <sstream>
 
-#include "fixed_text.h"
 #include "frames.h"
 #include "output_file.h"
 #include "sim.h"
@@ -124,7 +123,7 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
             watches(v),
             sim_.frameCount() + 1,
             samples_.size(),
-            std::vector<Cell>(14 + v.tracedAnimations.size()),
+            std::vector<FixedText>(14 + v.tracedAnimations.size()),
             {},
             {}};
     // Every column's text is copied into it as 32 characters after its
@@ -208,13 +207,7 @@ void FlightRecorder::watchContact(Track& t, bool ending) {
     note(c.sinceS, t.name, what);
 }
 
-void FlightRecorder::Cell::set(double x, int decimals) {
-    if (x == value) return;
-    value = x;
-    length = static_cast<int>(writeFixed(text, x, decimals) - text);
-}
-
-void FlightRecorder::sample(Track& t, const Cell& time) {
+void FlightRecorder::sample(Track& t, const FixedText& time) {
     const Vessel& v = *t.vessel;
     const VECTOR3 hv = v.answerHorizonAirspeed();
     const TraceSample s{sim_.simTime(), v.answerAltitude(), v.answerAirspeed(), hv.y};
@@ -248,18 +241,18 @@ void FlightRecorder::sample(Track& t, const Cell& time) {
         {th ? th->max0 : 0.0, 1},
         {v.answerGroundContact() ? 1.0 : 0.0, 0},
     };
-    Cell* cell = t.cells.data();
+    FixedText* cell = t.cells.data();
     for (const auto& [value, decimals] : columns)
         (cell++)->set(value, decimals);
     for (const auto& a : v.tracedAnimations)
         (cell++)->set(a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
     char* const start = t.line.data();
-    std::memcpy(start, time.text, sizeof time.text);
-    char* at = start + time.length;
-    for (const Cell& c : t.cells) {
+    std::memcpy(start, time.block(), sizeof time.block());
+    char* at = start + time.size();
+    for (const FixedText& c : t.cells) {
         *at++ = ',';
-        std::memcpy(at, c.text, sizeof c.text);
-        at += c.length;
+        std::memcpy(at, c.block(), sizeof c.block());
+        at += c.size();
     }
     *at++ = '\n';
     const auto length = static_cast<std::size_t>(at - start);
@@ -328,7 +321,7 @@ void FlightRecorder::afterFrame() {
     nextSampleS_ += periodS_;
     if (nextSampleS_ <= sim_.simTime()) nextSampleS_ = sim_.simTime() + periodS_;
     // The time is the same in every track's row.
-    Cell time;
+    FixedText time;
     time.set(sim_.simTime(), 4);
     for (Track& t : tracks_)
         if (t.vessel) sample(t, time);

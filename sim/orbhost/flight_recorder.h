@@ -9,7 +9,6 @@
 // event is noted whenever the condition begins to hold.
 #pragma once
 
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "error.h"
+#include "fixed_text.h"
 #include "script.h"
 
 namespace sim {
@@ -82,16 +82,6 @@ private:
         double sinceS = 0.0;                   // when `now` began
         double speedMps = 0.0, sinkMps = 0.0;  // in the frame it began
     };
-    /// A column's text in the track's last row, written anew only when its
-    /// value changes (mass, thrust and contact seldom do). The text is kept
-    /// in 32 characters that are copied whole into the line.
-    struct Cell {
-        double value = NAN;  // none yet: not a number equals nothing
-        int length = 0;
-        char text[32] = {};
-        /// The text of x with so many decimals.
-        void set(double x, int decimals);
-    };
     struct Track {
         const Vessel* vessel;
         std::string name;
@@ -106,9 +96,12 @@ private:
         /// shows up in that step), not from what holds before it.
         long watchedFrom;
         std::size_t samplesIndex;
-        std::vector<Cell> cells;  // those after the time, the animations' last
-        std::string line;         // room for the sample being written, made once
-        std::string pending;      // the lines not yet in the file, its capacity kept
+        /// The text of each column after the time in the last row, the
+        /// animations' last: written anew only where a value changed (the
+        /// mass, the thrust and the contact seldom do).
+        std::vector<FixedText> cells;
+        std::string line;     // room for the sample being written, made once
+        std::string pending;  // the lines not yet in the file, its capacity kept
         long sampleCount = 0;
         long plotStride = 1;  // every so many samples go to the plot
         long seen = 0;        // the last stamp_ that found the vessel
@@ -118,7 +111,7 @@ private:
     Track* track(const Vessel& vessel);
     std::vector<Watch> watches(const Vessel& vessel);
     void watchContact(Track& track, bool ending);
-    void sample(Track& track, const Cell& time);
+    void sample(Track& track, const FixedText& time);
     /// Hands a track's pending lines to its file.
     void write(Track& track);
     std::filesystem::path traceFile(const std::string& vesselName);
