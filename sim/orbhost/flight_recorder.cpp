@@ -241,19 +241,20 @@ void FlightRecorder::sample(Track& t, const FixedText& time) {
         {th ? th->max0 : 0.0, 1},
         {v.answerGroundContact() ? 1.0 : 0.0, 0},
     };
-    FixedText* cell = t.cells.data();
-    for (const auto& [value, decimals] : columns)
-        (cell++)->set(value, decimals);
-    for (const auto& a : v.tracedAnimations)
-        (cell++)->set(a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
     char* const start = t.line.data();
     std::memcpy(start, time.block(), sizeof time.block());
     char* at = start + time.size();
-    for (const FixedText& c : t.cells) {
+    FixedText* cell = t.cells.data();
+    const auto put = [&](double value, int decimals) {
+        cell->set(value, decimals);
         *at++ = ',';
-        std::memcpy(at, c.block(), sizeof c.block());
-        at += c.size();
-    }
+        std::memcpy(at, cell->block(), sizeof cell->block());
+        at += (cell++)->size();
+    };
+    for (const auto& [value, decimals] : columns)
+        put(value, decimals);
+    for (const auto& a : v.tracedAnimations)
+        put(a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
     *at++ = '\n';
     const auto length = static_cast<std::size_t>(at - start);
     if (t.pending.size() + length > t.pending.capacity()) write(t);
