@@ -239,7 +239,7 @@ void FlightRecorder::sample(Track& t, const FixedText& time) {
         {v.fuelMass(), 3},
         {th ? th->level : 0.0, 4},
         {th ? th->max0 : 0.0, 1},
-        {v.answerGroundContact() ? 1.0 : 0.0, 0},
+        {t.contact.now ? 1.0 : 0.0, 0},  // as asked in this frame's watch
     };
     char* const start = t.line.data();
     std::memcpy(start, time.block(), sizeof time.block());
