@@ -201,6 +201,26 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
         "0.000,0.0000,0.0,1");
 }
 
+TEST_F(RecorderTest, TracedAnimationsFollowTheColumnsEachRowAsItsStateIsThen) {
+    dir.write("Config/Arm.cfg", "Size = 2\nTraceAnimations = arm:0 lid:5\n");
+    sim::Vessel& v = *sim.createVessel("A", "Arm").value();
+    v.createAnimation(0.123456);  // lid names none: it reads 0
+    record();
+    fly(6);
+    v.setAnimation(0, 1.0);
+    fly(6);
+    recorder->close();
+    std::ifstream in(dir.path() / "out" / "trace-A.csv");
+    // Rows at 0, 0.1 and 0.2 s.
+    std::string header, rows[3];
+    std::getline(in, header);
+    for (std::string& row : rows)
+        std::getline(in, row);
+    EXPECT_THAT(header, ::testing::EndsWith(",contact,arm,lid"));
+    EXPECT_THAT(rows[1], ::testing::EndsWith(",0.1235,0.0000"));
+    EXPECT_THAT(rows[2], ::testing::EndsWith(",1.0000,0.0000"));
+}
+
 TEST_F(RecorderTest, PlotKeepsABoundedEvenlyThinnedShareOfTheSamples) {
     box("A");
     sim::FlightRecorder& r = record(60.0);
