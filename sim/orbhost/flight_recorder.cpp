@@ -224,23 +224,6 @@ void FlightRecorder::sample(Track& t, const FixedText& time) {
         kept.push_back(s);
     }
     if (t.temporary.empty()) return;
-    const Thruster* th = mainThruster(v);
-    const std::pair<double, int> columns[] = {
-        {s.altitudeM, 3},
-        {s.airspeedMps, 3},
-        {s.verticalSpeedMps, 3},
-        {v.answerPitch() * degPerRad, 3},
-        {v.answerBank() * degPerRad, 3},
-        {v.answerHeading() * degPerRad, 3},
-        {v.longitude() * degPerRad, 7},
-        {v.latitude() * degPerRad, 7},
-        {v.answerAoa() * degPerRad, 3},
-        {v.answerMass(), 3},
-        {v.fuelMass(), 3},
-        {th ? th->level : 0.0, 4},
-        {th ? th->max0 : 0.0, 1},
-        {t.contact.now ? 1.0 : 0.0, 0},  // as asked in this frame's watch
-    };
     char* const start = t.line.data();
     std::memcpy(start, time.block(), sizeof time.block());
     char* at = start + time.size();
@@ -251,8 +234,21 @@ void FlightRecorder::sample(Track& t, const FixedText& time) {
         std::memcpy(at, cell->block(), sizeof cell->block());
         at += (cell++)->size();
     };
-    for (const auto& [value, decimals] : columns)
-        put(value, decimals);
+    put(s.altitudeM, 3);
+    put(s.airspeedMps, 3);
+    put(s.verticalSpeedMps, 3);
+    put(v.answerPitch() * degPerRad, 3);
+    put(v.answerBank() * degPerRad, 3);
+    put(v.answerHeading() * degPerRad, 3);
+    put(v.longitude() * degPerRad, 7);
+    put(v.latitude() * degPerRad, 7);
+    put(v.answerAoa() * degPerRad, 3);
+    put(v.answerMass(), 3);
+    put(v.fuelMass(), 3);
+    const Thruster* th = mainThruster(v);
+    put(th ? th->level : 0.0, 4);
+    put(th ? th->max0 : 0.0, 1);
+    put(t.contact.now ? 1.0 : 0.0, 0);  // as asked in this frame's watch
     for (const auto& a : v.tracedAnimations)
         put(a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
     *at++ = '\n';
