@@ -87,8 +87,7 @@ char* writeFixed(char* at, double x, int decimals) {
     return at + decimals;
 }
 
-void FixedText::set(double x, int decimals) {
-    if (x == value_ && decimals == decimals_) return;
+void FixedText::write(double x, int decimals) {
     value_ = x;
     decimals_ = decimals;
     length_ = static_cast<int>(writeFixed(text_, x, decimals) - text_);

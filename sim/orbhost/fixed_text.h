@@ -18,13 +18,17 @@ char* writeFixed(char* at, double x, int decimals);
 /// has writes nothing.
 class FixedText {
 public:
-    void set(double x, int decimals);
+    void set(double x, int decimals) {
+        if (x != value_ || decimals != decimals_) write(x, decimals);
+    }
     int size() const { return length_; }
     /// The text, in 32 characters (those past its size undefined), so that
     /// it can be copied as one block.
     const char (&block() const)[32] { return text_; }
 
 private:
+    void write(double x, int decimals);
+
     double value_ = NAN;  // none yet: not a number equals nothing
     int decimals_ = -1;
     int length_ = 0;
