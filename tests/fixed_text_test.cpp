@@ -1,5 +1,6 @@
 // The traces' fixed-point numbers against printf's integer conversion of
-// llround's rounding, the rule they follow.
+// llround's rounding, the rule they follow; a kept one against one written
+// anew.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,10 @@
 namespace {
 
 std::string written(double x, int decimals) {
-    char text[64];
-    std::fill(std::begin(text), std::end(text), '#');
-    char* const end = sim::writeFixed(text, x, decimals);
-    EXPECT_LE(end - text, 31);
-    return {text, end};
+    sim::FixedText text;
+    text.set(x, decimals);
+    EXPECT_LE(text.size(), 31);
+    return {text.block(), static_cast<std::size_t>(text.size())};
 }
 
 std::string expected(double x, int decimals) {

@@ -48,8 +48,8 @@ void putEight(char* at, std::uint32_t c) {
     putFour(at + 4, c - 10000 * high);
 }
 
-}  // namespace
-
+/// Writes the text at `at`, and past it within 32 characters; returns its
+/// end.
 char* writeFixed(char* at, double x, int decimals) {
     const double scaled = x * scales[decimals];
     // Not a number and the infinities fail the comparison too.
@@ -86,6 +86,8 @@ char* writeFixed(char* at, double x, int decimals) {
     std::memcpy(at, last - decimals, 8);
     return at + decimals;
 }
+
+}  // namespace
 
 void FixedText::write(double x, int decimals) {
     value_ = x;
