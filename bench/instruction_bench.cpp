@@ -32,6 +32,7 @@
 #include "bench_support.h"
 #include "demo_flight.h"
 #include "flight_recorder.h"
+#include "hud_snapshots.h"
 #include "plot.h"
 #include "script.h"
 #include "sim.h"
@@ -210,6 +211,11 @@ void demo() {
     }
     flight.flyToEnd();
     if (flight.failed()) fail(flight.problem());
+    // The demo takes its HUD pictures before it draws the plot, and the first
+    // picture sets up the fonts (fontconfig reads its configuration then):
+    // the plot is measured after one, as the demo draws it.
+    sim::HudSnapshots hud(out, {}, 0.0);
+    if (sim::Status s = hud.take(flight.sim(), out / "hud-final.png"); !s) fail(s.error().text());
     Region region("plot", "sum");
     region.units = 1;
     region.measure([&] {
