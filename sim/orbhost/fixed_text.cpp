@@ -36,7 +36,7 @@ constexpr auto powersOfTen = [] {
 
 /// Writes the four digits of c (below 10,000) at `at`.
 void putFour(char* at, std::uint32_t c) {
-    const std::uint32_t high = (c * 5243) >> 19;  // c / 100 for every c below 10,043
+    const std::uint32_t high = (c * 5243) >> 19;  // c / 100 for every c below 43,699
     std::memcpy(at, &digitPairs[2 * high], 2);
     std::memcpy(at + 2, &digitPairs[2 * (c - 100 * high)], 2);
 }
