@@ -22,7 +22,8 @@ std::string written(double x, int decimals) {
 }
 
 std::string expected(double x, int decimals) {
-    const double scaled = x * std::pow(10.0, decimals);
+    static constexpr double scales[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const double scaled = x * scales[decimals];
     char text[64];
     if (!std::isfinite(x) || std::fabs(scaled) >= 1e18) {
         std::snprintf(text, sizeof text, "%.*g", 6 + decimals, x);
