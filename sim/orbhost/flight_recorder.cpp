@@ -123,14 +123,7 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
             watches(v),
             sim_.frameCount() + 1,
             samples_.size(),
-            std::vector<FixedText>(14 + v.tracedAnimations.size()),
-            {},
-            {}};
-    // Every column's text is copied into it as 32 characters after its
-    // comma, and the line's end takes one more.
-    t.line.assign(32 * (15 + v.tracedAnimations.size()) + 1, '\0');
-    // Lines go to the file in blocks of some hundred samples.
-    t.pending.reserve(std::max<std::size_t>(1 << 14, 4 * t.line.size()));
+            std::vector<FixedText>(14 + v.tracedAnimations.size())};
     // The trace grows under a temporary of its own and takes its name at close.
     if (Result<Temporary> temp = createTemporary(t.file); temp) {
         int error = 0;
@@ -140,12 +133,19 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
     } else if (!writeError_) {
         writeError_ = temp.error();
     }
-    t.pending =
+    std::string header =
         "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
         "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact";
     for (const auto& a : v.tracedAnimations)
-        t.pending += "," + a.name;
-    t.pending += '\n';
+        header += "," + a.name;
+    header += '\n';
+    // Every column's text is copied into a row as 32 characters after its
+    // comma, and the row's end takes one more.
+    t.rowRoom = 32 * (15 + v.tracedAnimations.size()) + 1;
+    // Lines go to the file in blocks of some hundred samples.
+    t.pending.resize(std::max({std::size_t{1} << 14, 4 * t.rowRoom, header.size() + t.rowRoom}));
+    std::memcpy(t.pending.data(), header.data(), header.size());
+    t.pendingSize = header.size();
     samples_.emplace_back(v.name, std::vector<TraceSample>{});
     samples_.back().second.reserve(plotSamples);
     if (sim_.simTime() > 0.0) {
@@ -224,7 +224,8 @@ void FlightRecorder::sample(Track& t, const FixedText& time) {
         kept.push_back(s);
     }
     if (t.temporary.empty()) return;
-    char* const start = t.line.data();
+    if (t.pendingSize + t.rowRoom > t.pending.size()) write(t);
+    char* const start = t.pending.data() + t.pendingSize;
     std::memcpy(start, time.block(), sizeof time.block());
     char* at = start + time.size();
     FixedText* cell = t.cells.data();
@@ -252,21 +253,19 @@ void FlightRecorder::sample(Track& t, const FixedText& time) {
     for (const auto& a : v.tracedAnimations)
         put(a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
     *at++ = '\n';
-    const auto length = static_cast<std::size_t>(at - start);
-    if (t.pending.size() + length > t.pending.capacity()) write(t);
-    t.pending.append(start, length);
+    t.pendingSize = static_cast<std::size_t>(at - t.pending.data());
 }
 
 void FlightRecorder::write(Track& t) {
     int error = 0;
-    if (!t.temporary.empty() && !t.pending.empty() &&
-        !appendToOwnFile(t.temporary, t.pending, error)) {
+    if (!t.temporary.empty() && t.pendingSize > 0 &&
+        !appendToOwnFile(t.temporary, {t.pending.data(), t.pendingSize}, error)) {
         if (!writeError_) writeError_ = unwritable(t.file, error);
         std::error_code ignored;
         std::filesystem::remove(t.temporary, ignored);
         t.temporary.clear();
     }
-    t.pending.clear();
+    t.pendingSize = 0;
 }
 
 void FlightRecorder::afterFrame() {

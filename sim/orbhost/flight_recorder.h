@@ -100,8 +100,11 @@ private:
         /// animations' last: written anew only where a value changed (the
         /// mass, the thrust and the contact seldom do).
         std::vector<FixedText> cells;
-        std::string line;     // room for the sample being written, made once
-        std::string pending;  // the lines not yet in the file, its capacity kept
+        /// The lines not yet in the file, in a block made once; a row is
+        /// written in place after them, in room for the longest.
+        std::vector<char> pending = {};
+        std::size_t pendingSize = 0;
+        std::size_t rowRoom = 0;
         long sampleCount = 0;
         long plotStride = 1;  // every so many samples go to the plot
         long seen = 0;        // the last stamp_ that found the vessel
