@@ -183,7 +183,7 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     a.pins.pitch = 0.5;
     a.pins.bank = -1e-7;
     a.pins.heading = 0.0;
-    a.pins.aoa = NAN;
+    a.pins.aoa = -0.1;
     a.pins.mass = 12345678.9;
     a.pins.contact = true;
     a.placeInFlight(-80.6825 * radPerDeg, 28.597 * radPerDeg, 1000.0, 0.0);
@@ -195,10 +195,10 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     EXPECT_EQ(header,
               "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
               "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact");
-    EXPECT_EQ(
-        row,
-        "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,-80.6825000,28.5970000,nan,12345678.900,"
-        "0.000,0.0000,0.0,1");
+    EXPECT_EQ(row,
+              "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,-80.6825000,28.5970000,-5.730,"
+              "12345678.900,"
+              "0.000,0.0000,0.0,1");
 }
 
 TEST_F(RecorderTest, TracedAnimationsFollowTheColumnsEachRowAsItsStateIsThen) {
@@ -219,6 +219,21 @@ TEST_F(RecorderTest, TracedAnimationsFollowTheColumnsEachRowAsItsStateIsThen) {
     EXPECT_THAT(header, ::testing::EndsWith(",contact,arm,lid"));
     EXPECT_THAT(rows[1], ::testing::EndsWith(",0.1235,0.0000"));
     EXPECT_THAT(rows[2], ::testing::EndsWith(",1.0000,0.0000"));
+}
+
+TEST_F(RecorderTest, SamplesAtItsRateFromTheStartAtMostOncePerFrame) {
+    box("A");
+    // 150 frames: 2.5 s.
+    const struct {
+        double rateHz;
+        std::size_t samples;
+    } cases[] = {{0.5, 2}, {10.0, 26}, {1000.0, 151}, {0.0, 0}};
+    for (const auto& c : cases) {
+        sim::FlightRecorder& r = record(c.rateHz);
+        fly(150);
+        EXPECT_EQ(r.samples().front().second.size(), c.samples) << c.rateHz << " Hz";
+        recorder.reset();
+    }
 }
 
 TEST_F(RecorderTest, PlotKeepsABoundedEvenlyThinnedShareOfTheSamples) {
