@@ -1,7 +1,6 @@
 #include "flight_regimes.h"
 
-#include <span>
-#include <variant>
+#include <tuple>
 
 #include "aircraft_state.h"
 #include "build_profile.h"
@@ -22,38 +21,24 @@ struct MainThrust {
 struct HoverThrust {
     double maxN;  // each of the two
 };
-using Setting = std::variant<EmptyMass, DragCoefficients, Friction, MainThrust, HoverThrust>;
 
 // Values two regimes share.
 constexpr MainThrust fullMainThrust{440000.0};
 constexpr Friction wheelFriction{0.1, 0.5};
 
-// Each regime lists its values in the order it writes them.
+// Each regime lists its values in the order it writes them, as a tuple so
+// that the writes compile to the plain sequence of calls.
 // The normal regime sets this mass in both builds, whatever the class definition set.
-constexpr Setting normalRegime[] = {EmptyMass{4750.0}, wheelFriction,
-                                    DragCoefficients{0.3, 0.3, 0.67, 0.92}, fullMainThrust,
-                                    HoverThrust{183000.0}};
-constexpr Setting limitRegime[] = {DragCoefficients{999.0, 999.0, 999.0, 999.0}, MainThrust{0.0}};
+constexpr std::tuple normalRegime{EmptyMass{4750.0}, wheelFriction,
+                                  DragCoefficients{0.3, 0.3, 0.67, 0.92}, fullMainThrust,
+                                  HoverThrust{183000.0}};
+constexpr std::tuple limitRegime{DragCoefficients{999.0, 999.0, 999.0, 999.0}, MainThrust{0.0}};
 // No thrust, drag and friction that stop the aircraft, and a mass the host can
 // hardly move otherwise.
-constexpr Setting crashRegime[] = {MainThrust{0.0}, DragCoefficients{777.0, 777.0, 3.0, 3.0},
-                                   EmptyMass{10.01}, Friction{0.5, 0.5}};
-constexpr Setting repairRegime[] = {fullMainThrust, EmptyMass{buildProfile.classEmptyMassKg},
-                                    classDrag, wheelFriction};
-
-std::span<const Setting> settingsOf(FlightRegime regime) {
-    switch (regime) {
-        case FlightRegime::normal:
-            return normalRegime;
-        case FlightRegime::limit:
-            return limitRegime;
-        case FlightRegime::crash:
-            return crashRegime;
-        case FlightRegime::repair:
-            return repairRegime;
-    }
-    return {};
-}
+constexpr std::tuple crashRegime{MainThrust{0.0}, DragCoefficients{777.0, 777.0, 3.0, 3.0},
+                                 EmptyMass{10.01}, Friction{0.5, 0.5}};
+constexpr std::tuple repairRegime{fullMainThrust, EmptyMass{buildProfile.classEmptyMassKg},
+                                  classDrag, wheelFriction};
 
 struct SettingWriter {
     AircraftState& state;
@@ -74,8 +59,19 @@ struct SettingWriter {
 }  // namespace
 
 void enterRegime(AircraftState& state, ShuttlePB& vessel, FlightRegime regime) {
-    for (const Setting& setting : settingsOf(regime))
-        std::visit(SettingWriter{state, vessel}, setting);
+    const auto write = [writer = SettingWriter{state, vessel}](const auto& settings) {
+        std::apply([&writer](const auto&... setting) { (writer(setting), ...); }, settings);
+    };
+    switch (regime) {
+        case FlightRegime::normal:
+            return write(normalRegime);
+        case FlightRegime::limit:
+            return write(limitRegime);
+        case FlightRegime::crash:
+            return write(crashRegime);
+        case FlightRegime::repair:
+            return write(repairRegime);
+    }
 }
 
 void applyFlightRegime(AircraftState& state, ShuttlePB& vessel) {

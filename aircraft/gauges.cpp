@@ -180,9 +180,12 @@ std::uint64_t roundedScaled(std::uint64_t m, std::uint64_t tenPower, int s) {
 /// exact binary value decides, a tie to the even digit (as std::to_chars
 /// rounds).
 SixDigits sixDigits(double magnitude) {
-    constexpr double tenPowers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
-    constexpr std::uint64_t exactTenPowers[] = {
+    static constexpr double tenPowers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+                                           1e1,  1e2,  1e3,  1e4,  1e5};
+    static constexpr std::uint64_t exactTenPowers[] = {
         1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+    static constexpr double tenPowerValues[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                                1e6, 1e7, 1e8, 1e9, 1e10};
     // A positive normal double: its 53-bit significand and its binary exponent.
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int biased = static_cast<int>(bits >> 52);
@@ -194,7 +197,16 @@ SixDigits sixDigits(double magnitude) {
     int exponent = std::max(((biased - 1023) * 1233) >> 12, -5);
     if (exponent < 5 && magnitude >= tenPowers[exponent + 6]) ++exponent;
     for (;;) {
-        const std::uint64_t digits = roundedScaled(m, exactTenPowers[5 - exponent], s);
+        // In double arithmetic first: the product of the magnitude and an
+        // exact power of ten (below 1e7) is off the exact one by at most
+        // 2^-30, so unless its fraction lies about that close to a half, it
+        // rounds to the same integer; near a half the exact product decides.
+        const double scaled = magnitude * tenPowerValues[5 - exponent];
+        const auto whole = static_cast<std::uint64_t>(scaled);
+        const double fraction = scaled - static_cast<double>(whole);
+        std::uint64_t digits = whole + (fraction > 0.5 ? 1 : 0);
+        if (std::fabs(fraction - 0.5) <= 1e-8) [[unlikely]]
+            digits = roundedScaled(m, exactTenPowers[5 - exponent], s);
         if (digits >= 1000000 && exponent < 5) {
             ++exponent;
         } else if (digits < 100000 && exponent > -5) {
@@ -207,11 +219,12 @@ SixDigits sixDigits(double magnitude) {
     }
 }
 
-/// A digit of the altimeter text read as a number: a character that is not a
-/// digit, or a position at or beyond the end of the text, reads as 0.
-double digitAt(const char* text, double position) {
+/// A digit of the altimeter text of `length` characters read as a number: a
+/// character that is not a digit, or a position at or beyond the end of the
+/// text, reads as 0.
+double digitAt(const char* text, std::size_t length, double position) {
     const auto p = static_cast<std::size_t>(position);
-    if (p >= std::strlen(text)) return 0.0;
+    if (p >= length) return 0.0;
     const char c = text[p];
     return c >= '0' && c <= '9' ? c - '0' : 0.0;
 }
@@ -242,24 +255,29 @@ void altimeter(AircraftState& s, ShuttlePB& vessel) {
         s.altTextShows = shown;
     }
 
-    if (feet >= 0.0)
-        s.drumUnits = drumPerDigit *
-                      digitAt(s.altText, s.altHas10 + s.altHas100 + s.altHas1000 + s.altHas10000);
-    if (feet >= 10.0) {
-        s.drumTens = drumPerDigit * digitAt(s.altText, s.altHas100 + s.altHas1000 + s.altHas10000);
-        s.altHas10 = 1.0;
-    }
-    if (feet >= 100.0) {
-        s.drumHundreds = drumPerDigit * digitAt(s.altText, s.altHas1000 + s.altHas10000);
-        s.altHas100 = 1.0;
-    }
-    if (feet >= 1000.0) {
-        s.drumThousands = drumPerDigit * digitAt(s.altText, s.altHas10000);
-        s.altHas1000 = 1.0;
-    }
-    if (feet >= 10000.0) {
-        s.drumTenThousands = drumPerDigit * digitAt(s.altText, 0.0);
-        s.altHas10000 = 1.0;
+    // Every drum reads the text only at or above zero feet.
+    if (feet >= 0.0) {
+        const std::size_t length = std::strlen(s.altText);
+        const auto digit = [&s, length](double position) {
+            return drumPerDigit * digitAt(s.altText, length, position);
+        };
+        s.drumUnits = digit(s.altHas10 + s.altHas100 + s.altHas1000 + s.altHas10000);
+        if (feet >= 10.0) {
+            s.drumTens = digit(s.altHas100 + s.altHas1000 + s.altHas10000);
+            s.altHas10 = 1.0;
+        }
+        if (feet >= 100.0) {
+            s.drumHundreds = digit(s.altHas1000 + s.altHas10000);
+            s.altHas100 = 1.0;
+        }
+        if (feet >= 1000.0) {
+            s.drumThousands = digit(s.altHas10000);
+            s.altHas1000 = 1.0;
+        }
+        if (feet >= 10000.0) {
+            s.drumTenThousands = digit(0.0);
+            s.altHas10000 = 1.0;
+        }
     }
 
     // Below zero the units drum keeps its last digit.
@@ -344,7 +362,8 @@ std::int64_t altitudeShown(double feet) {
 }
 
 void writeAltitudeText(std::int64_t shown, char (&text)[36]) {
-    // No text is longer than 12 characters: none reaches the end of the buffer.
+    // No text is longer than 12 characters, nor is anything written beyond
+    // the 14th: none reaches the end of the buffer.
     char* out = text;
     const auto put = [&out](const char* s) {
         while (*s)
@@ -361,24 +380,36 @@ void writeAltitudeText(std::int64_t shown, char (&text)[36]) {
         } else {
             const int exponent = static_cast<int>(key >> 4 & 15) + plainMinExponent;
             auto value = static_cast<std::uint32_t>(key >> 8);
-            char digits[6];
-            for (int i = 5; i >= 0; --i, value /= 10)
-                digits[i] = static_cast<char>('0' + value % 10);
+            // Two digits at a time, from a table of the pairs 00 .. 99.
+            static constexpr auto pairs = [] {
+                std::array<char, 200> table{};
+                for (int i = 0; i < 100; ++i) {
+                    table[2 * i] = static_cast<char>('0' + i / 10);
+                    table[2 * i + 1] = static_cast<char>('0' + i % 10);
+                }
+                return table;
+            }();
+            // The six digits, and six more to copy whole blocks from.
+            char digits[12] = {};
+            std::memcpy(digits, &pairs[2 * (value / 10000)], 2);
+            std::memcpy(digits + 2, &pairs[2 * (value / 100 % 100)], 2);
+            std::memcpy(digits + 4, &pairs[2 * (value % 100)], 2);
             int last = 5;  // the last digit kept: trailing zeros are dropped
             while (last > 0 && digits[last] == '0')
                 --last;
+            // Blocks of fixed length are copied and the end then set back;
+            // none reaches past the 14th character.
             if (exponent >= 0) {
-                for (int i = 0; i <= exponent; ++i)
-                    *out++ = digits[i];
+                std::memcpy(out, digits, 6);
+                out += exponent + 1;
                 *out++ = '.';
-                for (int i = exponent + 1; i <= last; ++i)
-                    *out++ = digits[i];
+                std::memcpy(out, digits + exponent + 1, 6);
+                out += std::max(last - exponent, 0);
             } else {
-                put("0.");
-                for (int i = -1; i > exponent; --i)
-                    *out++ = '0';
-                for (int i = 0; i <= last; ++i)
-                    *out++ = digits[i];
+                std::memcpy(out, "0.000", 5);  // "0." and the zeros after the point
+                out += 1 - exponent;
+                std::memcpy(out, digits, 6);
+                out += last + 1;
             }
         }
     }

@@ -45,6 +45,9 @@ function(orbhost_module_compile_settings target)
             set_target_properties(${target} PROPERTIES
                 INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
                 INTERPROCEDURAL_OPTIMIZATION_RELWITHDEBINFO ON)
+            # Its calls into the host library go through the global offset
+            # table directly, without a jump through the linkage table each.
+            target_compile_options(${target} PRIVATE -fno-plt)
         endif()
     endif()
     target_link_libraries(${target} PUBLIC orbiter_interface)

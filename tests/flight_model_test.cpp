@@ -535,6 +535,16 @@ TEST_F(FlightTest, TouchdownSpringsComeFromTheEmptyMassOrFromThePointsThemselves
     EXPECT_EQ(v.touchdown.right.y, -1.0) << "a point at infinity is not taken";
     EXPECT_EQ(sim.misuses().size(), 4u) << "each NaN is reported";
     sim.clearMisuses();
+    // The largest finite values and the smallest are numbers like any other.
+    TOUCHDOWNVTX extreme[3] = {points[0], points[1], points[2]};
+    extreme[0].stiffness = std::numeric_limits<double>::max();
+    extreme[1].mu = std::numeric_limits<double>::denorm_min();
+    extreme[2].pos.y = -std::numeric_limits<double>::max();
+    v.iface->SetTouchdownPoints(extreme, 3);
+    EXPECT_EQ(v.springs[0].stiffness, extreme[0].stiffness);
+    EXPECT_EQ(v.springs[1].mu, extreme[1].mu);
+    EXPECT_EQ(v.touchdown.right.y, extreme[2].pos.y);
+    EXPECT_TRUE(sim.misuses().empty());
 }
 
 TEST_F(FlightTest, ASpringPressedPastItsTravelOfAMetrePushesNoHarder) {

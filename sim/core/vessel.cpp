@@ -253,12 +253,6 @@ void Vessel::setTouchdownPoints(const TouchdownPoints& points) {
     setTouchdownPoints(points, {spring, spring, spring});
 }
 
-void Vessel::setTouchdownPoints(const TouchdownPoints& points,
-                                const std::array<TouchdownSpring, 3>& pointSprings) {
-    touchdown = points;
-    springs = pointSprings;
-}
-
 void Vessel::setSurfaceFriction(double muLng, double mu) {
     frictionLng = muLng;
     frictionLat = mu;

@@ -300,7 +300,10 @@ public:
     void setTouchdownPoints(const TouchdownPoints& points);
     /// Three points with springs of their own.
     void setTouchdownPoints(const TouchdownPoints& points,
-                            const std::array<TouchdownSpring, 3>& springs);
+                            const std::array<TouchdownSpring, 3>& pointSprings) {
+        touchdown = points;
+        springs = pointSprings;
+    }
     /// The vessel's friction, taken by later three-point calls, and that of
     /// every point it has now.
     void setSurfaceFriction(double muLng, double mu);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "frames.h"
@@ -32,6 +34,28 @@ bool isNan(const T&) {
 }
 bool isFinite(const VECTOR3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+/// Whether every one of the `count` doubles at `values` is a finite number:
+/// a NaN or an infinity times zero is NaN, any other value gives a zero, and
+/// a sum of zeros is never NaN. Two values at a time, with no branch for each.
+template <std::size_t count>
+bool allFinite(const void* values) {
+    using Pair = double __attribute__((vector_size(16)));
+    const auto* bytes = static_cast<const unsigned char*>(values);
+    Pair sum{0.0, 0.0};
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i + 2 <= count; i += 2) {
+        Pair pair;
+        std::memcpy(&pair, bytes + i * sizeof(double), sizeof pair);
+        sum += pair * 0.0;
+    }
+    double total = sum[0] + sum[1];
+    if constexpr (count % 2 == 1) {
+        double last;
+        std::memcpy(&last, bytes + (count - 1) * sizeof(double), sizeof last);
+        total += last * 0.0;
+    }
+    return total == 0.0;
 }
 
 [[gnu::cold, gnu::noinline]] void noSuchAnimation(const Vessel& v, const char* call, UINT anim) {
@@ -114,6 +138,22 @@ void checkGroups(const Vessel& v, const char* call, const sim::AnimationComponen
 void checkMeshIndex(const Vessel& v, const char* call, UINT idx) {
     for (const auto& c : v.components)
         if (c->transform && c->transform->mesh == idx) checkGroups(v, call, *c);
+}
+
+[[gnu::cold, gnu::noinline]] void tooFewTouchdownPoints(const Vessel& v, DWORD ntdvtx) {
+    v.sim.misuse(&v, "SetTouchdownPoints", sim::MisuseKind::TooFewPoints,
+                 sim::Value::Record{{"points", static_cast<unsigned>(ntdvtx)}});
+    note(v, "SetTouchdownPoints", nullptr, static_cast<unsigned>(ntdvtx));
+}
+
+/// SetTouchdownPoints' record, and its report of a NaN, of three points or more.
+[[gnu::noinline]] void noteTouchdownPoints(const Vessel& v, const TOUCHDOWNVTX* tdvtx,
+                                           DWORD ntdvtx) {
+    // The positions first, then each point's stiffness, damping, mu and mu_lng.
+    note(v, "SetTouchdownPoints", nullptr, tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos,
+         tdvtx[0].stiffness, tdvtx[0].damping, tdvtx[0].mu, tdvtx[0].mu_lng, tdvtx[1].stiffness,
+         tdvtx[1].damping, tdvtx[1].mu, tdvtx[1].mu_lng, tdvtx[2].stiffness, tdvtx[2].damping,
+         tdvtx[2].mu, tdvtx[2].mu_lng, static_cast<unsigned>(ntdvtx));
 }
 
 }  // namespace
@@ -254,37 +294,26 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
 
 void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
     Vessel& v = self(hVessel);
-    if (!tdvtx || ntdvtx < 3) {
-        v.sim.misuse(&v, "SetTouchdownPoints", sim::MisuseKind::TooFewPoints,
-                     sim::Value::Record{{"points", static_cast<unsigned>(ntdvtx)}});
-        note(v, "SetTouchdownPoints", nullptr, static_cast<unsigned>(ntdvtx));
-        return;
-    }
-    const auto spring = [&](int i) {
-        const TOUCHDOWNVTX& p = tdvtx[i];
-        return sim::TouchdownSpring{p.stiffness, p.damping, p.mu, p.mu_lng};
-    };
+    if (!tdvtx || ntdvtx < 3) [[unlikely]]
+        return tooFewTouchdownPoints(v, ntdvtx);
     // A NaN anywhere is reported (by the record) and the points are not
     // taken, nor are points with an infinity: an infinitely stiff spring
     // or a point at infinity would make the ground's loads no number.
-    bool finite = true;
-    for (int i = 0; i < 3; ++i) {
-        const TOUCHDOWNVTX& p = tdvtx[i];
-        finite = finite && isFinite(p.pos) && std::isfinite(p.stiffness) &&
-                 std::isfinite(p.damping) && std::isfinite(p.mu) && std::isfinite(p.mu_lng);
-    }
-    if (finite)
+    static_assert(sizeof(TOUCHDOWNVTX) == 7 * sizeof(double), "seven doubles, no padding");
+    const bool finite = allFinite<3 * 7>(tdvtx);
+    if (finite) {
+        const auto spring = [tdvtx](int i) {
+            const TOUCHDOWNVTX& p = tdvtx[i];
+            return sim::TouchdownSpring{p.stiffness, p.damping, p.mu, p.mu_lng};
+        };
         v.setTouchdownPoints({tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos},
                              {spring(0), spring(1), spring(2)});
+    }
     // Finite points hold no NaN to report: with the log off, there is
     // nothing more to do.
     if (finite && !v.sim.calls.enabled) [[likely]]
         return;
-    // The positions first, then each point's stiffness, damping, mu and mu_lng.
-    note(v, "SetTouchdownPoints", nullptr, tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos,
-         tdvtx[0].stiffness, tdvtx[0].damping, tdvtx[0].mu, tdvtx[0].mu_lng, tdvtx[1].stiffness,
-         tdvtx[1].damping, tdvtx[1].mu, tdvtx[1].mu_lng, tdvtx[2].stiffness, tdvtx[2].damping,
-         tdvtx[2].mu, tdvtx[2].mu_lng, static_cast<unsigned>(ntdvtx));
+    noteTouchdownPoints(v, tdvtx, ntdvtx);
 }
 
 void VESSEL::CreateAirfoil(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFunc cf,
@@ -471,11 +500,35 @@ bool VESSEL::GroundContact() const {
     return ask(hVessel, "GroundContact", &Vessel::answerGroundContact);
 }
 
+namespace {
+
+// The thruster and propellant calls of every step, with their records: the calls take
+// these only when there is something to report or record.
+[[gnu::noinline]] double getThrusterLevelNoted(const Vessel& v, const sim::Thruster* t) {
+    return answer(v, "GetThrusterLevel", t ? v.answerThrusterLevel(*t) : 0.0,
+                  handleRef("thruster", t));
+}
+[[gnu::noinline]] double getPropellantMassNoted(const Vessel& v, const sim::Propellant* p) {
+    return answer(v, "GetPropellantMass", p ? v.answerPropellantMass(*p) : 0.0,
+                  handleRef("propellant", p));
+}
+[[gnu::noinline]] void setThrusterLevelNoted(Vessel& v, sim::Thruster* t, double level) {
+    if (t) v.setThrusterLevel(*t, level);
+    note(v, "SetThrusterLevel", nullptr, handleRef("thruster", t), level);
+}
+[[gnu::noinline]] void setThrusterMax0Noted(Vessel& v, sim::Thruster* t, double max0) {
+    if (t) v.setThrusterMax0(*t, max0);
+    note(v, "SetThrusterMax0", nullptr, handleRef("thruster", t), max0);
+}
+
+}  // namespace
+
 double VESSEL::GetThrusterLevel(THRUSTER_HANDLE th) const {
     const Vessel& v = self(hVessel);
     const sim::Thruster* t = v.thruster(th);
-    return answer(v, "GetThrusterLevel", t ? v.answerThrusterLevel(*t) : 0.0,
-                  handleRef("thruster", t));
+    if (t && !v.sim.calls.enabled) [[likely]]
+        return v.answerThrusterLevel(*t);
+    return getThrusterLevelNoted(v, t);
 }
 
 double VESSEL::GetThrusterMax0(THRUSTER_HANDLE th) const {
@@ -491,8 +544,9 @@ double VESSEL::GetFuelMass() const {
 double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
     const Vessel& v = self(hVessel);
     const sim::Propellant* p = v.propellant(ph);
-    return answer(v, "GetPropellantMass", p ? v.answerPropellantMass(*p) : 0.0,
-                  handleRef("propellant", p));
+    if (p && !v.sim.calls.enabled) [[likely]]
+        return v.answerPropellantMass(*p);
+    return getPropellantMassNoted(v, p);
 }
 
 double VESSEL::GetPropellantMaxMass(PROPELLANT_HANDLE ph) const {
@@ -522,8 +576,9 @@ bool VESSEL::GetNavmodeState(int mode) {
 void VESSEL::SetThrusterLevel(THRUSTER_HANDLE th, double level) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    if (t) v.setThrusterLevel(*t, level);
-    note(v, "SetThrusterLevel", nullptr, handleRef("thruster", t), level);
+    if (t && !std::isnan(level) && !v.sim.calls.enabled) [[likely]]
+        return v.setThrusterLevel(*t, level);
+    setThrusterLevelNoted(v, t, level);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const {
@@ -542,8 +597,9 @@ void VESSEL::SetThrusterGroupLevel(THGROUP_HANDLE thg, double level) const {
 void VESSEL::SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) const {
     Vessel& v = self(hVessel);
     sim::Thruster* t = v.thruster(th);
-    if (t) v.setThrusterMax0(*t, maxth0);
-    note(v, "SetThrusterMax0", nullptr, handleRef("thruster", t), maxth0);
+    if (t && !std::isnan(maxth0) && !v.sim.calls.enabled) [[likely]]
+        return v.setThrusterMax0(*t, maxth0);
+    setThrusterMax0Noted(v, t, maxth0);
 }
 
 void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
@@ -599,7 +655,12 @@ bool VESSEL::DeactivateNavmode(int mode) {
 
 void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
     Vessel& v = self(hVessel);
-    if (!isNan(F) && !isNan(r)) v.addForce(F, r);
+    if (!isNan(F) && !isNan(r)) {
+        v.addForce(F, r);
+        // No NaN to report: with the log off, there is nothing more to do.
+        if (!v.sim.calls.enabled) [[likely]]
+            return;
+    }
     note(v, "AddForce", nullptr, F, r);
 }
 
@@ -653,9 +714,17 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
     Vessel& v = self(hVessel);
     // The call of every step, for every gauge: when there is nothing to
     // report or record, it only sets the state.
-    if (anim < v.animations.size() && !std::isnan(state) && !v.sim.calls.enabled) [[likely]] {
-        v.setAnimation(anim, state);
-        return true;
+    // The animation's index is checked against the list's length in bytes,
+    // which saves dividing by the size of an entry.
+    const auto* first = reinterpret_cast<const char*>(v.animations.data());
+    const auto* end = reinterpret_cast<const char*>(v.animations.data() + v.animations.size());
+    if (static_cast<std::size_t>(anim) * sizeof(sim::Animation) <
+            static_cast<std::size_t>(end - first) &&
+        !v.sim.calls.enabled) [[likely]] {
+        if (!std::isnan(state)) [[likely]] {
+            v.setAnimation(anim, state);
+            return true;
+        }
     }
     return setAnimationNoted(v, anim, state);
 }
