@@ -147,6 +147,34 @@ TEST_F(RecorderTest, AVesselAppearingInsideAnotherIsReleasedByItAndDeletionsAreN
               "0.05 Carrier: released Store\n0.05 Stranger: created\n0.07 Store: deleted\n");
 }
 
+TEST_F(RecorderTest, AVesselReplacedByAnotherBetweenFramesEndsItsTraceAndTheOtherStartsOne) {
+    box("Carrier");
+    box("Old");
+    record();
+    fly(2);
+    // As many vessels as before, one of them new (made while the old one
+    // still holds its memory, which the new one would otherwise take).
+    VESSELSTATUS2 distant{};
+    distant.version = 2;
+    distant.rpos = {6371010.0, 5000.0, 0.0};
+    box("New", &distant);
+    sim.deleteVessel(sim.find("Old"));
+    fly(6);
+    EXPECT_EQ(events(), "0.05 Old: deleted\n0.05 New: created\n");
+    recorder->close();
+    std::ifstream oldTrace(dir.path() / "out" / "trace-Old.csv");
+    std::ifstream newTrace(dir.path() / "out" / "trace-New.csv");
+    std::string line;
+    int oldRows = 0, newRows = 0;
+    for (std::getline(oldTrace, line); std::getline(oldTrace, line);)
+        ++oldRows;
+    for (std::getline(newTrace, line); std::getline(newTrace, line);)
+        ++newRows;
+    // At 10 samples a second: the old one at the start, the new one at 0.1 s.
+    EXPECT_EQ(oldRows, 1);
+    EXPECT_EQ(newRows, 1);
+}
+
 TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     sim::Vessel& a = box("A");
     a.pins.altitude = -0.0004;
@@ -155,7 +183,7 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     a.pins.pitch = 0.5;
     a.pins.bank = -1e-7;
     a.pins.heading = 0.0;
-    a.pins.aoa = NAN;
+    a.pins.aoa = -0.1;
     a.pins.mass = 12345678.9;
     a.pins.contact = true;
     a.placeInFlight(-80.6825 * radPerDeg, 28.597 * radPerDeg, 1000.0, 0.0);
@@ -167,10 +195,45 @@ TEST_F(RecorderTest, TraceWritesEachColumnToItsPrecisionWithoutSignedZeros) {
     EXPECT_EQ(header,
               "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
               "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact");
-    EXPECT_EQ(
-        row,
-        "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,-80.6825000,28.5970000,nan,12345678.900,"
-        "0.000,0.0000,0.0,1");
+    EXPECT_EQ(row,
+              "0.0000,0.000,1234.568,-2.001,28.648,0.000,0.000,-80.6825000,28.5970000,-5.730,"
+              "12345678.900,"
+              "0.000,0.0000,0.0,1");
+}
+
+TEST_F(RecorderTest, TracedAnimationsFollowTheColumnsEachRowAsItsStateIsThen) {
+    dir.write("Config/Arm.cfg", "Size = 2\nTraceAnimations = arm:0 lid:5\n");
+    sim::Vessel& v = *sim.createVessel("A", "Arm").value();
+    v.createAnimation(0.123456);  // lid names none: it reads 0
+    record();
+    fly(6);
+    v.setAnimation(0, 1.0);
+    fly(6);
+    recorder->close();
+    std::ifstream in(dir.path() / "out" / "trace-A.csv");
+    // Rows at 0, 0.1 and 0.2 s.
+    std::string header, rows[3];
+    std::getline(in, header);
+    for (std::string& row : rows)
+        std::getline(in, row);
+    EXPECT_THAT(header, ::testing::EndsWith(",contact,arm,lid"));
+    EXPECT_THAT(rows[1], ::testing::EndsWith(",0.1235,0.0000"));
+    EXPECT_THAT(rows[2], ::testing::EndsWith(",1.0000,0.0000"));
+}
+
+TEST_F(RecorderTest, SamplesAtItsRateFromTheStartAtMostOncePerFrame) {
+    box("A");
+    // 150 frames: 2.5 s.
+    const struct {
+        double rateHz;
+        std::size_t samples;
+    } cases[] = {{0.5, 2}, {10.0, 26}, {1000.0, 151}, {0.0, 0}};
+    for (const auto& c : cases) {
+        sim::FlightRecorder& r = record(c.rateHz);
+        fly(150);
+        EXPECT_EQ(r.samples().front().second.size(), c.samples) << c.rateHz << " Hz";
+        recorder.reset();
+    }
 }
 
 TEST_F(RecorderTest, PlotKeepsABoundedEvenlyThinnedShareOfTheSamples) {

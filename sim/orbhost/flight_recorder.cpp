@@ -1,7 +1,6 @@
 #include "flight_recorder.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -33,60 +32,6 @@ const Thruster* mainThruster(const Vessel& v) {
 /// Without a sign on zero: a summary reads -0.0 as a value that moved.
 double unsignedZero(double x) {
     return x == 0.0 ? 0.0 : x;
-}
-
-/// Two decimal digits for each number below 100: "00", "01" ... "99".
-constexpr auto digitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-/// Writes the `count` last decimal digits of u, leading zeros included.
-void writeDigits(char* at, unsigned long long u, int count) {
-    for (; count >= 2; count -= 2, u /= 100)
-        std::memcpy(at + count - 2, &digitPairs[2 * (u % 100)], 2);
-    if (count == 1) at[0] = static_cast<char>('0' + u % 10);
-}
-
-/// The number of decimal digits of u, at least one.
-int digitCount(unsigned long long u) {
-    int n = 1;
-    for (; u >= 100; u /= 100)
-        n += 2;
-    return u >= 10 ? n + 1 : n;
-}
-
-/// Writes x at `at` in fixed point with `decimals` digits, rounded half away
-/// from zero, by integer arithmetic: printf's exact conversion cost more than
-/// the whole flight model. A value that rounds to zero has no sign: a trace
-/// reads -0.000 as a value that moved. Writes at most 31 characters (and
-/// may use a 32nd for a terminating null); returns the end.
-char* writeFixed(char* at, double x, int decimals) {
-    static constexpr double scales[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    static constexpr unsigned long long powers[] = {1,     10,     100,     1000,
-                                                    10000, 100000, 1000000, 10000000};
-    const double scaled = x * scales[decimals];
-    if (!std::isfinite(x) || std::fabs(scaled) >= 1e18) {
-        const int n = std::snprintf(at, 32, "%.*g", 6 + decimals, x);
-        return at + std::clamp(n, 0, 31);
-    }
-    const long long rounded = std::llround(scaled);
-    if (rounded < 0) *at++ = '-';
-    const unsigned long long u = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
-    const unsigned long long whole = u / powers[decimals];
-    const int wholeDigits = digitCount(whole);
-    writeDigits(at, whole, wholeDigits);
-    at += wholeDigits;
-    if (decimals > 0) {
-        *at++ = '.';
-        writeDigits(at, u % powers[decimals], decimals);
-        at += decimals;
-    }
-    return at;
 }
 
 std::string fileSafe(std::string name) {
@@ -178,13 +123,7 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
             watches(v),
             sim_.frameCount() + 1,
             samples_.size(),
-            {},
-            {}};
-    // Every column fits in 32 characters with its comma, and the line's end
-    // in one more.
-    t.line.assign(32 * (15 + v.tracedAnimations.size()) + 1, '\0');
-    // Lines go to the file in blocks of some hundred samples.
-    t.pending.reserve(std::max<std::size_t>(1 << 14, 4 * t.line.size()));
+            std::vector<FixedText>(14 + v.tracedAnimations.size())};
     // The trace grows under a temporary of its own and takes its name at close.
     if (Result<Temporary> temp = createTemporary(t.file); temp) {
         int error = 0;
@@ -194,12 +133,19 @@ FlightRecorder::Track* FlightRecorder::track(const Vessel& v) {
     } else if (!writeError_) {
         writeError_ = temp.error();
     }
-    t.pending =
+    std::string header =
         "time_s,altitude_m,airspeed_mps,vspeed_mps,pitch_deg,bank_deg,heading_deg,"
         "longitude_deg,latitude_deg,aoa_deg,mass_kg,fuel_kg,main_level,main_max_n,contact";
     for (const auto& a : v.tracedAnimations)
-        t.pending += "," + a.name;
-    t.pending += '\n';
+        header += "," + a.name;
+    header += '\n';
+    // Every column's text is copied into a row as 32 characters after its
+    // comma, and the row's end takes one more.
+    t.rowRoom = 32 * (15 + v.tracedAnimations.size()) + 1;
+    // Lines go to the file in blocks of some hundred samples.
+    t.pending.resize(std::max({std::size_t{1} << 14, 4 * t.rowRoom, header.size() + t.rowRoom}));
+    std::memcpy(t.pending.data(), header.data(), header.size());
+    t.pendingSize = header.size();
     samples_.emplace_back(v.name, std::vector<TraceSample>{});
     samples_.back().second.reserve(plotSamples);
     if (sim_.simTime() > 0.0) {
@@ -261,7 +207,7 @@ void FlightRecorder::watchContact(Track& t, bool ending) {
     note(c.sinceS, t.name, what);
 }
 
-void FlightRecorder::sample(Track& t) {
+void FlightRecorder::sample(Track& t, const FixedText& time) {
     const Vessel& v = *t.vessel;
     const VECTOR3 hv = v.answerHorizonAirspeed();
     const TraceSample s{sim_.simTime(), v.answerAltitude(), v.answerAirspeed(), hv.y};
@@ -278,67 +224,75 @@ void FlightRecorder::sample(Track& t) {
         kept.push_back(s);
     }
     if (t.temporary.empty()) return;
-    const Thruster* th = mainThruster(v);
-    const std::pair<double, int> columns[] = {
-        {s.timeS, 4},
-        {s.altitudeM, 3},
-        {s.airspeedMps, 3},
-        {s.verticalSpeedMps, 3},
-        {v.answerPitch() * degPerRad, 3},
-        {v.answerBank() * degPerRad, 3},
-        {v.answerHeading() * degPerRad, 3},
-        {v.longitude() * degPerRad, 7},
-        {v.latitude() * degPerRad, 7},
-        {v.answerAoa() * degPerRad, 3},
-        {v.answerMass(), 3},
-        {v.fuelMass(), 3},
-        {th ? th->level : 0.0, 4},
-        {th ? th->max0 : 0.0, 1},
-        {v.answerGroundContact() ? 1.0 : 0.0, 0},
-    };
-    char* const start = t.line.data();
-    char* at = start;
-    for (const auto& [value, decimals] : columns) {
-        if (at != start) *at++ = ',';
-        at = writeFixed(at, value, decimals);
-    }
-    for (const auto& a : v.tracedAnimations) {
+    if (t.pendingSize + t.rowRoom > t.pending.size()) write(t);
+    char* const start = t.pending.data() + t.pendingSize;
+    std::memcpy(start, time.block(), sizeof time.block());
+    char* at = start + time.size();
+    FixedText* cell = t.cells.data();
+    const auto put = [&](double value, int decimals) {
+        cell->set(value, decimals);
         *at++ = ',';
-        at = writeFixed(at, a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
-    }
+        std::memcpy(at, cell->block(), sizeof cell->block());
+        at += (cell++)->size();
+    };
+    put(s.altitudeM, 3);
+    put(s.airspeedMps, 3);
+    put(s.verticalSpeedMps, 3);
+    put(v.answerPitch() * degPerRad, 3);
+    put(v.answerBank() * degPerRad, 3);
+    put(v.answerHeading() * degPerRad, 3);
+    put(v.longitude() * degPerRad, 7);
+    put(v.latitude() * degPerRad, 7);
+    put(v.answerAoa() * degPerRad, 3);
+    put(v.answerMass(), 3);
+    put(v.fuelMass(), 3);
+    const Thruster* th = mainThruster(v);
+    put(th ? th->level : 0.0, 4);
+    put(th ? th->max0 : 0.0, 1);
+    put(t.contact.now ? 1.0 : 0.0, 0);  // as asked in this frame's watch
+    for (const auto& a : v.tracedAnimations)
+        put(a.index < v.animations.size() ? v.animations[a.index].state : 0.0, 4);
     *at++ = '\n';
-    const auto length = static_cast<std::size_t>(at - start);
-    if (t.pending.size() + length > t.pending.capacity()) write(t);
-    t.pending.append(start, length);
+    t.pendingSize = static_cast<std::size_t>(at - t.pending.data());
 }
 
 void FlightRecorder::write(Track& t) {
     int error = 0;
-    if (!t.temporary.empty() && !t.pending.empty() &&
-        !appendToOwnFile(t.temporary, t.pending, error)) {
+    if (!t.temporary.empty() && t.pendingSize > 0 &&
+        !appendToOwnFile(t.temporary, {t.pending.data(), t.pendingSize}, error)) {
         if (!writeError_) writeError_ = unwritable(t.file, error);
         std::error_code ignored;
         std::filesystem::remove(t.temporary, ignored);
         t.temporary.clear();
     }
-    t.pending.clear();
+    t.pendingSize = 0;
 }
 
 void FlightRecorder::afterFrame() {
-    // Vessels that are gone: their trace ends.
-    const long stamp = ++stamp_;
-    for (const auto& v : sim_.vessels())
-        if (const auto it = trackOf_.find(v.get()); it != trackOf_.end())
-            tracks_[it->second].seen = stamp;
-    for (Track& t : tracks_) {
-        if (!t.vessel || t.seen == stamp) continue;
-        watchContact(t, true);
-        note(sim_.simTime(), t.name, "deleted");
-        trackOf_.erase(t.vessel);
-        t.vessel = nullptr;
+    const auto& vessels = sim_.vessels();
+    // Most frames fly the vessels of the frame before, in their order.
+    bool same = vessels.size() == trackAt_.size();
+    for (std::size_t i = 0; same && i < vessels.size(); ++i)
+        same = tracks_[trackAt_[i]].vessel == vessels[i].get();
+    if (!same) {
+        // Vessels that are gone: their trace ends.
+        const long stamp = ++stamp_;
+        for (const auto& v : vessels)
+            if (const auto it = trackOf_.find(v.get()); it != trackOf_.end())
+                tracks_[it->second].seen = stamp;
+        for (Track& t : tracks_) {
+            if (!t.vessel || t.seen == stamp) continue;
+            watchContact(t, true);
+            note(sim_.simTime(), t.name, "deleted");
+            trackOf_.erase(t.vessel);
+            t.vessel = nullptr;
+        }
+        trackAt_.resize(vessels.size());
     }
-    for (const auto& v : sim_.vessels()) {
-        Track& t = *track(*v);
+    for (std::size_t i = 0; i < vessels.size(); ++i) {
+        const Vessel* const v = vessels[i].get();
+        if (!same) trackAt_[i] = static_cast<std::size_t>(track(*v) - tracks_.data());
+        Track& t = tracks_[trackAt_[i]];
         watchContact(t, false);
         // A condition changes once it has changed for two frames running:
         // what a key sets between frames and the vessel's next step undoes
@@ -362,8 +316,11 @@ void FlightRecorder::afterFrame() {
     if (periodS_ <= 0.0 || sim_.simTime() + 1e-9 < nextSampleS_) return;
     nextSampleS_ += periodS_;
     if (nextSampleS_ <= sim_.simTime()) nextSampleS_ = sim_.simTime() + periodS_;
+    // The time is the same in every track's row.
+    FixedText time;
+    time.set(sim_.simTime(), 4);
     for (Track& t : tracks_)
-        if (t.vessel) sample(t);
+        if (t.vessel) sample(t, time);
 }
 
 Status FlightRecorder::close() {

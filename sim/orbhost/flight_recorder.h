@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "error.h"
+#include "fixed_text.h"
 #include "script.h"
 
 namespace sim {
@@ -95,18 +96,25 @@ private:
         /// shows up in that step), not from what holds before it.
         long watchedFrom;
         std::size_t samplesIndex;
-        std::string line;     // room for the sample being written, made once
-        std::string pending;  // the lines not yet in the file, its capacity kept
+        /// The text of each column after the time in the last row, the
+        /// animations' last: written anew only where a value changed (the
+        /// mass, the thrust and the contact seldom do).
+        std::vector<FixedText> cells;
+        /// The lines not yet in the file, in a block made once; a row is
+        /// written in place after them, in room for the longest.
+        std::vector<char> pending = {};
+        std::size_t pendingSize = 0;
+        std::size_t rowRoom = 0;
         long sampleCount = 0;
         long plotStride = 1;  // every so many samples go to the plot
-        long seen = 0;        // the last afterFrame that found the vessel
+        long seen = 0;        // the last stamp_ that found the vessel
     };
 
     static double watched(const Vessel& vessel, const Watch& watch);
     Track* track(const Vessel& vessel);
     std::vector<Watch> watches(const Vessel& vessel);
     void watchContact(Track& track, bool ending);
-    void sample(Track& track);
+    void sample(Track& track, const FixedText& time);
     /// Hands a track's pending lines to its file.
     void write(Track& track);
     std::filesystem::path traceFile(const std::string& vesselName);
@@ -118,8 +126,9 @@ private:
     double nextSampleS_ = 0.0;
     std::vector<Track> tracks_;
     std::unordered_map<const Vessel*, std::size_t> trackOf_;  // the live vessels' tracks
-    std::set<std::string> fileNames_;                         // lower-cased, as taken
-    long stamp_ = 0;                                          // afterFrame calls so far
+    std::vector<std::size_t> trackAt_;  // the track of each of the last frame's vessels
+    std::set<std::string> fileNames_;   // lower-cased, as taken
+    long stamp_ = 0;                    // afterFrame calls that found other vessels
     std::vector<FlightEvent> events_;
     std::vector<std::pair<std::string, std::vector<TraceSample>>> samples_;
     std::vector<Error> problems_;
