@@ -214,4 +214,25 @@ TEST(CallLogRecords, AFileIsReadLineByLineAndABadLineIsNamed) {
     EXPECT_FALSE(sim::readCallLog(dir.path() / "none.jsonl"));
 }
 
+TEST(CallLogRecords, ALastLineCutShortIsWhereAKilledRunStopped) {
+    test::ScratchDir dir;
+    const std::string good = sim::jsonLine({1, "Q9", sim::CallKind::Call, "GetAltitude", {}, 2.0});
+    const sim::Result<sim::CallLogFile> cut =
+        sim::readCallLog(dir.write("cut.jsonl", good + "\n" + good + "\n" + good.substr(0, 20)));
+    ASSERT_TRUE(cut) << cut.error().text();
+    EXPECT_EQ(cut->records.size(), 2u);
+    EXPECT_TRUE(cut->cutShort);
+
+    const sim::Result<sim::CallLogFile> unended =
+        sim::readCallLog(dir.write("unended.jsonl", good + "\n" + good));
+    ASSERT_TRUE(unended) << unended.error().text();
+    EXPECT_EQ(unended->records.size(), 2u) << "a whole record without a line end counts";
+    EXPECT_FALSE(unended->cutShort);
+
+    const sim::Result<sim::CallLogFile> ended =
+        sim::readCallLog(dir.write("ended.jsonl", good + "\n" + good.substr(0, 20) + "\n"));
+    ASSERT_FALSE(ended) << "a broken line with its line end is no killed run's";
+    EXPECT_EQ(ended.error().line, 2);
+}
+
 }  // namespace

@@ -358,12 +358,16 @@ TEST(OrbhostWrites, AKilledRecordingKeepsWholeLines) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(run.kill());
+    // The system may stop a write of the run's part way, so the last line
+    // can be cut short; every line before it is whole.
     const std::string text = readFile(record);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.back(), '\n');
+    const std::size_t wholeLines =
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     const sim::Result<sim::CallLogFile> log = sim::readCallLog(record);
     ASSERT_TRUE(log) << log.error().text();
     EXPECT_GT(log->records.size(), 1000u);
+    EXPECT_EQ(log->records.size(), wholeLines);
+    EXPECT_EQ(log->cutShort, text.back() != '\n');
 }
 
 #if defined(_WIN32)

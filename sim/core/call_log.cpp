@@ -93,6 +93,13 @@ Result<CallLogFile> readCallLog(const std::filesystem::path& file) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         Result<CallRecord> r = parseJsonLine(line);
+        // A last line with no line end that does not read is where a killed
+        // run stopped: the system may end a write part way, even one made in
+        // one call. The log is taken up to the line before.
+        if (!r && in.eof()) {
+            log.cutShort = true;
+            break;
+        }
         if (!r)
             return Error{file.string(), number,
                          r.error().message +
@@ -196,7 +203,8 @@ void CallLog::keep(CallRecord made) {
 }
 
 void CallLog::streamTo(std::FILE* file) {
-    // Unbuffered: each block goes to the file in one write, never in parts.
+    // Unbuffered: each block goes to the file in one write. A run killed
+    // during one may still leave part of it: the reader knows.
     std::setvbuf(file, nullptr, _IONBF, 0);
     stream_ = file;
     pending_.reserve(1 << 17);

@@ -47,11 +47,13 @@ std::string jsonLine(const CallRecord& record);
 /// A record from its JSON line; fields the line adds beyond these are ignored.
 Result<CallRecord> parseJsonLine(std::string_view line);
 /// A call log as orbhost writes it, one record a line; an error names the
-/// file and the line.
+/// file and the line. A last line cut short (no line end, not a record), as
+/// a killed run can leave it, is left out.
 struct CallLogFile {
     std::filesystem::path file;
     std::vector<CallRecord> records;
     std::vector<int> lines;  // the file line of each record
+    bool cutShort = false;   // a cut-short last line was left out
 };
 Result<CallLogFile> readCallLog(const std::filesystem::path& file);
 

@@ -456,6 +456,11 @@ Failures prepare(Run& r) {
     if (options.replayFile) {
         sim::Result<sim::CallLogFile> recording = sim::readCallLog(*options.replayFile);
         if (!recording) return {recording.error()};
+        if (recording->cutShort)
+            sim.log(options.replayFile->string() +
+                    ": the last line is cut short, as a killed run "
+                    "leaves it; replaying the " +
+                    std::to_string(recording->records.size()) + " records before it");
         sim.calls.replay(std::move(*recording));
     }
 
