@@ -153,7 +153,7 @@ void forEachValue(const sim::Vessel& v, F&& f) {
     }
     vec("position", 0, definition, v.state.rpos);
     vec("velocity", 0, definition, v.state.rvel);
-    vec("attitude", 0, definition, v.state.arot);
+    vec("attitude", 0, definition, v.state.arot());
     vec("rotation rate", 0, definition, v.state.vrot);
     // The forces a module adds for the next step: the nose wheel's steering
     // force is the rudder's level scaled.
@@ -689,7 +689,7 @@ private:
         journal_.note("fly " + v->name + " at " + number(heightM) + " m, " + number(speedMps) +
                       " m/s, attitude " + vectorText(angles));
         v->placeInFlight(lng * 0.017453292519943295, lat * 0.017453292519943295, heightM, 0.0);
-        v->state.arot = angles;
+        v->state.setArot(angles);
         v->state.rvel = sim::mul(v->attitude(), VECTOR3{0.0, 0.0, speedMps}) +
                         sim_->planetFrame().surfaceVelocity(v->state.rpos);
         v->flight = {};

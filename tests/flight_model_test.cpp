@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -367,6 +368,44 @@ TEST_F(FlightTest, LandedVesselRestsExactlyStillOnItsPoints) {
     }
 }
 
+TEST_F(FlightTest, TheContactAnswerFollowsWhateverMovesThePointsToOrFromTheGround) {
+    // Its points a metre below the centre of mass, which stands half a metre
+    // up, touch; a millimetre higher they do not. Each change is asked about
+    // after a first answer.
+    sim::Vessel& v = create("Plain");
+    const sim::TouchdownPoints points = v.touchdown;
+    const auto raise = [&] { v.state.rpos = v.state.rpos + sim::unit(v.state.rpos) * 0.501; };
+    struct Change {
+        const char* what;
+        bool raised, before;
+        std::function<void()> change;
+        bool after;
+    };
+    const Change changes[] = {
+        {"the position written", false, true, raise, false},
+        {"points set higher", false, true,
+         [&] {
+             v.setTouchdownPoints({{0.0, -0.1, 1.0}, {-1.0, -0.1, -1.0}, {1.0, -0.1, -1.0}});
+         },
+         false},
+        {"turned upside down", false, true,
+         [&] {
+             v.state.setArot(v.state.arot() + VECTOR3{0.0, 0.0, 3.14159});
+         },
+         false},
+        {"landed", true, false, [&] { v.state.status = 1; }, true},
+    };
+    for (const Change& c : changes) {
+        v.placeInFlight(0.2, 0.3, 0.5, 0.0);
+        v.setTouchdownPoints(points);
+        if (c.raised) raise();
+        ASSERT_EQ(v.iface->GroundContact(), c.before) << c.what;
+        c.change();
+        EXPECT_EQ(v.iface->GroundContact(), c.after) << c.what;
+        v.state.status = 0;
+    }
+}
+
 TEST_F(FlightTest, DroppedVesselSettlesOnItsPointsWithoutBouncing) {
     for (const Weighted& c : weights) {
         sim::Vessel& v = create(c.className, c.className);
@@ -706,7 +745,7 @@ TEST_F(FlightTest, TwoRunsOfTheSameInputsGiveIdenticalStates) {
     const Final b = flight();
     EXPECT_EQ(std::memcmp(&a.state.rpos, &b.state.rpos, sizeof(VECTOR3)), 0);
     EXPECT_EQ(std::memcmp(&a.state.rvel, &b.state.rvel, sizeof(VECTOR3)), 0);
-    EXPECT_EQ(std::memcmp(&a.state.arot, &b.state.arot, sizeof(VECTOR3)), 0);
+    EXPECT_EQ(std::memcmp(&a.state.rotation(), &b.state.rotation(), sizeof(MATRIX3)), 0);
     EXPECT_EQ(std::memcmp(&a.state.vrot, &b.state.vrot, sizeof(VECTOR3)), 0);
     EXPECT_EQ(a.fuelKg, b.fuelKg);
     EXPECT_GT(a.airspeedMps, 10.0) << "the run flew";

@@ -151,7 +151,7 @@ TEST_F(FrameOrderTest, PostStepSeesTheStartOfTheStepButTheSurfaceQueriesOfItsEnd
     EXPECT_EQ(post.oapiSimt, 0.0) << "and oapiGetSimTime answers its start";
     for (const Seen* s : {&pre, &post}) {
         EXPECT_EQ(sim::length(s->statusPos - start.rpos), 0.0) << "GetStatusEx: the start";
-        EXPECT_EQ(sim::length(s->statusArot - start.arot), 0.0);
+        EXPECT_EQ(sim::length(s->statusArot - start.arot()), 0.0);
         EXPECT_EQ(sim::length(s->rel - startRel), 0.0) << "Local2Rel: the start";
     }
     EXPECT_GT(sim::length(probe->state.rpos - start.rpos), 2.0) << "the vessel moved";
@@ -205,7 +205,7 @@ TEST_F(FrameOrderTest, AVesselMadeInAPreStepStepsInThatFrameExactlyWhereItWasPut
     // Put where the probe stood at the start of the step, it has moved with
     // it over the step.
     EXPECT_LT(sim::length(made->state.rpos - probe->state.rpos), 0.5);
-    EXPECT_NEAR(made->state.arot.x, 0.1, 1e-3) << "its attitude kept";
+    EXPECT_NEAR(made->state.arot().x, 0.1, 1e-3) << "its attitude kept";
     EXPECT_NEAR(made->state.vrot.x, 0.05, 1e-3) << "and its spin";
     EXPECT_TRUE(sim.misuses().empty());
 }
@@ -214,12 +214,17 @@ TEST_F(FrameOrderTest, AVesselMadeInAPostStepHasItsOwnAndLosesItsAttitudeAndSpin
     const sim::Vessel* made = madeIn(ProbeScript::Make::InPostStep);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(postSteps.size(), 3u) << "the made vessel's own post-step in the frame it was made";
-    EXPECT_EQ(made->state.arot.x, 0.0) << "the global frame's axes";
-    EXPECT_EQ(made->state.arot.y, 0.0);
-    EXPECT_EQ(made->state.arot.z, 0.0);
+    EXPECT_EQ(made->state.arot().x, 0.0) << "the global frame's axes";
+    EXPECT_EQ(made->state.arot().y, 0.0);
+    EXPECT_EQ(made->state.arot().z, 0.0);
     EXPECT_EQ(sim::length(made->state.vrot), 0.0) << "no spin";
     ASSERT_EQ(sim.misuses().size(), 1u);
     EXPECT_EQ(sim.misuses()[0].kind, sim::MisuseKind::CreatedInUpdate) << sim.misuses()[0].text();
+    // Only at the end of the frame it was made in.
+    sim.find(made->name)->state.vrot = {0.05, 0.0, 0.0};
+    sim.frame();
+    EXPECT_GT(made->state.vrot.x, 0.04) << "a later frame keeps its spin";
+    EXPECT_GT(made->state.arot().x, 0.0) << "and the attitude it turned to";
 }
 
 TEST_F(FrameOrderTest, TimeAccelerationSetInAPostStepAnswersAtOnceAndScalesTheNextStep) {

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <numbers>
+#include <string>
 
 #include "frames.h"
 #include "host_fixture.h"
 #include "planet.h"
+#include "vessel.h"
 
 namespace {
 
@@ -48,6 +53,40 @@ TEST(EulerAngles, AreTheSimulatorsAndReadBackFromTheirMatrix) {
         const MATRIX3 r = sim::rotationFromEuler(a);
         EXPECT_LT(largestDifference(sim::rotationFromEuler(sim::eulerFromRotation(r)), r), 1e-9);
     }
+}
+
+bool sameBits(const MATRIX3& a, const MATRIX3& b) {
+    return std::memcmp(&a, &b, sizeof(MATRIX3)) == 0;
+}
+bool sameBits(const VECTOR3& a, const VECTOR3& b) {
+    return std::memcmp(&a, &b, sizeof(VECTOR3)) == 0;
+}
+
+TEST(VesselAttitude, IsItsRotationAndTheAnglesReadBackAsSet) {
+    // A rotation the flight model makes, which its own Euler angles do not
+    // rebuild to the last bit.
+    const MATRIX3 turned = sim::product(sim::rotationFromEuler({0.3, -0.2, 0.1}),
+                                        sim::rotationFromEuler({0.01, 0.02, -0.03}));
+    const VECTOR3 angles = sim::eulerFromRotation(turned);
+    ASSERT_FALSE(sameBits(sim::rotationFromEuler(angles), turned));
+
+    sim::VesselState s;
+    s.setArot({0.5, 0.5, 0.5});
+    s.setRotation(turned);
+    EXPECT_TRUE(sameBits(s.rotation(), turned));
+    EXPECT_TRUE(sameBits(s.arot(), angles)) << "the angles follow the rotation set";
+    s.setArot(s.arot());
+    EXPECT_TRUE(sameBits(s.rotation(), turned)) << "its own angles set back keep the rotation";
+
+    // Nose straight up: the angles given read back, not those of the matrix.
+    const VECTOR3 upright{0.7, std::numbers::pi / 2, 0.4};
+    s.setArot(upright);
+    EXPECT_TRUE(sameBits(s.arot(), upright));
+    EXPECT_TRUE(sameBits(s.rotation(), sim::rotationFromEuler(upright)));
+
+    const sim::VesselState fresh;
+    EXPECT_TRUE(sameBits(fresh.rotation(), sim::rotationFromEuler({0.0, 0.0, 0.0})));
+    EXPECT_TRUE(sameBits(fresh.arot(), VECTOR3{0.0, 0.0, 0.0}));
 }
 
 class Earth : public ::testing::Test {
@@ -142,6 +181,46 @@ protected:
     }
 };
 
+TEST_F(VesselFrames, TheSurfaceAnswersFollowTheStateHoweverItIsWritten) {
+    // Answers asked after a frame, then after a change written straight into
+    // the state, are those of a vessel given that state afresh.
+    const auto answers = [](const sim::Vessel& v) {
+        const VECTOR3 h = v.horizonAirspeed();
+        return std::array<double, 7>{v.pitch(), v.bank(), v.heading(), v.angleOfAttack(),
+                                     h.x,       h.y,      h.z};
+    };
+    struct Change {
+        const char* what;
+        std::function<void(sim::VesselState&)> change;
+    };
+    const Change changes[] = {
+        {"velocity",
+         [](sim::VesselState& s) {
+             s.rvel = s.rvel + VECTOR3{5.0, 10.0, -3.0};
+         }},
+        {"position", [](sim::VesselState& s) { s.rpos = s.rpos * (1.0 + 1e-3); }},
+        {"attitude",
+         [](sim::VesselState& s) {
+             s.setArot(s.arot() + VECTOR3{0.1, 0.0, 0.2});
+         }},
+        {"landed", [](sim::VesselState& s) { s.status = 1; }},
+    };
+    int made = 0;
+    for (const Change& c : changes) {
+        sim::Vessel& v = create("Flying" + std::to_string(made++), "Probe");
+        v.placeInFlight(0.3, 0.6, 4000.0, 1.0, {2.0, -3.0, 150.0});
+        v.state.vrot = {0.05, 0.1, -0.02};
+        sim.frame();
+        const std::array<double, 7> before = answers(v);
+        c.change(v.state);
+        sim::Vessel& fresh = create("Fresh" + std::to_string(made++), "Probe");
+        fresh.state = v.state;
+        const std::array<double, 7> after = answers(v);
+        EXPECT_EQ(after, answers(fresh)) << c.what;
+        EXPECT_NE(after, before) << c.what << " changed nothing the test looks at";
+    }
+}
+
 TEST_F(VesselFrames, AScenarioBlockMeansWhatTheSimulatorMadeOfIt) {
     // These lines, read by the simulator at this date, put the vessel over
     // the sea near the equator, fast through the air and nose down
@@ -222,8 +301,8 @@ TEST_F(VesselFrames, ALandedVesselsStatusHoldsItsHeightAndItsAttitudeOnThePlanet
     const VECTOR3 local = sim::positionFromSurface(10.0 * radPerDeg, 20.0 * radPerDeg, 1.0);
     EXPECT_NEAR(sim::length(up - local), 0.0, 5e-3)
         << "upright on the planet where it stands, its points pressed in by its weight";
-    EXPECT_GT(sim::length(sim::mul(sim::rotationFromEuler(v.state.arot), {0.0, 1.0, 0.0}) - local),
-              0.1)
+    EXPECT_GT(
+        sim::length(sim::mul(sim::rotationFromEuler(v.state.arot()), {0.0, 1.0, 0.0}) - local), 0.1)
         << "which the global attitude is not";
     EXPECT_NEAR(status.surf_hdg / radPerDeg, 30.0, 1e-9);
     EXPECT_NEAR(sim::length(status.rpos - v.state.rpos), 0.0, 1e-9) << "the position is global";

@@ -140,7 +140,7 @@ TEST_F(StandardLines, LandedAndFlyingBlocksSurviveALoadAndASave) {
     EXPECT_NEAR(parked.state.surfHdg, 330.0 * radPerDeg, 1e-12);
     const sim::Vessel& flyer = *sim.find("Flyer");
     EXPECT_EQ(flyer.state.status, 0);
-    EXPECT_NEAR(flyer.state.arot.y, -45.5 * radPerDeg, 1e-12);
+    EXPECT_NEAR(flyer.state.arot().y, -45.5 * radPerDeg, 1e-12);
     EXPECT_NEAR(flyer.state.vrot.z, -1.25 * radPerDeg, 1e-12);
 
     const sim::Scenario saved = sim.saveScenario();

@@ -23,7 +23,7 @@ protected:
         // A state of motion the released stores must inherit.
         q9.placeInFlight(0.3, 0.5, 1500.0, 0.0);
         q9.state.rvel = {120.0, -15.0, 210.0};
-        q9.state.arot = {0.1, -0.2, 0.3};
+        q9.state.setArot({0.1, -0.2, 0.3});
         q9.state.vrot = {0.01, 0.02, 0.03};
     }
 
@@ -46,7 +46,7 @@ protected:
     /// vessels: the aircraft as it stood then, which the stores take.
     Aircraft pressAndRelease(DWORD key) {
         pressAndStep(key);
-        const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot, q9.state.vrot,
+        const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot(), q9.state.vrot,
                             q9.attitude()};
         step();
         return then;
@@ -84,7 +84,8 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     expectLaunchSound();
     EXPECT_EQ(sim.find("T-Q9-Droptanks"), nullptr) << "a vessel from the next frame on";
 
-    const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot, q9.state.vrot, q9.attitude()};
+    const Aircraft then{q9.state.rpos, q9.state.rvel, q9.state.arot(), q9.state.vrot,
+                        q9.attitude()};
     step();
     const sim::Vessel* tanks = sim.find("T-Q9-Droptanks");
     ASSERT_NE(tanks, nullptr);
@@ -95,7 +96,7 @@ TEST_P(DropTankStoresTest, TankKeyAboveTenMetresReleasesBothTanksAsOneVessel) {
     expectNear(tanks->state.rpos, then.rpos + tanks->state.rvel * (1.0 / 60.0),
                "released at the aircraft's origin");
     EXPECT_LT(sim::length(tanks->state.rvel - then.rvel), 0.3) << "with the aircraft's velocity";
-    EXPECT_LT(sim::length(tanks->state.arot - then.arot), 1e-3) << "and attitude";
+    EXPECT_LT(sim::length(tanks->state.arot() - then.arot), 1e-3) << "and attitude";
     EXPECT_NEAR(tanks->state.vrot.x, -0.02, 1e-3);
     EXPECT_NEAR(tanks->state.vrot.y, then.vrot.y, 1e-3);
     EXPECT_NEAR(tanks->state.vrot.z, then.vrot.z, 1e-3);

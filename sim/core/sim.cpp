@@ -379,6 +379,8 @@ void Sim::frame() {
     for (const auto& v : vessels_)
         advanceFlight(*v, update);
     setTime(simTime_ + dt);
+    for (const auto& v : vessels_)
+        v->beginPostSteps();
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
         if (VESSEL2* cb = callbacks(*vessels_[i]))
             callback(
@@ -405,7 +407,9 @@ Status Sim::readPlanet() {
 
 void Sim::setTime(double simTimeS) {
     simTime_ = simTimeS;
-    if (planet_) planetFrame_ = planet_->frameAt(startMjd_, simTime_);
+    if (!planet_) return;
+    planetFrame_ = planet_->frameAt(startMjd_, simTime_);
+    planetRevision_ = newRevision();
 }
 
 void Sim::drawShownHud() {

@@ -128,6 +128,8 @@ public:
     const Planet& planet() const { return *planet_; }
     /// Where the planet stands at the simulated time.
     const PlanetFrame& planetFrame() const { return planetFrame_; }
+    /// Changes whenever the planet is made to stand elsewhere.
+    std::uint64_t planetRevision() const { return planetRevision_; }
 
     // ---- environment the modules query ----
     double timeAcceleration() const { return timeAccel_; }
@@ -297,6 +299,7 @@ private:
     double startMjd_ = 51544.5;  // the date at simulated time 0
     std::optional<Planet> planet_;
     PlanetFrame planetFrame_;
+    std::uint64_t planetRevision_ = 0;
     double timeAccel_ = 1.0;
     std::array<char, 256> keyState_{};
     struct KeyEvent {

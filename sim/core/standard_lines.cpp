@@ -117,7 +117,7 @@ bool parseStandardLine(Vessel& v, const char* text, VESSELSTATUS2& status) {
         const auto w = words(value("STATUS"));
         if (!w.empty() && (hasKey(w[0], "Landed") || hasKey(w[0], "Orbiting"))) {
             status.rbody = v.sim.referenceBody();
-            if (w.size() > 1) s.body = std::string(w[1]);
+            if (w.size() > 1) v.body = std::string(w[1]);
             if (hasKey(w[0], "Landed")) {
                 status.status = 1;
                 status.surf_hdg = 0.0;
@@ -176,7 +176,7 @@ int writeStandardLines(const Vessel& v, std::string& out) {
     // The simulator's writer keeps the precision last set: the lines that
     // set none (THLEVEL) take it from the line before.
     int decimals = 3;
-    append(out, "STATUS", std::string(s.status == 1 ? "Landed " : "Orbiting ") + s.body);
+    append(out, "STATUS", std::string(s.status == 1 ? "Landed " : "Orbiting ") + v.body);
     if (s.status == 1) {
         append(out, "POS", fixed(s.surfLng * degPerRad, 7) + " " + fixed(s.surfLat * degPerRad, 7));
         append(out, "HEADING", fixed(s.surfHdg * degPerRad, 2));
@@ -186,7 +186,7 @@ int writeStandardLines(const Vessel& v, std::string& out) {
     } else {
         append(out, "RPOS", vector(s.rpos, 1.0, 3));
         append(out, "RVEL", vector(s.rvel, 1.0, 4));
-        append(out, "AROT", vector(s.arot, degPerRad, 3));
+        append(out, "AROT", vector(s.arot(), degPerRad, 3));
         if (writesSpin(s.vrot)) {
             decimals = 4;
             append(out, "VROT", vector(s.vrot, degPerRad, decimals));

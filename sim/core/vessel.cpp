@@ -1,7 +1,9 @@
 #include "vessel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "atmosphere.h"
@@ -14,6 +16,25 @@ namespace sim {
 
 namespace {
 int liveTransformCount = 0;
+std::uint64_t revisions = 0;
+
+/// Whether two values hold the same bits: a zero of the other sign, or
+/// another NaN, is another value.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    using Words = std::array<std::uint64_t, sizeof(T) / sizeof(std::uint64_t)>;
+    static_assert(sizeof(Words) == sizeof(T));
+    const Words x = std::bit_cast<Words>(a), y = std::bit_cast<Words>(b);
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+
+}  // namespace
+
+std::uint64_t newRevision() {
+    return ++revisions;
 }
 
 int liveTransforms() {
@@ -166,33 +187,24 @@ double Vessel::totalMass() const {
     return definition_.emptyMass + fuelMass();
 }
 
-MATRIX3 Vessel::attitude() const {
-    const VECTOR3& a = state.arot;
-    if (a.x != attitudeAngles_.x || a.y != attitudeAngles_.y || a.z != attitudeAngles_.z) {
-        attitude_ = rotationFromEuler(a);
-        attitudeAngles_ = a;
+void VesselState::setArot(const VECTOR3& angles) {
+    const VECTOR3 now = arot();
+    if (angles.x != now.x || angles.y != now.y || angles.z != now.z) {
+        rotation_ = rotationFromEuler(angles);
+        rotationRevision_ = newRevision();
     }
-    return attitude_;
-}
-
-void Vessel::setAttitude(const MATRIX3& rotation) {
-    surface_.known = 0;
-    state.arot = eulerFromRotation(rotation);
-    attitudeAngles_ = state.arot;
-    attitude_ = rotation;
+    angles_ = angles;
+    anglesKnown_ = true;
 }
 
 void Vessel::beginStep() {
-    surface_.known = 0;
-    stepStart_.simTimeS = sim.simTime();
     stepStart_.state = state;
-    stepStart_.attitude = attitude();
     stepStart_.contact = groundContact();
     stepping_ = true;
 }
 
 void Vessel::endStep() {
-    stepping_ = false;
+    stepping_ = postStepping_ = false;
     if (!createdInUpdate_) return;
     // The simulator writes such a vessel's attitude and spin into the slot
     // the step's end discards: it goes on with the global frame's axes and
@@ -230,18 +242,17 @@ void Vessel::setControlSurfaceLevel(AIRCTRL_TYPE type, double level) {
 }
 
 void Vessel::moveControlSurfaces(double dtS) {
-    std::array<bool, controlTypeCount> moved{};
-    bool any = false;
+    unsigned moved = 0;  // a bit per type
     for (int i = 0; i < controlTypeCount; ++i) {
         ControlLevel& c = controlLevels[static_cast<std::size_t>(i)];
         if (c.level == c.target) continue;
         const double most = dtS / controlSurfaceDelayS;
         c.level = std::clamp(c.target, c.level - most, c.level + most);
-        moved[static_cast<std::size_t>(i)] = any = true;
+        moved |= 1u << i;
     }
-    if (!any) return;
+    if (!moved) return;
     for (const auto& c : controlSurfaces)
-        if (moved.at(static_cast<std::size_t>(c->type)) && c->anim < animations.size())
+        if ((moved >> c->type & 1u) && c->anim < animations.size())
             animations[c->anim].state =
                 (controlLevels[static_cast<std::size_t>(c->type)].level + 1.0) / 2.0;
 }
@@ -327,7 +338,7 @@ void Vessel::applyStatus(const VESSELSTATUS2& s) {
         st.rpos = radiusM < surfaceM ? rpos * (surfaceM / radiusM) : rpos;
         const bool still = s.rvel.x == 0.0 && s.rvel.y == 0.0 && s.rvel.z == 0.0;
         st.rvel = still ? VECTOR3{0.0, 1.0, 0.0} : s.rvel;
-        st.arot = s.arot;
+        st.setArot(s.arot);
         st.vrot = s.vrot;
     }
     if (transponderChannel && s.xpdr) transponderChannel = static_cast<int>(s.xpdr);
@@ -344,7 +355,7 @@ void Vessel::fillStatus(VESSELSTATUS2& s) const {
     // A landed vessel's record holds its height in vrot.x and its attitude
     // against the planet in arot, as the simulator's.
     s.vrot = st.status == 1 ? VECTOR3{st.surfAlt, 0.0, 0.0} : st.vrot;
-    s.arot = st.status == 1 ? eulerFromRotation(st.surfRot) : st.arot;
+    s.arot = st.status == 1 ? eulerFromRotation(st.surfRot) : st.arot();
     s.surf_lng = st.surfLng;
     s.surf_lat = st.surfLat;
     s.surf_hdg = st.surfHdg;
@@ -388,15 +399,6 @@ double Vessel::altitudeM() const {
     return length(state.rpos) - sim.planet().radiusM();
 }
 
-VECTOR3 Vessel::airVelocity() const {
-    if (state.status == 1) return {0.0, 0.0, 0.0};
-    return state.rvel - sim.planetFrame().surfaceVelocity(state.rpos);
-}
-
-double Vessel::airspeedMps() const {
-    return length(airVelocity());
-}
-
 enum Vessel::SurfaceAnswer : unsigned {
     knownShip = 1u << 0,
     knownHorizon = 1u << 1,
@@ -408,13 +410,18 @@ enum Vessel::SurfaceAnswer : unsigned {
     knownHeading = 1u << 7,
 };
 
-Vessel::SurfaceAnswers& Vessel::surface() const {
-    // Outside the post-steps nothing is kept: the state changes as the
-    // flight model and the scenario readers write it. Within a step, the
-    // time still at the step's start means the flight model is moving the
-    // vessels, before the post-steps.
-    if (!stepping_ || sim.simTime() == stepStart_.simTimeS) surface_.known = 0;
-    return surface_;
+void Vessel::checkSurface() const {
+    SurfaceAnswers& s = surface_;
+    if (s.known && !postStepping_ &&
+        !(s.rotation == state.rotationRevision() && s.planet == sim.planetRevision() &&
+          s.status == state.status && sameBits(s.rpos, state.rpos) && sameBits(s.rvel, state.rvel)))
+        s.known = 0;
+    if (s.known) return;
+    s.rpos = state.rpos;
+    s.rvel = state.rvel;
+    s.rotation = state.rotationRevision();
+    s.planet = sim.planetRevision();
+    s.status = state.status;
 }
 
 template <class T, class Make>
@@ -425,6 +432,15 @@ const T& Vessel::known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers
         s.known |= answer;
     }
     return s.*slot;
+}
+
+VECTOR3 Vessel::airVelocity() const {
+    if (state.status == 1) return {0.0, 0.0, 0.0};
+    return state.rvel - sim.planetFrame().surfaceVelocity(state.rpos);
+}
+
+double Vessel::airspeedMps() const {
+    return length(airVelocity());
 }
 
 const VECTOR3& Vessel::shipAirspeed(SurfaceAnswers& s) const {
@@ -504,7 +520,15 @@ double Vessel::machNumber() const {
 }
 
 bool Vessel::groundContact() const {
-    return state.status == 1 || touchesGround(*this);
+    if (state.status == 1) return true;
+    if (contactRotation_ != state.rotationRevision() || contactTouchdown_ != touchdownRevision_ ||
+        !sameBits(contactPos_, state.rpos)) {
+        contact_ = touchesGround(*this);
+        contactPos_ = state.rpos;
+        contactRotation_ = state.rotationRevision();
+        contactTouchdown_ = touchdownRevision_;
+    }
+    return contact_;
 }
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,14 +145,16 @@ struct TouchdownSpring {
 /// config's points, the points before any call).
 inline constexpr TouchdownSpring defaultTouchdownSpring{1e6, 1e5, 0.5, 0.1};
 
+/// A number never handed out before in the process, which marks a value
+/// that changed (the host's simulation runs on one thread).
+std::uint64_t newRevision();
+
 /// Position and motion relative to the reference body, in the simulator's
 /// frames and senses, as scenario lines and status records give them.
 struct VesselState {
     int status = 0;                     // 0 free flight, 1 landed
-    std::string body = "Earth";         // as the scenario names it; every body flies as Earth
     VECTOR3 rpos{6371010.0, 0.0, 0.0};  // m, global frame (ecliptic J2000), from the body's centre
     VECTOR3 rvel{0.0, 0.0, 0.0};        // m/s, global frame, inertial
-    VECTOR3 arot{0.0, 0.0, 0.0};        // Euler angles (rad) of the attitude in the global frame
     VECTOR3 vrot{0.0, 0.0, 0.0};        // rad/s, vessel frame, the simulator's sense of turning
     // Where a landed vessel stands, in the planet's own terms; it turns with
     // the planet, and its global state follows from these.
@@ -160,6 +163,35 @@ struct VesselState {
     MATRIX3 surfRot{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};  // vessel frame to planet-local
     int afcMode = 0;  // bits 1 elevator, 2 rudder, 4 ailerons: which the pilot's stick drives
     int rcsMode = 1;  // kept as read, written back when not 1
+
+    /// The attitude: vessel frame to global frame.
+    const MATRIX3& rotation() const { return rotation_; }
+    void setRotation(const MATRIX3& rotation) {
+        rotation_ = rotation;
+        anglesKnown_ = false;
+        rotationRevision_ = newRevision();
+    }
+    /// Changes with the rotation; a copy of the state has it with the
+    /// rotation it holds.
+    std::uint64_t rotationRevision() const { return rotationRevision_; }
+    /// The attitude's Euler angles (rad) in the global frame, worked out
+    /// from the rotation when first asked for after it changed.
+    VECTOR3 arot() const {
+        if (!anglesKnown_) {
+            angles_ = eulerFromRotation(rotation_);
+            anglesKnown_ = true;
+        }
+        return angles_;
+    }
+    /// Sets the attitude by Euler angles, which read back as given; the
+    /// rotation is made from them unless they are the angles it has.
+    void setArot(const VECTOR3& angles);
+
+private:
+    MATRIX3 rotation_ = rotationFromEuler({0.0, 0.0, 0.0});
+    mutable VECTOR3 angles_{0.0, 0.0, 0.0};
+    mutable bool anglesKnown_ = true;
+    std::uint64_t rotationRevision_ = 0;
 };
 
 /// What a module's class caps, and the class config before them, set: the
@@ -210,6 +242,7 @@ public:
     void setCameraOffset(const VECTOR3& offset) { definition_.cameraOffset = offset; }
     void setCameraDirection(const VECTOR3& dir) { definition_.cameraDirection = dir; }
     void setCameraRange(const std::array<double, 4>& range) { definition_.cameraRange = range; }
+    /// Set through setTouchdownPoints, which the contact answer watches.
     TouchdownPoints touchdown{{0.0, -1.0, 1.0}, {-1.0, -1.0, -1.0}, {1.0, -1.0, -1.0}};
     std::array<TouchdownSpring, 3> springs{defaultTouchdownSpring, defaultTouchdownSpring,
                                            defaultTouchdownSpring};  // front, left, right
@@ -262,6 +295,7 @@ public:
 
     // State.
     VesselState state;
+    std::string body = "Earth";  // as the scenario names it; every body flies as Earth
     Pins pins;
     VECTOR3 pendingForce{0.0, 0.0, 0.0};   // sum of AddForce since the last step, N
     VECTOR3 pendingTorque{0.0, 0.0, 0.0};  // their moment about the centre of mass, N m
@@ -275,8 +309,11 @@ public:
         pendingTorque = pendingTorque + cross(at, force);
     }
 
-    /// Sets the attitude (vessel frame to global frame) and its Euler angles.
-    void setAttitude(const MATRIX3& rotation);
+    /// Sets the attitude (vessel frame to global frame).
+    void setAttitude(const MATRIX3& rotation) {
+        surface_.known = 0;
+        state.setRotation(rotation);
+    }
     /// Puts the vessel in free flight above a surface point (rad; m above
     /// the mean radius), level with its nose on a heading (rad), moving
     /// through the air at `airVelocity` (vessel frame) and turning with the
@@ -302,6 +339,7 @@ public:
     void setTouchdownPoints(const TouchdownPoints& points,
                             const std::array<TouchdownSpring, 3>& pointSprings) {
         touchdown = points;
+        touchdownRevision_ = newRevision();
         springs = pointSprings;
     }
     /// The vessel's friction, taken by later three-point calls, and that of
@@ -309,7 +347,7 @@ public:
     void setSurfaceFriction(double muLng, double mu);
 
     // What the queries answer from the state, before pins.
-    MATRIX3 attitude() const;      // vessel frame to global frame
+    const MATRIX3& attitude() const { return state.rotation(); }  // vessel frame to global frame
     double altitudeM() const;      // centre of mass above the mean radius
     double verticalSpeed() const;  // m/s, along the planet's radius
     /// The velocity through the air, which turns with the planet (no wind),
@@ -380,10 +418,12 @@ public:
     /// surface queries (altitude, airspeed, pitch, bank...) answer the state
     /// itself, which is already the end of the step in the post-steps.
     const VesselState& queryState() const { return stepping_ ? stepStart_.state : state; }
-    MATRIX3 queryAttitude() const { return stepping_ ? stepStart_.attitude : attitude(); }
+    const MATRIX3& queryAttitude() const { return queryState().rotation(); }
     /// Keeps the state at the start of the step, which the queries answer
     /// until endStep.
     void beginStep();
+    /// The flight model has moved the vessel: the post-steps begin.
+    void beginPostSteps() { postStepping_ = true; }
     /// Ends the step; a vessel made in it loses its attitude and spin.
     void endStep();
     /// Made while the frame's state was being updated (in a post-step): the
@@ -460,27 +500,32 @@ private:
         return nullptr;
     }
 
-    // The queries ask for the attitude many times a frame: the rotation is
-    // kept with the Euler angles it stands for, and made anew only when
-    // someone has set other angles.
-    mutable VECTOR3 attitudeAngles_{NAN, NAN, NAN};
-    mutable MATRIX3 attitude_{};
-
-    // So are the surface queries that take some working out, by the module
-    // and by the host itself. In the post-steps, where the state stays as
-    // the step left it unless a call sets it (and then forgets them), each
-    // answer is worked out at the first question and kept for the others;
-    // at any other time it is worked out for each.
+    // The surface queries that take some working out, asked many times a
+    // frame by the module and by the host itself: each answer is worked out
+    // at the first question and kept for the others while the state it
+    // comes from stands. In the post-steps, where the state stays as the
+    // step left it unless a call sets it (and then forgets them), they are
+    // taken as they are; at any other time the state is first compared with
+    // the one they came from, which anyone may have written.
     struct SurfaceAnswers {
         unsigned known = 0;  // a bit per answer below (SurfaceAnswer)
+        // The state they came from.
+        VECTOR3 rpos, rvel;
+        std::uint64_t rotation, planet;
+        int status;
         VECTOR3 ship, horizonAir;
         VECTOR3 up;  // the local vertical in vessel axes
         Horizon horizon;
         double aoa, pitch, bank, heading;
     };
     enum SurfaceAnswer : unsigned;
-    /// The answers kept: none outside the post-steps.
-    SurfaceAnswers& surface() const;
+    /// The answers kept for the present state.
+    SurfaceAnswers& surface() const {
+        if (!postStepping_ || !surface_.known) checkSurface();
+        return surface_;
+    }
+    /// Forgets the answers unless the state is the one they came from.
+    void checkSurface() const;
     /// The answer kept in `slot`, worked out by `make` unless it is known.
     template <class T, class Make>
     const T& known(SurfaceAnswers& s, SurfaceAnswer answer, T SurfaceAnswers::*slot,
@@ -489,13 +534,20 @@ private:
     const Horizon& horizon(SurfaceAnswers& s) const;  // at the vessel's position
     const VECTOR3& localUp(SurfaceAnswers& s) const;  // the local vertical in vessel axes
     mutable SurfaceAnswers surface_;
+    // The contact, asked for by the module in and after its post-step, by
+    // the recorder and by the next step's start: kept with the position,
+    // attitude and points it was worked out for.
+    mutable VECTOR3 contactPos_{};
+    mutable std::uint64_t contactRotation_ = ~std::uint64_t{0};  // no revision: none kept
+    mutable std::uint64_t contactTouchdown_ = 0;
+    mutable bool contact_ = false;
+    std::uint64_t touchdownRevision_ = 0;
     struct StepStart {
-        double simTimeS = 0.0;
         VesselState state;
-        MATRIX3 attitude{};
         bool contact = false;
     } stepStart_;
     bool stepping_ = false;
+    bool postStepping_ = false;  // the step is over, its post-steps run
     bool createdInUpdate_ = false;
 };
 

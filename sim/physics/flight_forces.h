@@ -24,8 +24,8 @@ inline Body bodyOf(const Vessel& v) {
 /// at the step's start.
 struct World {
     double radiusM, gmM3s2;
-    PlanetFrame frame;
-    PlanetFrame end;  // the planet at the end of the step
+    const PlanetFrame* frame;
+    const PlanetFrame* end;  // the planet at the end of the step
 };
 
 /// Forces with their moment about the centre of mass, vessel frame.

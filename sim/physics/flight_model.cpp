@@ -69,7 +69,7 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
     const double radiusM = length(b.pos);
     const AtmosphereSample atm = standardAtmosphere(radiusM - world.radiusM);
     const VECTOR3 gravity = b.pos * (-world.gmM3s2 / (radiusM * radiusM * radiusM));
-    const VECTOR3 air = tmul(b.rot, b.vel - world.frame.surfaceVelocity(b.pos));
+    const VECTOR3 air = tmul(b.rot, b.vel - world.frame->surfaceVelocity(b.pos));
     const double airspeed = length(air);
 
     Loads loads;
@@ -88,7 +88,7 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
     // weight, less the pull that carries the vessel round with the planet, in
     // the vessel frame of the pose it rests in (which placing it anew on
     // changed points may have turned).
-    const VECTOR3 carried = cross(world.frame.spin, cross(world.frame.spin, b.pos));
+    const VECTOR3 carried = cross(world.frame->spin, cross(world.frame->spin, b.pos));
     const auto weighedLoads = [&] {
         Loads weighed = loads;
         weighed.force = weighed.force + tmul(b.rot, (gravity - carried) * massKg);
@@ -96,7 +96,7 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
     };
     if (v.state.status == 1) {
         if (keepOnGround(v, b, world) && groundHolds(v, b.rot, unit(b.pos), weighedLoads())) {
-            v.followPlanet(world.end);
+            v.followPlanet(*world.end);
             b = bodyOf(v);
             v.lastForce = {0.0, 0.0, 0.0};
             return;
@@ -127,7 +127,7 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
     // rad, t the time since the test began or last failed (checked once t
     // reaches 0.1 s).
     FlightState::LandingTest& test = v.flight.landingTest;
-    const PlanetFrame& end = world.end;
+    const PlanetFrame& end = *world.end;
     const VECTOR3 local = end.toLocal(b.pos);
     if (!touching || thrustEngaged(v)) {
         test.testing = false;
@@ -169,13 +169,16 @@ void advanceFlight(Vessel& v, const UpdateFrames& frames) {
     v.moveControlSurfaces(dtS);
     if (v.totalMass() > 0.0 && dtS > 0.0) {
         const double hS = frames.stepS;
-        World w{v.sim.planet().radiusM(), v.sim.planet().gmM3s2(), frames.start,
-                frames.firstStepEnd};
+        World w{v.sim.planet().radiusM(), v.sim.planet().gmM3s2(), &frames.start,
+                &frames.firstStepEnd};
+        PlanetFrame later, laterEnd;  // the planet in the steps after the first
         Body b = bodyOf(v);
         for (int i = 0; i < frames.steps; ++i) {
             if (i > 0) {
-                w.frame = frames.start.after(i * hS);
-                w.end = w.frame.after(hS);
+                later = frames.start.after(i * hS);
+                laterEnd = later.after(hS);
+                w.frame = &later;
+                w.end = &laterEnd;
             }
             step(v, b, w, hS);
         }

@@ -164,7 +164,7 @@ struct RestShape {
 /// carries the vessel round with the planet.
 bool restShape(const Vessel& v, const World& w, double latRad, RestShape& shape) {
     const double massKg = v.totalMass();
-    const double spin2 = dot(w.frame.spin, w.frame.spin);
+    const double spin2 = dot(w.frame->spin, w.frame->spin);
     const double coslat2 = std::cos(latRad) * std::cos(latRad);
     const Points p = pointsOf(v);
     Points q = p;
@@ -356,9 +356,9 @@ bool groundContact(Vessel& v, Body& b, const World& w, double massKg, const VECT
     // The motion over the ground, which turns with the planet. The step moves
     // the vessel in a straight line, so the ground's velocity is the one that
     // takes its point along the chord of its arc: the velocity halfway along.
-    const VECTOR3 ahead = w.frame.surfaceVelocity(b.pos) * (0.5 * hS);
-    const VECTOR3 groundVel = w.frame.surfaceVelocity(b.pos + ahead);
-    const VECTOR3 groundRate = tmul(b.rot, w.frame.spin);
+    const VECTOR3 ahead = w.frame->surfaceVelocity(b.pos) * (0.5 * hS);
+    const VECTOR3 groundVel = w.frame->surfaceVelocity(b.pos + ahead);
+    const VECTOR3 groundRate = tmul(b.rot, w.frame->spin);
     Motion m{tmul(b.rot, b.vel - groundVel), b.omega - groundRate};
     const Motion start = m;
     for (int i = 0; i < 3; ++i) {
@@ -450,7 +450,7 @@ bool groundHolds(const Vessel& v, const MATRIX3& rot, const VECTOR3& upGlobal, c
 bool keepOnGround(Vessel& v, Body& b, const World& w) {
     const VesselState& s = v.state;
     if (restPoseHolds(v)) return true;
-    if (!restPose(v, w.frame, w, s.surfLng, s.surfLat, s.surfHdg)) return false;
+    if (!restPose(v, *w.frame, w, s.surfLng, s.surfLat, s.surfHdg)) return false;
     b = bodyOf(v);
     return true;
 }
@@ -477,9 +477,9 @@ void standOnGround(Vessel& v) {
 void placeOnGround(Vessel& v) {
     VesselState& s = v.state;
     const Sim& sim = v.sim;
-    const World w{sim.planet().radiusM(), sim.planet().gmM3s2(), sim.planetFrame(),
-                  sim.planetFrame()};
-    if (restPose(v, w.frame, w, s.surfLng, s.surfLat, s.surfHdg)) return;
+    const World w{sim.planet().radiusM(), sim.planet().gmM3s2(), &sim.planetFrame(),
+                  &sim.planetFrame()};
+    if (restPose(v, *w.frame, w, s.surfLng, s.surfLat, s.surfHdg)) return;
     const double lowest = std::min({v.touchdown.front.y, v.touchdown.left.y, v.touchdown.right.y});
     v.placeInFlight(s.surfLng, s.surfLat, -lowest, s.surfHdg);
 }

@@ -1,6 +1,7 @@
 #include "atmosphere.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace sim {
 
@@ -29,9 +30,11 @@ constexpr Layer layers[] = {
 AtmosphereSample standardAtmosphere(double altitudeM) {
     const double h = altitudeM < 0.0 ? 0.0 : altitudeM;
     const double geopotential = geopotentialRadiusM * h / (geopotentialRadiusM + h);
+    // The layers stand in the order of their bases: the last one whose base
+    // is below.
     const Layer* layer = &layers[0];
-    for (const Layer& l : layers)
-        if (geopotential >= l.baseM) layer = &l;
+    while (layer + 1 != std::end(layers) && geopotential >= layer[1].baseM)
+        ++layer;
     const double dh = geopotential - layer->baseM;
     const double t = layer->baseK + layer->lapseKPerM * dh;
     double p;
