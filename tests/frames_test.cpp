@@ -9,8 +9,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "frames.h"
 #include "host_fixture.h"
@@ -60,6 +63,36 @@ bool sameBits(const MATRIX3& a, const MATRIX3& b) {
 }
 bool sameBits(const VECTOR3& a, const VECTOR3& b) {
     return std::memcmp(&a, &b, sizeof(VECTOR3)) == 0;
+}
+
+TEST(WholeTurns, AreTakenOffBitForBitAsFmodTakesThem) {
+    const double turn = 2.0 * std::numbers::pi;
+    // Bit for bit: the same double, the sign of a zero and a NaN included.
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::vector<double> angles = {0.0,
+                                  -0.0,
+                                  1e-300,
+                                  turn,
+                                  -turn,
+                                  999999.9,
+                                  1e6,
+                                  3e7,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    // Whole turns as doubles and their neighbours, where a count one off
+    // would show.
+    for (double n : {1.0, 2.0, 3.0, 439.0, 65536.0, 159154.0}) {
+        const double at = n * turn;
+        angles.insert(angles.end(), {at, std::nextafter(at, 0.0), std::nextafter(at, 2e6),
+                                     std::fma(n, turn, 0.0)});
+    }
+    std::mt19937_64 random(25);
+    std::uniform_real_distribution<double> uniform(0.0, 1e6);
+    for (int i = 0; i < 100000; ++i)
+        angles.push_back(uniform(random));
+    for (double a : angles)
+        EXPECT_TRUE(same(sim::lessWholeTurns(a), std::fmod(a, turn)))
+            << a << ": " << sim::lessWholeTurns(a) << " against " << std::fmod(a, turn);
 }
 
 TEST(VesselAttitude, IsItsRotationAndTheAnglesReadBackAsSet) {

@@ -1,8 +1,30 @@
 #include "frames.h"
 
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
+#include <numbers>
 
 namespace sim {
+
+double lessWholeTurns(double rad) {
+    constexpr double turn = 2.0 * std::numbers::pi;
+    // The turn in two parts: the high one with its last 21 bits clear, so
+    // that a whole count of turns below 2^21 times it is exact, and the rest.
+    constexpr double turnHigh =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(turn) & ~((std::uint64_t{1} << 21) - 1));
+    constexpr double turnLow = turn - turnHigh;
+    if (rad > 0.0 && rad < 1e6) {
+        // With the right count n, rad - n turnHigh is exact (the two lie
+        // within a factor of two), n turnLow is exact, and so is the
+        // difference, the remainder itself being a double: the remainder
+        // fmod gives. A count one off puts the result outside [0, turn).
+        const double turns = std::floor(rad / turn);
+        const double rest = (rad - turns * turnHigh) - turns * turnLow;
+        if (rest >= 0.0 && rest < turn) return rest;
+    }
+    return std::fmod(rad, turn);
+}
 
 MATRIX3 product(const MATRIX3& a, const MATRIX3& b) {
     return MATRIX3{a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31,

@@ -45,6 +45,10 @@ inline VECTOR3 unit(const VECTOR3& a) {
     return l > 0.0 ? a * (1.0 / l) : VECTOR3{0.0, 0.0, 0.0};
 }
 
+/// An angle less its whole turns: std::fmod(rad, 2 pi), bit for bit, the
+/// few turns of a planet's day found without fmod's long division.
+double lessWholeTurns(double rad);
+
 /// m v, and the transpose's m^T v (for a rotation, its inverse).
 inline VECTOR3 mul(const MATRIX3& m, const VECTOR3& v) {
     return {m.m11 * v.x + m.m12 * v.y + m.m13 * v.z, m.m21 * v.x + m.m22 * v.y + m.m23 * v.z,

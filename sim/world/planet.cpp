@@ -107,7 +107,7 @@ PlanetFrame Planet::frameAt(double startMjd, double simTimeS) const {
     if (!tiltedReference_) {
         // About the ecliptic's pole the axis frame is the ecliptic frame
         // itself, its node and tilt as given, and nothing trails.
-        f.rotation = product(nodeFrame, aboutY(std::fmod(turnRad, twoPi)));
+        f.rotation = product(nodeFrame, aboutY(lessWholeTurns(turnRad)));
         f.axis = {nodeFrame.m12, nodeFrame.m22, nodeFrame.m32};
     } else {
         const MATRIX3 axisFrame = product(precessionReference_, nodeFrame);
@@ -121,7 +121,7 @@ PlanetFrame Planet::frameAt(double startMjd, double simTimeS) const {
         const double cn = std::cos(eclipticNodeRad), sn = std::sin(eclipticNodeRad);
         turnRad += std::atan2(-(cn * axisFrame.m13 + sn * axisFrame.m33),
                               cn * axisFrame.m11 + sn * axisFrame.m31);
-        f.rotation = product(ecliptic, aboutY(std::fmod(turnRad, twoPi)));
+        f.rotation = product(ecliptic, aboutY(lessWholeTurns(turnRad)));
         f.axis = axis;
     }
     f.spin = f.axis * -rotationRateRadS_;
