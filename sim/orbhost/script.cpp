@@ -277,7 +277,7 @@ Result<Script> readScript(const std::filesystem::path& file) {
 ScriptRunner::ScriptRunner(Script script, ScriptHooks hooks)
     : script_(std::move(script)), hooks_(std::move(hooks)) {}
 
-bool ScriptRunner::triggered(Sim& sim, const ScriptLine& line) const {
+bool ScriptRunner::triggered(const Sim& sim, const ScriptLine& line, const Vessel* watched) const {
     switch (line.trigger) {
         case ScriptLine::Trigger::Now:
             return true;
@@ -287,7 +287,7 @@ bool ScriptRunner::triggered(Sim& sim, const ScriptLine& line) const {
             return sim.simTime() >= lastFiredS + line.time - 1e-9;
         case ScriptLine::Trigger::When: {
             const ScriptCondition& c = *line.condition;
-            return c.comparison.holds(vesselQuantity(*sim.find(c.vessel), c.quantity));
+            return c.comparison.holds(vesselQuantity(*watched, c.quantity));
         }
     }
     return false;
@@ -298,7 +298,8 @@ Status ScriptRunner::beforeFrame(Sim& sim) {
         const ScriptLine& line = script_.lines[next_];
         // The line waits for a vessel that is there: one of the scenario or
         // one released before the line was reached.
-        if (line.condition && !sim.find(line.condition->vessel)) {
+        const Vessel* const watched = line.condition ? sim.find(line.condition->vessel) : nullptr;
+        if (line.condition && !watched) {
             char when[64];
             std::snprintf(when, sizeof when, "%.2f s", sim.simTime());
             return Error{script_.file, line.line,
@@ -307,7 +308,7 @@ Status ScriptRunner::beforeFrame(Sim& sim) {
                              ", while the line waits; name a vessel of the scenario or one "
                              "released before this line"};
         }
-        if (!triggered(sim, line)) break;
+        if (!triggered(sim, line, watched)) break;
         if (Status s = execute(sim, line); !s) return s;
         lastFiredS = sim.simTime();
         ++next_;

@@ -111,7 +111,9 @@ public:
 
 private:
     Status execute(Sim& sim, const ScriptLine& line);
-    bool triggered(Sim& sim, const ScriptLine& line) const;
+    /// Whether the line's time has come or its condition holds, for the
+    /// vessel its condition watches (there when it has one).
+    bool triggered(const Sim& sim, const ScriptLine& line, const Vessel* watched) const;
 
     Script script_;
     ScriptHooks hooks_;
