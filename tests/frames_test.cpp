@@ -130,6 +130,19 @@ protected:
     const sim::Planet earth = sim::Planet::read(test::hostRoot(), "Earth").value();
 };
 
+TEST_F(Earth, AFramesTurnKeptForTheNextIsTheTurnWorkedOutAnew) {
+    sim::StepTurn turn;
+    // Frames of one length, of another, and of the first again.
+    const double steps[] = {1.0 / 60, 1.0 / 60, 1.0 / 60, 0.1, 0.1, 1.0 / 60};
+    double t = 0.0;
+    for (double dtS : steps) {
+        const sim::PlanetFrame now = earth.frameAt(51982.5, t);
+        const sim::PlanetFrame kept = turn.after(now, dtS);
+        EXPECT_TRUE(sameBits(kept.rotation, now.after(dtS).rotation)) << t << " s, " << dtS;
+        t += dtS;
+    }
+}
+
 TEST_F(Earth, TurnsEastwardOnceASiderealDayAboutAnAxisTiltedByItsObliquity) {
     const sim::PlanetFrame now = earth.frameAt(51982.5, 1000.0);
     EXPECT_NEAR(std::acos(now.axis.y), obliquityRad, 1e-6) << "from the ecliptic's pole";

@@ -89,7 +89,7 @@ struct FlightState {
 /// how it is cut, and where the planet stands at its start and at the end of
 /// its first physics step. Worked out once per frame, not once per vessel.
 struct UpdateFrames {
-    UpdateFrames(const PlanetFrame& planet, double dtS);
+    UpdateFrames(const PlanetFrame& planet, double dtS, StepTurn& turn);
 
     double dtS, stepS;
     int steps;

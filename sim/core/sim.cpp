@@ -375,7 +375,7 @@ void Sim::frame() {
     stepStartS_ = simTime_;
     for (const auto& v : vessels_)
         v->beginStep();
-    const UpdateFrames update(planetFrame_, dt);
+    const UpdateFrames update(planetFrame_, dt, stepTurn_);
     for (const auto& v : vessels_)
         advanceFlight(*v, update);
     setTime(simTime_ + dt);

@@ -299,6 +299,7 @@ private:
     double startMjd_ = 51544.5;  // the date at simulated time 0
     std::optional<Planet> planet_;
     PlanetFrame planetFrame_;
+    StepTurn stepTurn_;  // the planet's turn in a frame's first step
     std::uint64_t planetRevision_ = 0;
     double timeAccel_ = 1.0;
     std::array<char, 256> keyState_{};

@@ -154,12 +154,12 @@ void step(Vessel& v, Body& b, const World& world, double hS) {
 
 }  // namespace
 
-UpdateFrames::UpdateFrames(const PlanetFrame& planet, double dtS)
+UpdateFrames::UpdateFrames(const PlanetFrame& planet, double dtS, StepTurn& turn)
     : dtS(dtS),
       stepS(dtS / physicsStepsOf(dtS)),
       steps(physicsStepsOf(dtS)),
       start(planet),
-      firstStepEnd(planet.after(stepS)) {}
+      firstStepEnd(turn.after(planet, stepS)) {}
 
 void advanceFlight(Vessel& v, const UpdateFrames& frames) {
     // Before the forces, as the simulator's thrust update: the autopilot's

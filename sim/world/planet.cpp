@@ -38,9 +38,29 @@ MATRIX3 tiltedAxis(double nodeRad, double tiltRad) {
 
 }  // namespace
 
+namespace {
+
+/// The angle by which a planet in `frame` turns about its axis in dtS.
+double turnIn(const PlanetFrame& frame, double dtS) {
+    return -dot(frame.spin, frame.axis) * dtS;
+}
+
+}  // namespace
+
 PlanetFrame PlanetFrame::after(double dtS) const {
     PlanetFrame later = *this;
-    later.rotation = product(rotation, aboutY(-dot(spin, axis) * dtS));
+    later.rotation = product(rotation, aboutY(turnIn(*this, dtS)));
+    return later;
+}
+
+PlanetFrame StepTurn::after(const PlanetFrame& frame, double dtS) {
+    const double angleRad = turnIn(frame, dtS);
+    if (angleRad != angleRad_) {
+        turn_ = aboutY(angleRad);
+        angleRad_ = angleRad;
+    }
+    PlanetFrame later = frame;
+    later.rotation = product(frame.rotation, turn_);
     return later;
 }
 

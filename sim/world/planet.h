@@ -4,6 +4,7 @@
 // the global frame at a moment of the simulation.
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,19 @@ struct PlanetFrame {
     /// The planet dtS seconds later: turned about its axis, which itself moves
     /// far too slowly to tell within a frame.
     PlanetFrame after(double dtS) const;
+};
+
+/// PlanetFrame::after for the first step of each frame: the planet turns by
+/// the same angle in every frame of the same length, and the turn of the
+/// frame before (a sine and a cosine) is kept for it. The same frames, bit
+/// for bit.
+class StepTurn {
+public:
+    PlanetFrame after(const PlanetFrame& frame, double dtS);
+
+private:
+    double angleRad_ = NAN;  // none yet
+    MATRIX3 turn_{};
 };
 
 class Planet {
