@@ -35,6 +35,10 @@ VESSEL2* callbacks(const Vessel& v) {
 
 Sim::Sim(SimOptions options) : options_(std::move(options)) {
     currentSim = this;
+    // Room for a frame's keys, so that a frame with keys allocates nothing.
+    constexpr std::size_t keysAFrame = 16;
+    keyQueue_.reserve(keysAFrame);
+    keysDelivered_.reserve(keysAFrame);
     if (options_.sound)
         loadSoundAddon();
     else
@@ -503,10 +507,10 @@ void Sim::deliverKeys() {
             [&] { return cb->clbkConsumeDirectKey(keyState_.data()); }, lazy([&] {
                 return heldKeysValue(keyState_.data(), static_cast<int>(keyState_.size()));
             }));
-    // The events are taken off the queue first: a key callback may queue more.
-    std::vector<KeyEvent> events;
-    events.swap(keyQueue_);
-    for (const KeyEvent& e : events) {
+    // The events are taken off the queue first: a key callback may queue
+    // more. The two lists trade places, each keeping its room for the next.
+    keysDelivered_.swap(keyQueue_);
+    for (const KeyEvent& e : keysDelivered_) {
         cb = focus_ ? callbacks(*focus_) : nullptr;
         if (!cb) continue;
         callback(
@@ -514,6 +518,7 @@ void Sim::deliverKeys() {
             [&] { return cb->clbkConsumeBufferedKey(e.key, e.down, keyState_.data()); }, e.key,
             e.down);
     }
+    keysDelivered_.clear();
 }
 
 // ---- meshes and textures -------------------------------------------------------------------

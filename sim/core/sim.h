@@ -308,6 +308,7 @@ private:
         bool down;
     };
     std::vector<KeyEvent> keyQueue_;
+    std::vector<KeyEvent> keysDelivered_;  // the frame's keys, as they are delivered
     bool inFrame_ = false;
     bool preStepping_ = false;
     bool updating_ = false;

@@ -72,4 +72,19 @@ TEST_P(GearKeysAllocation, KeysAndTheStepsThatCarryThemOutAllocateNothing) {
     EXPECT_EQ(allocations, 0);
 }
 
+TEST_P(GearKeysAllocation, KeysQueuedThroughTheHostAllocateNothing) {
+    if (!test::allocationsOfLibrariesCounted) GTEST_SKIP() << test::allocationsOfLibrariesUncounted;
+    sim.calls.enabled = false;
+    fly(150.0, 140.0, -1.0);
+    const auto pressed = [&](DWORD key) {
+        sim.keyEvent(key, true);
+        sim.keyEvent(key, false);
+        sim.frame();
+    };
+    test::AllocationCount count;
+    for (DWORD key : {OAPI_KEY_D, OAPI_KEY_S, OAPI_KEY_S, OAPI_KEY_D})
+        pressed(key);
+    EXPECT_EQ(count.value(), 0);
+}
+
 }  // namespace
